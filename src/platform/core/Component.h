@@ -1,0 +1,59 @@
+#pragma once
+// Base of every behaviour attached to a game object. The world calls the hooks below in the
+// order created, enabled, started, (fixed/every-frame/late steps), disabled, destroyed.
+#include <string_view>
+
+#include "platform/core/Ref.h"
+#include "platform/core/TypeInfo.h"
+
+namespace qb {
+
+class GameObject;
+class World;
+class Volume;
+
+class Component {
+public:
+    Component() = default;
+    // Copies carry the field values only; the copy is bound to its own object by the world.
+    Component(const Component&) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    virtual const TypeInfo& typeInfo() const = 0;
+
+    GameObject& gameObject() const { return *object_; }
+    World& world() const;
+    // Active in hierarchy: the owning object and all its ancestors are active.
+    bool isActive() const;
+
+    // Delayed calls by method name, in scaled seconds. They survive deactivation and die with the object.
+    void invoke(std::string_view method, float delaySeconds);
+    void invokeRepeating(std::string_view method, float delaySeconds, float intervalSeconds);
+    void cancelInvoke(std::string_view method);
+    bool isInvoking(std::string_view method) const;
+
+    // Hooks called by the world. Public so the type descriptor can see which ones a type overrides.
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onStart() {}
+    virtual void onUpdate() {}
+    virtual void onFixedUpdate() {}
+    virtual void onLateUpdate() {}
+    virtual void onTriggerEnter(Volume& /*other*/) {}
+    virtual void onCollisionEnter(Volume& /*other*/) {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+
+private:
+    friend class World;
+    friend class GameObject;
+    GameObject* object_ = nullptr;
+    bool created_ = false;
+    bool started_ = false;
+    bool enabledNotified_ = false;
+    bool queuedForStart_ = false;
+};
+
+}  // namespace qb

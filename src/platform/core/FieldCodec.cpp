@@ -1,0 +1,97 @@
+#include "platform/core/FieldCodec.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace qb::codec {
+
+std::string printFloat(float value) {
+    std::array<char, 32> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), result.ptr);
+}
+
+float parseFloat(std::string_view text) {
+    float value = 0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+        throw FieldError("'" + std::string(text) + "' is not a number");
+    return value;
+}
+
+int32_t parseInt(std::string_view text) {
+    int32_t value = 0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+        throw FieldError("'" + std::string(text) + "' is not a whole number");
+    return value;
+}
+
+bool parseBool(std::string_view text) {
+    if (text == "true" || text == "1") return true;
+    if (text == "false" || text == "0") return false;
+    throw FieldError("'" + std::string(text) + "' is not true or false");
+}
+
+float jsonFloat(const nlohmann::json& value) {
+    if (!value.is_number()) throw FieldError("expected a number");
+    return value.get<float>();
+}
+
+std::vector<float> jsonFloats(const nlohmann::json& value, size_t count) {
+    if (!value.is_array() || value.size() != count)
+        throw FieldError("expected a list of " + std::to_string(count) + " numbers");
+    std::vector<float> out;
+    for (const auto& v : value) out.push_back(jsonFloat(v));
+    return out;
+}
+
+std::vector<float> textFloats(std::string_view text, size_t count) {
+    std::vector<float> out;
+    while (!text.empty() || out.size() < count) {
+        size_t comma = text.find(',');
+        out.push_back(parseFloat(text.substr(0, comma)));
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    if (out.size() != count) throw FieldError("expected " + std::to_string(count) + " numbers separated by commas");
+    return out;
+}
+
+GameObject* objectFromJson(const nlohmann::json& value, Resolver& resolver) {
+    if (value.is_null()) return nullptr;
+    if (!value.is_string()) throw FieldError("expected an object path");
+    return resolver.resolveObject(value.get<std::string>());
+}
+
+GameObject* objectFromText(std::string_view text, Resolver& resolver) {
+    if (text == "none") return nullptr;
+    return resolver.resolveObject(text);
+}
+
+}  // namespace qb::codec
+
+namespace qb {
+
+namespace {
+float hexByte(std::string_view text, size_t at) {
+    int value = std::stoi(std::string(text.substr(at, 2)), nullptr, 16);
+    return static_cast<float>(value) / 255.0f;
+}
+}  // namespace
+
+void FieldCodec<Color>::load(Color& v, const nlohmann::json& j, Resolver&) {
+    if (j.is_string()) {
+        std::string text = j.get<std::string>();
+        if ((text.size() != 7 && text.size() != 9) || text[0] != '#' ||
+            text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+            throw FieldError("expected a colour as #rrggbb or #rrggbbaa");
+        v = {hexByte(text, 1), hexByte(text, 3), hexByte(text, 5), text.size() == 9 ? hexByte(text, 7) : 1.0f};
+        return;
+    }
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw FieldError("expected a colour [r, g, b, a]");
+    auto f = codec::jsonFloats(j, j.size());
+    v = {f[0], f[1], f[2], f.size() == 4 ? f[3] : 1.0f};
+}
+
+}  // namespace qb

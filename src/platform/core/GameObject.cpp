@@ -1,0 +1,140 @@
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/core/World.h"
+
+namespace qb {
+
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (isTemplate_) return;
+    refreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::refreshActiveInHierarchy(bool parentActive) {
+    bool now = parentActive && activeSelf_;
+    bool changed = now != activeInHierarchy_;
+    activeInHierarchy_ = now;
+    // Parents are enabled before their children and disabled after them.
+    if (changed && now && inScene_) world_->activityChanged(*this, true);
+    for (GameObject* c : children_) c->refreshActiveInHierarchy(now);
+    if (changed && !now && inScene_) world_->activityChanged(*this, false);
+}
+
+GameObject* GameObject::findChild(std::string_view name) const {
+    for (GameObject* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+GameObject* GameObject::findPath(std::string_view path) const {
+    const GameObject* at = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            at = at->parent_;
+        } else {
+            at = at->findChild(part);
+        }
+        if (!at) return nullptr;
+    }
+    return const_cast<GameObject*>(at);
+}
+
+GameObject* GameObject::root() {
+    GameObject* at = this;
+    while (at->parent_) at = at->parent_;
+    return at;
+}
+
+void GameObject::setParent(GameObject* newParent, bool keepWorldPlacement) {
+    if (newParent == parent_) return;
+    Vec3 worldPos = position();
+    Quat worldRot = rotation();
+    Vec3 worldScale = lossyScale();
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    } else if (!isTemplate_) {
+        world_->detachRoot(*this);
+    }
+    parent_ = newParent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+    } else if (!isTemplate_) {
+        world_->attachRoot(*this);
+    }
+    if (keepWorldPlacement) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+        Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
+        auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
+        localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                       safeDiv(worldScale.z, parentScale.z)};
+    }
+    refreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : !isTemplate_);
+}
+
+Vec3 GameObject::transformPoint(Vec3 local) const {
+    Vec3 p = localPosition_ + localRotation_ * (localScale_ * local);
+    return parent_ ? parent_->transformPoint(p) : p;
+}
+
+Vec3 GameObject::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+
+Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+Vec3 GameObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void GameObject::setPosition(Vec3 world) {
+    if (!parent_) {
+        localPosition_ = world;
+        return;
+    }
+    Vec3 relative = parent_->rotation().inverse() * (world - parent_->position());
+    Vec3 s = parent_->lossyScale();
+    localPosition_ = {s.x != 0 ? relative.x / s.x : 0, s.y != 0 ? relative.y / s.y : 0,
+                      s.z != 0 ? relative.z / s.z : 0};
+}
+
+void GameObject::setRotation(Quat world) {
+    localRotation_ = parent_ ? parent_->rotation().inverse() * world : world;
+}
+
+void GameObject::lookAt(Vec3 target, Vec3 up) {
+    Vec3 direction = target - position();
+    if (lengthSquared(direction) < 1e-12f) return;
+    setRotation(Quat::lookRotation(direction, up));
+}
+
+void GameObject::translateSelf(Vec3 offset) { setPosition(position() + rotation() * offset); }
+
+Mat4 GameObject::worldMatrix() const {
+    Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->worldMatrix() * local : local;
+}
+
+Component* GameObject::getComponent(const TypeInfo& type) const {
+    for (const auto& c : components_)
+        if (c->typeInfo().isA(type)) return c.get();
+    return nullptr;
+}
+
+Component& GameObject::addComponent(std::unique_ptr<Component> component) {
+    Component& added = *component;
+    added.object_ = this;
+    components_.push_back(std::move(component));
+    if (inScene_) world_->registerComponent(added);
+    return added;
+}
+
+}  // namespace qb

@@ -1,0 +1,114 @@
+#pragma once
+// A node of the scene: name, tag, layer, own active flag, transform, children and components.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Math.h"
+
+namespace qb {
+
+class World;
+
+class GameObject {
+public:
+    GameObject(World& world, std::string name);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    World& world() const { return *world_; }
+    ObjectHandle handle() const { return handle_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer & 31; }
+
+    // Own flag; activeInHierarchy() also needs every ancestor active.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    bool isTemplate() const { return isTemplate_; }
+    bool isPendingDestroy() const { return pendingDestroy_; }
+
+    // Hierarchy.
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    size_t childCount() const { return children_.size(); }
+    GameObject* child(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+    GameObject* findChild(std::string_view name) const;
+    // Path relative to this object, with '/' between names.
+    GameObject* findPath(std::string_view relativePath) const;
+    void setParent(GameObject* newParent, bool keepWorldPlacement = true);
+    GameObject* root();
+
+    // Transform: local values are stored, world values derived.
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalRotation(Quat r) { localRotation_ = r; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(Vec3 world);
+    void setRotation(Quat world);
+    void lookAt(Vec3 worldTarget, Vec3 worldUp = {0, 1, 0});
+    // Moves by `offset` expressed along the object's own axes.
+    void translateSelf(Vec3 offset);
+    Vec3 transformPoint(Vec3 local) const;
+    Mat4 worldMatrix() const;
+
+    // Components.
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+        return nullptr;
+    }
+    template <class T>
+    T* getComponentInChildren() const {
+        if (T* own = getComponent<T>()) return own;
+        for (GameObject* c : children_)
+            if (T* found = c->getComponentInChildren<T>()) return found;
+        return nullptr;
+    }
+    Component* getComponent(const TypeInfo& type) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T>
+    T& addComponent() {
+        return static_cast<T&>(addComponent(std::make_unique<T>()));
+    }
+    Component& addComponent(std::unique_ptr<Component> component);
+
+private:
+    friend class World;
+    void refreshActiveInHierarchy(bool parentActive);
+
+    World* world_;
+    ObjectHandle handle_;
+    std::string name_;
+    std::string tag_;
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool isTemplate_ = false;
+    bool pendingDestroy_ = false;
+    bool finalized_ = false;  // destruction steps done, slot about to be freed
+    bool inScene_ = false;  // components have been brought to life
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace qb

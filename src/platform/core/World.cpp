@@ -1,0 +1,450 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/log/Log.h"
+
+namespace qb {
+
+namespace detail {
+bool isAlive(const World* world, ObjectHandle handle) { return world && world->isAlive(handle); }
+ObjectHandle handleOf(const GameObject& object) { return object.handle(); }
+World* worldOf(const GameObject& object) { return &object.world(); }
+GameObject& objectOf(const Component& component) { return component.gameObject(); }
+}  // namespace detail
+
+World::World(const TypeRegistry& types, Log& log, uint64_t seed)
+    : types_(types), log_(log), defaultPlatform_(std::make_unique<PlatformServices>()), random_(seed) {
+    platform_ = defaultPlatform_.get();
+}
+
+World::~World() {
+    // Tear down without running game hooks: the world is going away as a whole.
+    systems_.clear();
+    for (Slot& slot : slots_) slot.object.reset();
+}
+
+SettingsStore& World::store() const {
+    if (!store_) throw std::logic_error("this world has no settings store");
+    return *store_;
+}
+
+void World::setPlatform(PlatformServices* platform) { platform_ = platform ? platform : defaultPlatform_.get(); }
+
+bool World::isAlive(ObjectHandle handle) const {
+    return handle.index < slots_.size() && slots_[handle.index].generation == handle.generation &&
+           slots_[handle.index].object != nullptr;
+}
+
+GameObject& World::allocate(std::string name) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    slot.object = std::make_unique<GameObject>(*this, std::move(name));
+    slot.object->handle_ = {index, slot.generation};
+    return *slot.object;
+}
+
+GameObject& World::createObject(std::string name, GameObject* parent) {
+    GameObject& object = allocate(std::move(name));
+    if (parent && parent->isTemplate_) {
+        object.isTemplate_ = true;
+        object.parent_ = parent;
+        parent->children_.push_back(&object);
+        return object;
+    }
+    if (parent) {
+        object.parent_ = parent;
+        parent->children_.push_back(&object);
+    } else {
+        roots_.push_back(&object);
+    }
+    object.activeInHierarchy_ = object.activeSelf_ && (!parent || parent->activeInHierarchy_);
+    object.inScene_ = true;
+    return object;
+}
+
+void World::attachRoot(GameObject& object) { roots_.push_back(&object); }
+
+void World::detachRoot(GameObject& object) { std::erase(roots_, &object); }
+
+GameObject* World::findPath(std::string_view path) const {
+    if (path.empty() || path.front() != '/') return nullptr;
+    path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (GameObject* r : roots_) {
+        if (r->name() != first || r->pendingDestroy_) continue;
+        if (slash == std::string_view::npos) return r;
+        if (GameObject* found = r->findPath(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+std::string World::pathOf(const GameObject& object) const {
+    std::string path;
+    const GameObject* at = &object;
+    while (at) {
+        if (!at->parent_ && at->isTemplate_) {
+            auto it = templateNames_.find(at);
+            std::string prefix = it != templateNames_.end() ? it->second : at->name();
+            return path.empty() ? prefix : prefix + ":" + path;
+        }
+        path = "/" + at->name() + path;
+        at = at->parent_;
+    }
+    return path;
+}
+
+void World::registerComponent(Component& c) {
+    components_.push_back(&c);
+    const HookMask& hooks = c.typeInfo().hooks;
+    if (hooks.update) updaters_.push_back(&c);
+    if (hooks.fixedUpdate) fixedUpdaters_.push_back(&c);
+    if (hooks.lateUpdate) lateUpdaters_.push_back(&c);
+    // A component added to a living object comes to life at once.
+    if (c.object_->activeInHierarchy_ && c.object_->inScene_ && !c.object_->isTemplate_) {
+        if (!c.created_) {
+            c.created_ = true;
+            c.onCreate();
+        }
+        if (!c.enabledNotified_) {
+            c.enabledNotified_ = true;
+            c.onEnable();
+        }
+        if (!c.queuedForStart_) {
+            c.queuedForStart_ = true;
+            pendingStart_.push_back(&c);
+        }
+    }
+}
+
+void World::bringToLife(GameObject& root) {
+    // Register everything first so that creation steps can find every component of the tree.
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+    for (GameObject* o : order) {
+        o->inScene_ = true;
+        o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+    }
+    for (GameObject* o : order) {
+        for (auto& c : o->components_) {
+            components_.push_back(c.get());
+            const HookMask& hooks = c->typeInfo().hooks;
+            if (hooks.update) updaters_.push_back(c.get());
+            if (hooks.fixedUpdate) fixedUpdaters_.push_back(c.get());
+            if (hooks.lateUpdate) lateUpdaters_.push_back(c.get());
+        }
+    }
+    for (GameObject* o : order) {
+        if (!o->activeInHierarchy_ || o->pendingDestroy_) continue;
+        activityChanged(*o, true);
+    }
+}
+
+void World::awaken(GameObject& root) { bringToLife(root); }
+
+void World::activityChanged(GameObject& object, bool nowActive) {
+    if (nowActive) {
+        for (size_t i = 0; i < object.components_.size(); ++i) {
+            Component* c = object.components_[i].get();
+            if (!c->created_) {
+                c->created_ = true;
+                c->onCreate();
+            }
+        }
+        for (size_t i = 0; i < object.components_.size(); ++i) {
+            Component* c = object.components_[i].get();
+            if (!object.activeInHierarchy_) break;  // a creation step switched it off again
+            if (!c->enabledNotified_) {
+                c->enabledNotified_ = true;
+                c->onEnable();
+            }
+            if (!c->started_ && !c->queuedForStart_) {
+                c->queuedForStart_ = true;
+                pendingStart_.push_back(c);
+            }
+        }
+    } else {
+        for (auto& c : object.components_) {
+            if (c->enabledNotified_) {
+                c->enabledNotified_ = false;
+                c->onDisable();
+            }
+        }
+    }
+}
+
+GameObject& World::cloneTree(const GameObject& original, std::vector<std::pair<const GameObject*, GameObject*>>& objects,
+                             std::vector<std::pair<const Component*, Component*>>& components) {
+    GameObject& copy = allocate(original.name_);
+    copy.tag_ = original.tag_;
+    copy.layer_ = original.layer_;
+    copy.activeSelf_ = original.activeSelf_;
+    copy.localPosition_ = original.localPosition_;
+    copy.localRotation_ = original.localRotation_;
+    copy.localScale_ = original.localScale_;
+    objects.emplace_back(&original, &copy);
+    for (const auto& c : original.components_) {
+        std::unique_ptr<Component> cloned = c->typeInfo().clone(*c);
+        cloned->object_ = &copy;
+        components.emplace_back(c.get(), cloned.get());
+        copy.components_.push_back(std::move(cloned));
+    }
+    for (const GameObject* child : original.children_) {
+        GameObject& childCopy = cloneTree(*child, objects, components);
+        childCopy.parent_ = &copy;
+        copy.children_.push_back(&childCopy);
+    }
+    return copy;
+}
+
+namespace {
+class PairRemap : public RemapTable {
+public:
+    PairRemap(const std::vector<std::pair<const GameObject*, GameObject*>>& objects,
+              const std::vector<std::pair<const Component*, Component*>>& components)
+        : objects_(objects), components_(components) {}
+    GameObject* mapObject(GameObject* original) const override {
+        if (!original) return nullptr;
+        for (const auto& [from, to] : objects_)
+            if (from == original) return to;
+        return nullptr;
+    }
+    Component* mapComponent(Component* original) const override {
+        if (!original) return nullptr;
+        for (const auto& [from, to] : components_)
+            if (from == original) return to;
+        return nullptr;
+    }
+
+private:
+    const std::vector<std::pair<const GameObject*, GameObject*>>& objects_;
+    const std::vector<std::pair<const Component*, Component*>>& components_;
+};
+}  // namespace
+
+GameObject& World::finishSpawn(const GameObject&, GameObject& copy,
+                               std::vector<std::pair<const GameObject*, GameObject*>>& objects,
+                               std::vector<std::pair<const Component*, Component*>>& components) {
+    PairRemap table(objects, components);
+    for (const auto& [from, to] : components) {
+        for (const FieldInfo& field : to->typeInfo().fields)
+            if (field.remap) field.remap(to, table);
+    }
+    bringToLife(copy);
+    return copy;
+}
+
+GameObject& World::spawn(const GameObject& original, Vec3 position, Quat rotation) {
+    std::vector<std::pair<const GameObject*, GameObject*>> objects;
+    std::vector<std::pair<const Component*, Component*>> components;
+    GameObject& copy = cloneTree(original, objects, components);
+    copy.localPosition_ = position;
+    copy.localRotation_ = rotation;
+    roots_.push_back(&copy);
+    return finishSpawn(original, copy, objects, components);
+}
+
+GameObject& World::spawn(const GameObject& original, GameObject& parent) {
+    std::vector<std::pair<const GameObject*, GameObject*>> objects;
+    std::vector<std::pair<const Component*, Component*>> components;
+    GameObject& copy = cloneTree(original, objects, components);
+    copy.parent_ = &parent;
+    parent.children_.push_back(&copy);
+    if (parent.isTemplate_) {
+        for (auto& [from, to] : objects) to->isTemplate_ = true;
+        return copy;
+    }
+    return finishSpawn(original, copy, objects, components);
+}
+
+void World::destroy(GameObject& object, float delaySeconds) {
+    if (object.pendingDestroy_) return;
+    if (delaySeconds > 0) {
+        timedDestroy_.push_back({time_.time + delaySeconds, object.handle()});
+        return;
+    }
+    object.pendingDestroy_ = true;
+    pendingDestroy_.push_back(&object);
+}
+
+void World::keepAcrossScenes(GameObject& object) {
+    GameObject* root = object.root();
+    if (std::find(kept_.begin(), kept_.end(), root) == kept_.end()) kept_.push_back(root);
+}
+
+GameObject& World::createTemplateRoot(std::string name, std::string templateName) {
+    GameObject& root = allocate(std::move(name));
+    root.isTemplate_ = true;
+    templates_[templateName] = &root;
+    templateNames_[&root] = std::move(templateName);
+    return root;
+}
+
+GameObject& World::templateNamed(std::string_view name) {
+    auto it = templates_.find(std::string(name));
+    if (it != templates_.end()) return *it->second;
+    if (!assetLoader_) throw std::runtime_error("no asset loader to load template '" + std::string(name) + "'");
+    return assetLoader_->loadTemplate(*this, name);
+}
+
+const std::string* World::templateNameOf(const GameObject& root) const {
+    auto it = templateNames_.find(&root);
+    return it == templateNames_.end() ? nullptr : &it->second;
+}
+
+void World::loadScene(std::string_view name) {
+    if (!assetLoader_) throw std::runtime_error("no asset loader to load scene '" + std::string(name) + "'");
+    for (GameObject* r : std::vector<GameObject*>(roots_))
+        if (std::find(kept_.begin(), kept_.end(), r) == kept_.end()) destroy(*r);
+    // The old scene goes at once so the new scene's paths resolve to the new objects.
+    endFrame();
+    assetLoader_->loadScene(*this, name);
+}
+
+Component* World::findComponent(const TypeInfo& type) const {
+    for (Component* c : components_)
+        if (c && !c->object_->pendingDestroy_ && c->typeInfo().isA(type)) return c;
+    for (Component* c : components_)
+        if (c && c->typeInfo().isA(type)) return c;
+    return nullptr;
+}
+
+void World::runPendingStarts() {
+    // Start steps may spawn more components; those start in the same pass.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c) continue;
+        c->queuedForStart_ = false;
+        if (c->started_ || c->object_->pendingDestroy_) continue;
+        if (!c->object_->activeInHierarchy_) continue;  // queued again when activated
+        c->started_ = true;
+        c->onStart();
+    }
+    pendingStart_.clear();
+}
+
+void World::update(float unscaledDelta) {
+    time_.unscaledDeltaTime = unscaledDelta;
+    time_.deltaTime = unscaledDelta * time_.timeScale;
+    time_.unscaledTime += unscaledDelta;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+
+    runPendingStarts();
+
+    fixedAccumulator_ += time_.deltaTime;
+    while (fixedAccumulator_ >= time_.fixedDeltaTime - 1e-7) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        for (size_t i = 0, n = fixedUpdaters_.size(); i < n; ++i) {
+            Component* c = fixedUpdaters_[i];
+            if (c && c->started_ && c->object_->activeInHierarchy_) c->onFixedUpdate();
+        }
+        for (auto& s : systems_) s->fixedStep(*this, time_.fixedDeltaTime);
+        runPendingStarts();
+    }
+
+    for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
+        Component* c = updaters_[i];
+        if (c && c->started_ && c->object_->activeInHierarchy_) c->onUpdate();
+    }
+
+    scheduler_.runDue(time_.time, *this);
+
+    if (!timedDestroy_.empty()) {
+        for (size_t i = 0; i < timedDestroy_.size();) {
+            if (timedDestroy_[i].due <= time_.time) {
+                ObjectHandle h = timedDestroy_[i].object;
+                timedDestroy_.erase(timedDestroy_.begin() + static_cast<long>(i));
+                if (isAlive(h)) destroy(*slots_[h.index].object);
+            } else {
+                ++i;
+            }
+        }
+    }
+
+    for (auto& s : systems_) s->animate(*this, time_.deltaTime);
+
+    for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
+        Component* c = lateUpdaters_[i];
+        if (c && c->started_ && c->object_->activeInHierarchy_) c->onLateUpdate();
+    }
+}
+
+void World::destroyNow(GameObject& object, std::vector<GameObject*>& dying) {
+    // Children first, so a parent's destruction step still sees its children alive.
+    for (GameObject* child : std::vector<GameObject*>(object.children_)) destroyNow(*child, dying);
+    object.pendingDestroy_ = true;
+    object.finalized_ = true;
+    if (object.inScene_ && !object.isTemplate_) {
+        for (auto& c : object.components_) {
+            if (c->enabledNotified_) {
+                c->enabledNotified_ = false;
+                c->onDisable();
+            }
+            if (c->created_) c->onDestroy();
+            scheduler_.cancelAll(*c);
+        }
+    }
+    if (object.parent_) {
+        std::erase(object.parent_->children_, &object);
+    } else if (!object.isTemplate_) {
+        detachRoot(object);
+    }
+    object.parent_ = nullptr;
+    object.children_.clear();
+    dying.push_back(&object);
+}
+
+void World::compactComponentLists() {
+    auto dead = [this](Component* c) { return c == nullptr || !isAlive(c->object_->handle()); };
+    std::erase_if(components_, dead);
+    std::erase_if(updaters_, dead);
+    std::erase_if(fixedUpdaters_, dead);
+    std::erase_if(lateUpdaters_, dead);
+    std::erase_if(pendingStart_, dead);
+}
+
+void World::endFrame() {
+    // Destruction steps may destroy more objects; keep going until nothing is pending.
+    while (!pendingDestroy_.empty()) {
+        std::vector<ObjectHandle> batch;
+        for (GameObject* o : pendingDestroy_) batch.push_back(o->handle());
+        pendingDestroy_.clear();
+        std::vector<GameObject*> dying;
+        for (ObjectHandle h : batch)
+            if (isAlive(h) && !slots_[h.index].object->finalized_)
+                destroyNow(*slots_[h.index].object, dying);
+        // New generations first, so the list compaction sees the objects as gone; then free them.
+        for (GameObject* o : dying) ++slots_[o->handle().index].generation;
+        compactComponentLists();
+        for (GameObject* o : dying) {
+            uint32_t index = o->handle().index;
+            slots_[index].object.reset();
+            freeSlots_.push_back(index);
+        }
+    }
+}
+
+void World::setApplicationPaused(bool paused) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->created_) c->onApplicationPause(paused);
+    }
+}
+
+}  // namespace qb

@@ -1,0 +1,200 @@
+#pragma once
+// The world: every object of the running scene and its templates, the frame loop, the clock,
+// delayed calls, the random generator and the engine facilities (systems). No global state:
+// tests build as many worlds as they like.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/FrameTime.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/random/Random.h"
+
+namespace qb {
+
+class Log;
+class SettingsStore;
+class World;
+
+// An engine facility that runs at fixed points of the frame (physics, animation, ...).
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void fixedStep(World& /*world*/, float /*dt*/) {}
+    virtual void animate(World& /*world*/, float /*dt*/) {}
+};
+
+// Loads scenes and templates from data; implemented by the scene loader.
+class AssetLoader {
+public:
+    virtual ~AssetLoader() = default;
+    // Root of the template stored under `name`; throws a descriptive error if it can't be loaded.
+    virtual GameObject& loadTemplate(World& world, std::string_view name) = 0;
+    virtual void loadScene(World& world, std::string_view name) = 0;
+};
+
+// What the machine offers the game beyond the world: screen, quitting, addresses.
+class PlatformServices {
+public:
+    virtual ~PlatformServices() = default;
+    virtual int screenWidth() const { return 720; }
+    virtual int screenHeight() const { return 1280; }
+    virtual void setResolution(int /*width*/, int /*height*/, bool /*fullscreen*/) {}
+    virtual void openUrl(std::string_view /*url*/) {}
+    virtual void quit() {}
+    virtual std::string applicationId() const { return "com.quillbrook.game"; }
+};
+
+class World {
+public:
+    World(const TypeRegistry& types, Log& log, uint64_t seed = 1);
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    const TypeRegistry& types() const { return types_; }
+    Log& log() const { return log_; }
+    Random& random() { return random_; }
+    FrameTime& time() { return time_; }
+    const FrameTime& time() const { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+
+    SettingsStore& store() const;
+    void setStore(SettingsStore* store) { store_ = store; }
+    PlatformServices& platform() const { return *platform_; }
+    void setPlatform(PlatformServices* platform);
+    void setAssetLoader(AssetLoader* loader) { assetLoader_ = loader; }
+    AssetLoader* assetLoader() const { return assetLoader_; }
+
+    // Systems are owned by the world and run in the order added.
+    template <class S>
+    S& addSystem(std::unique_ptr<S> system) {
+        S& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class S>
+    S* system() const {
+        for (const auto& s : systems_)
+            if (auto* typed = dynamic_cast<S*>(s.get())) return typed;
+        return nullptr;
+    }
+
+    // Objects. New objects are roots of the scene unless given a parent; they come to life
+    // (created, enabled, queued to start) at once unless `dormant` is set by a loader.
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    GameObject* findPath(std::string_view absolutePath) const;
+    std::string pathOf(const GameObject& object) const;
+    bool isAlive(ObjectHandle handle) const;
+
+    // Copies of a template (or of any object): at a world placement without parent, or as a
+    // child of `parent` at the original's own local placement. References inside the copied tree
+    // point to the copy. Start steps run at the next frame, never inside this call.
+    GameObject& spawn(const GameObject& original, Vec3 position, Quat rotation);
+    GameObject& spawn(const GameObject& original, GameObject& parent);
+
+    // Deferred to the end of the frame, or after `delay` scaled seconds.
+    void destroy(GameObject& object, float delaySeconds = 0);
+    // Keeps a root object (and its components) across scene loads.
+    void keepAcrossScenes(GameObject& object);
+
+    // Templates are stored trees that never run. Registered by the asset loader.
+    GameObject& createTemplateRoot(std::string name, std::string templateName);
+    GameObject& templateNamed(std::string_view name);
+    const std::string* templateNameOf(const GameObject& root) const;
+
+    // Scenes: replaces every object that is not kept across scenes with the named scene.
+    void loadScene(std::string_view name);
+    // Brings a dormant tree built by a loader to life, root by root, in order.
+    void awaken(GameObject& root);
+
+    // Component lookup in creation order over live scene components.
+    Component* findComponent(const TypeInfo& type) const;
+    template <class T>
+    T* findComponent() const {
+        return static_cast<T*>(findComponent(T::staticType()));
+    }
+    template <class T>
+    std::vector<T*> findComponents() const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c && c->typeInfo().isA(T::staticType())) out.push_back(static_cast<T*>(c));
+        return out;
+    }
+
+    // One frame, in this order: start steps of new components, fixed steps (with physics and
+    // its events), every-frame steps, delayed calls, animation, late steps. Rendering goes
+    // between update() and endFrame(), which performs the deferred destructions.
+    void update(float unscaledDeltaSeconds);
+    void endFrame();
+    void frame(float unscaledDeltaSeconds) {
+        update(unscaledDeltaSeconds);
+        endFrame();
+    }
+
+    void setApplicationPaused(bool paused);
+
+    // Internal: used by GameObject when activity changes.
+    void activityChanged(GameObject& object, bool nowActive);
+
+private:
+    friend class GameObject;
+    struct Slot {
+        std::unique_ptr<GameObject> object;
+        uint32_t generation = 0;
+    };
+    struct TimedDestroy {
+        double due;
+        ObjectHandle object;
+    };
+
+    GameObject& allocate(std::string name);
+    void attachRoot(GameObject& object);
+    void detachRoot(GameObject& object);
+    void registerComponent(Component& component);
+    void bringToLife(GameObject& object);
+    void runPendingStarts();
+    void destroyNow(GameObject& object, std::vector<GameObject*>& dying);
+    GameObject& cloneTree(const GameObject& original, std::vector<std::pair<const GameObject*, GameObject*>>& objects,
+                          std::vector<std::pair<const Component*, Component*>>& components);
+    GameObject& finishSpawn(const GameObject& original, GameObject& copy,
+                            std::vector<std::pair<const GameObject*, GameObject*>>& objects,
+                            std::vector<std::pair<const Component*, Component*>>& components);
+    void compactComponentLists();
+
+    const TypeRegistry& types_;
+    Log& log_;
+    SettingsStore* store_ = nullptr;
+    PlatformServices* platform_ = nullptr;
+    std::unique_ptr<PlatformServices> defaultPlatform_;
+    AssetLoader* assetLoader_ = nullptr;
+    Random random_;
+    FrameTime time_;
+    Scheduler scheduler_;
+    double fixedAccumulator_ = 0;
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<GameObject*> roots_;
+    std::vector<GameObject*> kept_;
+    std::unordered_map<std::string, GameObject*> templates_;
+    std::unordered_map<const GameObject*, std::string> templateNames_;
+
+    std::vector<Component*> components_;  // every live scene component, creation order
+    std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<TimedDestroy> timedDestroy_;
+
+    std::vector<std::unique_ptr<WorldSystem>> systems_;
+};
+
+}  // namespace qb

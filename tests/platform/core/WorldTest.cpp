@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/TypeBuilder.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/math/Rounding.h"
+
+namespace qb {
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+void note(const std::string& what) {
+    if (journal) journal->push_back(what);
+}
+
+// Records every hook it receives, prefixed by its object's name.
+class Probe : public Component {
+    QB_COMPONENT(Probe)
+public:
+    int ticks = 0;
+    Ref<Probe> buddy;
+    ObjectRef marker;
+
+    static void describe(TypeBuilder<Probe>& t) {
+        t.field("ticks", &Probe::ticks);
+        t.field("buddy", &Probe::buddy);
+        t.field("marker", &Probe::marker);
+        t.method("Ping", &Probe::Ping);
+        t.method("Pong", &Probe::Pong);
+        t.method("Twice", &Probe::Twice);
+    }
+    void onCreate() override { note(name() + ":create"); }
+    void onEnable() override { note(name() + ":enable"); }
+    void onStart() override { note(name() + ":start"); }
+    void onUpdate() override {
+        ++ticks;
+        note(name() + ":update");
+    }
+    void onDisable() override { note(name() + ":disable"); }
+    void onDestroy() override { note(name() + ":destroy"); }
+    void Ping() { note(name() + ":Ping"); }
+    void Pong() { note(name() + ":Pong"); }
+    int Twice(int v) { return 2 * v; }
+
+private:
+    std::string name() const { return gameObject().name(); }
+};
+
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        types.add<Probe>();
+        journal = &events;
+    }
+    void TearDown() override { journal = nullptr; }
+    Probe& probe(const std::string& name, GameObject* parent = nullptr) {
+        return world.createObject(name, parent).addComponent<Probe>();
+    }
+    void frame() { world.frame(1.0f / 60.0f); }
+
+    TypeRegistry types;
+    Log log;
+    World world{types, log};
+    std::vector<std::string> events;
+};
+
+TEST_F(WorldTest, LifecycleRunsCreateEnableThenStartBeforeTheFirstUpdate) {
+    probe("a");
+    EXPECT_EQ(events, (std::vector<std::string>{"a:create", "a:enable"}));
+    frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"a:create", "a:enable", "a:start", "a:update"}));
+}
+
+TEST_F(WorldTest, SpawnedCopyStartsAtTheNextFrameNotInsideTheSpawnCall) {
+    GameObject& templ = world.createTemplateRoot("T", "t.json");
+    templ.addComponent<Probe>();
+    frame();
+    events.clear();
+    GameObject& copy = world.spawn(templ, Vec3{1, 2, 3}, Quat::identity());
+    EXPECT_EQ(events, (std::vector<std::string>{"T:create", "T:enable"}));
+    EXPECT_EQ(copy.position(), (Vec3{1, 2, 3}));
+    frame();
+    EXPECT_EQ(events.back(), "T:update");
+    EXPECT_EQ(events[2], "T:start");
+}
+
+TEST_F(WorldTest, InactiveObjectIsCreatedOnFirstActivationAndRunsNoSteps) {
+    GameObject& parent = world.createObject("p");
+    parent.setActive(false);
+    Probe& child = probe("c", &parent);
+    frame();
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(child.ticks, 0);
+    parent.setActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"c:create", "c:enable"}));
+    frame();
+    EXPECT_EQ(child.ticks, 1);
+    parent.setActive(false);
+    EXPECT_EQ(events.back(), "c:disable");
+}
+
+TEST_F(WorldTest, DestructionIsDeferredToTheEndOfTheFrameAndHandlesThenReadAbsent) {
+    GameObject& parent = world.createObject("p");
+    Probe& child = probe("c", &parent);
+    Ref<Probe> handle = &child;
+    frame();
+    world.destroy(parent);
+    // Still there for the rest of the frame, children counted later see it.
+    EXPECT_EQ(parent.childCount(), 1u);
+    EXPECT_TRUE(handle);
+    world.endFrame();
+    EXPECT_FALSE(handle);
+    EXPECT_TRUE(handle.wasSet());
+    EXPECT_EQ(world.findPath("/p"), nullptr);
+    EXPECT_EQ(events.back(), "c:destroy");
+    // A new object in the reused slot does not revive the old handle.
+    probe("fresh");
+    EXPECT_FALSE(handle);
+}
+
+TEST_F(WorldTest, TimedDestroyCountsScaledTime) {
+    GameObject& o = world.createObject("o");
+    ObjectRef ref = &o;
+    world.destroy(o, 1.0f);
+    world.time().timeScale = 0;
+    for (int i = 0; i < 120; ++i) frame();
+    EXPECT_TRUE(ref);
+    world.time().timeScale = 1;
+    for (int i = 0; i < 59; ++i) frame();
+    EXPECT_TRUE(ref);
+    frame();
+    frame();
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(WorldTest, DelayedCallsStandStillAtTimeScaleZero) {
+    Probe& p = probe("a");
+    frame();
+    events.clear();
+    p.invoke("Ping", 0.5f);
+    world.time().timeScale = 0;
+    for (int i = 0; i < 100; ++i) frame();
+    EXPECT_TRUE(std::find(events.begin(), events.end(), "a:Ping") == events.end());
+    world.time().timeScale = 1;
+    for (int i = 0; i < 31; ++i) frame();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "a:Ping"), 1);
+}
+
+TEST_F(WorldTest, CancelByNameRemovesEveryPendingCallOfThatNameOnly) {
+    Probe& p = probe("a");
+    p.invoke("Ping", 0.1f);
+    p.invoke("Ping", 0.2f);
+    p.invoke("Pong", 0.1f);
+    p.cancelInvoke("Ping");
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "a:Ping"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "a:Pong"), 1);
+}
+
+TEST_F(WorldTest, CallsDueInOneFrameRunInDueOrderThenSchedulingOrder) {
+    Probe& a = probe("a");
+    Probe& b = probe("b");
+    frame();
+    events.clear();
+    a.invoke("Pong", 0.010f);
+    b.invoke("Ping", 0.005f);
+    b.invoke("Pong", 0.010f);
+    frame();
+    std::vector<std::string> calls;
+    for (const auto& e : events)
+        if (e.find(":P") != std::string::npos) calls.push_back(e);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b:Ping", "a:Pong", "b:Pong"}));
+}
+
+TEST_F(WorldTest, RepeatingCallRepeatsAndDiesWithItsObject) {
+    Probe& p = probe("a");
+    p.invokeRepeating("Ping", 0.5f, 0.5f);
+    for (int i = 0; i < 121; ++i) frame();  // a little over two seconds
+    EXPECT_EQ(std::count(events.begin(), events.end(), "a:Ping"), 4);
+    world.destroy(p.gameObject());
+    for (int i = 0; i < 120; ++i) frame();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "a:Ping"), 4);
+}
+
+TEST_F(WorldTest, UnknownDelayedMethodFailsLoudlyWithItsName) {
+    Probe& p = probe("a");
+    try {
+        p.invoke("Nope", 1);
+        FAIL();
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("'Nope'"), std::string::npos);
+    }
+}
+
+TEST_F(WorldTest, SpawnAsChildKeepsTheTemplatesLocalPlacementAndRemapsInnerReferences) {
+    GameObject& templ = world.createTemplateRoot("Unit", "unit.json");
+    templ.setLocalPosition({0, 1, 0});
+    templ.setLocalRotation(Quat::euler({0, 90, 0}));
+    GameObject& muzzle = world.createObject("Muzzle", &templ);
+    Probe& rootProbe = templ.addComponent<Probe>();
+    Probe& muzzleProbe = muzzle.addComponent<Probe>();
+    rootProbe.buddy = &muzzleProbe;
+    rootProbe.marker = &muzzle;
+    GameObject& outside = world.createObject("Outside");
+    muzzleProbe.marker = &outside;
+
+    GameObject& point = world.createObject("Point");
+    point.setLocalPosition({10, 0, 0});
+    GameObject& copy = world.spawn(templ, point);
+
+    EXPECT_EQ(copy.parent(), &point);
+    EXPECT_EQ(copy.localPosition(), (Vec3{0, 1, 0}));
+    EXPECT_NEAR(copy.position().x, 10, 1e-5);
+    Probe* copied = copy.getComponent<Probe>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->marker.get(), copy.findChild("Muzzle"));
+    EXPECT_EQ(copied->buddy.get(), copy.findChild("Muzzle")->getComponent<Probe>());
+    EXPECT_EQ(copied->buddy->marker.get(), &outside);
+    EXPECT_EQ(world.pathOf(*copy.findChild("Muzzle")), "/Point/Unit/Muzzle");
+}
+
+TEST_F(WorldTest, SetParentKeepsWorldPlacement) {
+    GameObject& a = world.createObject("a");
+    a.setLocalPosition({5, 0, 0});
+    a.setLocalRotation(Quat::euler({0, 90, 0}));
+    GameObject& b = world.createObject("b");
+    b.setLocalPosition({1, 2, 3});
+    b.setParent(&a);
+    EXPECT_NEAR(b.position().x, 1, 1e-5);
+    EXPECT_NEAR(b.position().y, 2, 1e-5);
+    EXPECT_NEAR(b.position().z, 3, 1e-5);
+}
+
+TEST_F(WorldTest, MethodsAreCalledByNameWithTextArguments) {
+    Probe& p = probe("a");
+    const MethodInfo* m = p.typeInfo().findMethod("Twice", 1);
+    ASSERT_NE(m, nullptr);
+    class NullResolver : public Resolver {
+        GameObject* resolveObject(std::string_view) override { return nullptr; }
+        GameObject* resolveTemplate(std::string_view) override { return nullptr; }
+        std::string pathOf(const GameObject*) const override { return {}; }
+    } resolver;
+    std::vector<std::string> args{"21"};
+    EXPECT_EQ(m->call(p, args, resolver), "42");
+}
+
+struct RoundingCase {
+    float value;
+    int expected;
+};
+
+TEST(Rounding, HalvesGoToTheEvenNeighbour) {
+    const RoundingCase cases[] = {{2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {16.5f, 16}, {0.5f, 0},
+                                  {1.5f, 2}, {2.4f, 2}, {2.6f, 3},  {-0.5f, 0}};
+    for (auto c : cases) EXPECT_EQ(roundHalfEven(c.value), c.expected) << c.value;
+}
+
+TEST(RandomTest, DrawsStayInRangeAndEqualBoundsGiveTheLowerBound) {
+    Random r(7);
+    bool seenLow = false, seenHigh = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = r.range(3, 7);
+        ASSERT_GE(v, 3);
+        ASSERT_LT(v, 7);
+        seenLow |= v == 3;
+        seenHigh |= v == 6;
+        float f = r.range(1.0f, 2.0f);
+        ASSERT_GE(f, 1.0f);
+        ASSERT_LE(f, 2.0f);
+    }
+    EXPECT_TRUE(seenLow && seenHigh);
+    EXPECT_EQ(r.range(5, 5), 5);
+    EXPECT_EQ(r.range(5, 2), 5);
+}
+
+TEST(RandomTest, SameSeedSameSequence) {
+    Random a(42), b(42), c(43);
+    bool differs = false;
+    for (int i = 0; i < 100; ++i) {
+        uint32_t x = a.next();
+        EXPECT_EQ(x, b.next());
+        differs |= x != c.next();
+    }
+    EXPECT_TRUE(differs);
+}
+
+}  // namespace
+}  // namespace qb
