@@ -1,0 +1,57 @@
+#include "platform/animation/AnimatorController.h"
+
+namespace qb {
+
+namespace {
+template <class T>
+std::int32_t findByName(const std::vector<T>& items, std::string_view name) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].name == name) return static_cast<std::int32_t>(i);
+    return -1;
+}
+}  // namespace
+
+std::int32_t AnimatorController::findState(std::string_view name) const { return findByName(states_, name); }
+
+std::int32_t AnimatorController::findClip(std::string_view name) const {
+    for (std::size_t i = 0; i < clips_.size(); ++i)
+        if (clips_[i].name() == name) return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+ParamId AnimatorController::findParam(std::string_view name) const { return {findByName(parameters_, name)}; }
+
+std::span<const std::uint32_t> AnimatorController::transitionsFrom(std::int32_t state) const {
+    auto s = static_cast<std::size_t>(state);
+    return std::span<const std::uint32_t>(transitionOrder_).subspan(transitionStart_[s],
+                                                                    transitionStart_[s + 1] - transitionStart_[s]);
+}
+
+std::span<const ChannelId> AnimatorController::clipChannels(std::int32_t clip) const {
+    return clipChannels_[static_cast<std::size_t>(clip)];
+}
+
+void AnimatorController::buildTables() {
+    channels_.clear();
+    clipChannels_.assign(clips_.size(), {});
+    for (std::size_t c = 0; c < clips_.size(); ++c) {
+        for (const AnimationClip::Track& track : clips_[c].tracks()) {
+            std::size_t ch = 0;
+            while (ch < channels_.size() && !(channels_[ch].path == track.path && channels_[ch].property == track.property))
+                ++ch;
+            if (ch == channels_.size()) channels_.push_back({track.path, track.property});
+            clipChannels_[c].push_back(static_cast<ChannelId>(ch));
+        }
+    }
+    transitionOrder_.clear();
+    transitionStart_.clear();
+    for (std::size_t s = 0; s < states_.size(); ++s) {
+        transitionStart_.push_back(static_cast<std::uint32_t>(transitionOrder_.size()));
+        for (std::int32_t from : {kAnyState, static_cast<std::int32_t>(s)})
+            for (std::size_t t = 0; t < transitions_.size(); ++t)
+                if (transitions_[t].from == from) transitionOrder_.push_back(static_cast<std::uint32_t>(t));
+    }
+    transitionStart_.push_back(static_cast<std::uint32_t>(transitionOrder_.size()));
+}
+
+}  // namespace qb

@@ -1,0 +1,99 @@
+#pragma once
+// A model's animation state machine as data: parameters, states with clips, transitions. Immutable
+// after load and shared by every AnimatorInstance that plays it.
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/animation/AnimationClip.h"
+#include "platform/animation/TrackPose.h"
+
+namespace qb {
+
+// Index of a parameter, resolved once from its name for the per-frame fast path.
+struct ParamId {
+    std::int32_t index = -1;
+    bool valid() const { return index >= 0; }
+    friend bool operator==(ParamId, ParamId) = default;
+};
+
+// Index of a distinct (path, property) pair animated by any clip of a controller.
+using ChannelId = std::uint32_t;
+
+class AnimatorController {
+public:
+    static constexpr std::int32_t kAnyState = -1;
+    static constexpr std::int32_t kNoClip = -1;
+
+    enum class ParamType : std::uint8_t { Trigger, Bool, Float };
+    struct Parameter {
+        std::string name;
+        ParamType type = ParamType::Trigger;
+        float defaultValue = 0;  // bools and triggers: 0 or 1
+    };
+    struct State {
+        std::string name;
+        std::int32_t clip = kNoClip;
+        float speed = 1;
+    };
+    enum class Test : std::uint8_t { TriggerSet, BoolEquals, FloatGreater, FloatLess };
+    struct Condition {
+        ParamId param;
+        Test test = Test::TriggerSet;
+        float value = 0;
+    };
+    struct Transition {
+        std::int32_t from = kAnyState;
+        std::int32_t to = 0;
+        std::vector<Condition> conditions;
+        float exitTime = -1;     // normalized time the source state must have reached; negative: none
+        bool interrupts = true;  // false: waits until a non-looping source clip has reached its end
+        bool toSelf = false;     // any-state transitions only: may restart the state it leads to
+    };
+    struct Channel {
+        std::string path;
+        TrackProperty property = TrackProperty::LocalPosition;
+    };
+
+    // Reads a controller document with its clips (docs/animation-format.md). Throws
+    // AnimationDataError naming `sourceName`, the path inside the document and the problem.
+    static AnimatorController fromJson(const nlohmann::json& document, std::string_view sourceName);
+
+    std::span<const AnimationClip> clips() const { return clips_; }
+    std::span<const Parameter> parameters() const { return parameters_; }
+    std::span<const State> states() const { return states_; }
+    std::span<const Transition> transitions() const { return transitions_; }
+    std::span<const Channel> channels() const { return channels_; }
+    std::int32_t defaultState() const { return defaultState_; }
+
+    // -1 / invalid id when absent.
+    std::int32_t findState(std::string_view name) const;
+    std::int32_t findClip(std::string_view name) const;
+    ParamId findParam(std::string_view name) const;
+
+    // Transitions that may leave `state`, in the order they are tried: any-state ones first.
+    std::span<const std::uint32_t> transitionsFrom(std::int32_t state) const;
+    // Channel of each track of a clip, by track index.
+    std::span<const ChannelId> clipChannels(std::int32_t clip) const;
+
+private:
+    AnimatorController() = default;
+    // Derives the lookup tables once all data is in place.
+    void buildTables();
+
+    std::vector<AnimationClip> clips_;
+    std::vector<Parameter> parameters_;
+    std::vector<State> states_;
+    std::vector<Transition> transitions_;
+    std::int32_t defaultState_ = 0;
+
+    std::vector<Channel> channels_;
+    std::vector<std::vector<ChannelId>> clipChannels_;
+    std::vector<std::uint32_t> transitionOrder_;
+    std::vector<std::uint32_t> transitionStart_;  // per state, plus one end marker
+};
+
+}  // namespace qb
