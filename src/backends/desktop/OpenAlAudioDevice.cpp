@@ -1,0 +1,121 @@
+#include "backends/desktop/OpenAlAudioDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace qb {
+
+std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::create(const AudioLogFn& log) {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) {
+        if (log) log("audio: no sound device, running silent");
+        return nullptr;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        if (log) log("audio: sound device could not be set up, running silent");
+        return nullptr;
+    }
+    return std::unique_ptr<OpenAlAudioDevice>(new OpenAlAudioDevice(device, context));
+}
+
+OpenAlAudioDevice::~OpenAlAudioDevice() {
+    for (const Slot& s : slots_) {
+        alSourceStop(s.source);
+        alDeleteSources(1, &s.source);
+    }
+    if (!buffers_.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(static_cast<ALCcontext*>(context_));
+    alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+ClipId OpenAlAudioDevice::createClip(std::span<const int16_t> samples, int sampleRate, std::string_view name) {
+    if (samples.empty() || sampleRate <= 0) {
+        throw std::invalid_argument("createClip: clip \"" + std::string(name) + "\" has no samples or no sample rate");
+    }
+    alGetError();
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size_bytes()), sampleRate);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        throw std::runtime_error("createClip: OpenAL rejected clip \"" + std::string(name) + "\"");
+    }
+    buffers_.push_back(buffer);
+    return static_cast<ClipId>(buffers_.size());
+}
+
+VoiceId OpenAlAudioDevice::play(ClipId clip, bool loop, float volume) {
+    auto index = static_cast<std::size_t>(clip);
+    if (index == 0 || index > buffers_.size()) return VoiceId::None;
+
+    // Reuse a free source or one whose one-shot has finished; grow the pool up to its bound.
+    Slot* slot = nullptr;
+    for (Slot& s : slots_) {
+        if (s.voice == VoiceId::None || !sourcePlaying(s.source)) {
+            slot = &s;
+            break;
+        }
+    }
+    if (!slot && slots_.size() < kMaxSources) {
+        alGetError();
+        ALuint source = 0;
+        alGenSources(1, &source);
+        if (alGetError() == AL_NO_ERROR) slot = &slots_.emplace_back(Slot{source, VoiceId::None});
+    }
+    if (!slot) return VoiceId::None;
+
+    alSourceStop(slot->source);
+    alSourcei(slot->source, AL_BUFFER, static_cast<ALint>(buffers_[index - 1]));
+    alSourcei(slot->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcef(slot->source, AL_GAIN, volume);
+    alSourcePlay(slot->source);
+    slot->voice = static_cast<VoiceId>(nextVoice_++);
+    return slot->voice;
+}
+
+void OpenAlAudioDevice::stop(VoiceId voice) {
+    if (Slot* s = slotOf(voice)) {
+        alSourceStop(s->source);
+        s->voice = VoiceId::None;
+    }
+}
+
+bool OpenAlAudioDevice::isPlaying(VoiceId voice) const {
+    const Slot* s = slotOf(voice);
+    return s && sourcePlaying(s->source);
+}
+
+void OpenAlAudioDevice::update() {
+    for (Slot& s : slots_) {
+        if (s.voice != VoiceId::None && !sourcePlaying(s.source)) s.voice = VoiceId::None;
+    }
+}
+
+OpenAlAudioDevice::Slot* OpenAlAudioDevice::slotOf(VoiceId voice) {
+    if (voice == VoiceId::None) return nullptr;
+    for (Slot& s : slots_) {
+        if (s.voice == voice) return &s;
+    }
+    return nullptr;
+}
+
+const OpenAlAudioDevice::Slot* OpenAlAudioDevice::slotOf(VoiceId voice) const {
+    return const_cast<OpenAlAudioDevice*>(this)->slotOf(voice);
+}
+
+bool OpenAlAudioDevice::sourcePlaying(unsigned source) const {
+    ALint state = AL_STOPPED;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
+std::unique_ptr<AudioDevice> createOpenAlDevice(const AudioLogFn& log) { return OpenAlAudioDevice::create(log); }
+
+}  // namespace qb

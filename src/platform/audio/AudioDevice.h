@@ -1,0 +1,29 @@
+#pragma once
+// What the engine needs from a machine's sound output: clips made from samples, and voices
+// that play a clip once or in a loop. Backends implement it; the headless one records.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace qb {
+
+enum class ClipId : uint32_t { None = 0 };
+enum class VoiceId : uint32_t { None = 0 };
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+
+    // Copies mono 16-bit samples into a clip; `name` is kept for logs and recordings.
+    // Throws std::invalid_argument for no samples or a sample rate not above 0.
+    virtual ClipId createClip(std::span<const int16_t> samples, int sampleRate, std::string_view name) = 0;
+    // Starts the clip from its beginning. VoiceId::None when the clip is unknown or no voice is free.
+    virtual VoiceId play(ClipId clip, bool loop, float volume) = 0;
+    // Stops a voice; a finished, stopped or unknown voice is left alone.
+    virtual void stop(VoiceId voice) = 0;
+    virtual bool isPlaying(VoiceId voice) const = 0;
+    // Once per frame: lets the device reclaim finished voices.
+    virtual void update() = 0;
+};
+
+}  // namespace qb

@@ -1,0 +1,65 @@
+#include "platform/audio/AudioLibrary.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/SoundFormatError.h"
+#include "platform/audio/Synth.h"
+
+namespace qb {
+
+AudioLibrary::AudioLibrary(AudioDevice& device, int sampleRate) : device_(device), sampleRate_(sampleRate) {
+    if (sampleRate <= 0) throw std::invalid_argument("AudioLibrary: sample rate must be above 0");
+}
+
+void AudioLibrary::loadFolder(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) throw std::runtime_error("sound folder not found: " + folder.string());
+
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    // Sorted, so clips are made in the same order on every machine.
+    std::sort(files.begin(), files.end());
+
+    std::vector<std::pair<std::string, SoundDescription>> loaded;
+    for (const fs::path& file : files) {
+        std::string source = file.filename().string();
+        std::string name = file.stem().string();
+        if (sounds_.contains(name)) throw std::runtime_error(source + ": a sound named \"" + name + "\" is already loaded");
+        std::ifstream in(file, std::ios::binary);
+        if (!in) throw SoundFormatError(source, "", "cannot be opened");
+        nlohmann::json json;
+        try {
+            json = nlohmann::json::parse(in);
+        } catch (const nlohmann::json::parse_error& e) {
+            throw SoundFormatError(source, "", std::string("not valid JSON: ") + e.what());
+        }
+        loaded.emplace_back(name, SoundDescription::fromJson(json, source));
+    }
+
+    for (auto& [name, description] : loaded) {
+        std::vector<int16_t> samples = Synth::render(description, sampleRate_);
+        ClipId clip = device_.createClip(samples, sampleRate_, name);
+        double duration = static_cast<double>(samples.size()) / sampleRate_;
+        sounds_.emplace(name, Sound{std::move(description), clip, duration});
+    }
+}
+
+const AudioLibrary::Sound* AudioLibrary::find(std::string_view name) const {
+    auto it = sounds_.find(name);
+    return it == sounds_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> AudioLibrary::names() const {
+    std::vector<std::string> result;
+    for (const auto& entry : sounds_) result.push_back(entry.first);
+    return result;
+}
+
+}  // namespace qb

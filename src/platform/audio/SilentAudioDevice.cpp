@@ -1,0 +1,23 @@
+#include "platform/audio/SilentAudioDevice.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace qb {
+
+ClipId SilentAudioDevice::createClip(std::span<const int16_t> samples, int sampleRate, std::string_view name) {
+    if (samples.empty() || sampleRate <= 0) {
+        throw std::invalid_argument("createClip: clip \"" + std::string(name) + "\" has no samples or no sample rate");
+    }
+    return static_cast<ClipId>(++clipCount_);
+}
+
+VoiceId SilentAudioDevice::play(ClipId clip, bool loop, float) {
+    auto index = static_cast<uint32_t>(clip);
+    if (index == 0 || index > clipCount_) return VoiceId::None;
+    auto voice = static_cast<VoiceId>(nextVoice_++);
+    if (loop) loops_.insert(voice);
+    return voice;
+}
+
+}  // namespace qb

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <span>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/Synth.h"
+
+namespace qb {
+namespace {
+
+constexpr int kRate = 8000;
+
+SoundDescription parse(const char* text) { return SoundDescription::fromJson(nlohmann::json::parse(text), "test"); }
+
+int zeroCrossings(std::span<const int16_t> s) {
+    int n = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) n += (s[i - 1] < 0) != (s[i] < 0);
+    return n;
+}
+
+int peak(std::span<const int16_t> s) {
+    int p = 0;
+    for (int16_t v : s) p = std::max(p, std::abs(static_cast<int>(v)));
+    return p;
+}
+
+SoundDescription tone(Waveform w, float frequency, float endFrequency, float duration) {
+    SoundDescription d;
+    SoundLayer l;
+    l.waveform = w;
+    l.frequency = frequency;
+    l.endFrequency = endFrequency;
+    l.duration = duration;
+    l.envelope = {0.01f, 0.0f, 1.0f, 0.02f};
+    d.layers.push_back(l);
+    return d;
+}
+
+class SynthWaveform : public testing::TestWithParam<Waveform> {};
+
+TEST_P(SynthWaveform, LastsItsDurationAndStartsAndEndsInSilence) {
+    auto samples = Synth::render(tone(GetParam(), 440, 440, 0.25f), kRate);
+    ASSERT_EQ(samples.size(), 2000u);
+    EXPECT_GT(peak(samples), 20000);
+    // The envelope ramps in and out: the edges are near silence, not a jump to full scale.
+    EXPECT_EQ(samples.front(), 0);
+    EXPECT_LT(peak(std::span(samples).subspan(0, 4)), 1500);
+    EXPECT_LT(peak(std::span(samples).last(4)), 1500);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SynthWaveform,
+                         testing::Values(Waveform::Sine, Waveform::Square, Waveform::Triangle, Waveform::Saw,
+                                         Waveform::Noise));
+
+TEST(Synth, ZeroAttackAndReleaseStillFadeInAndOut) {
+    auto d = tone(Waveform::Square, 440, 440, 0.1f);
+    d.layers[0].envelope = {0.0f, 0.0f, 1.0f, 0.0f};
+    auto samples = Synth::render(d, kRate);
+    EXPECT_EQ(samples.front(), 0);
+    EXPECT_LT(std::abs(static_cast<int>(samples.back())), 32767 / 4);
+}
+
+TEST(Synth, DelayedLayerStartsLaterAndLengthensTheSound) {
+    auto d = parse(R"({"layers": [
+        {"waveform": "sine", "frequency": 440, "duration": 0.1},
+        {"waveform": "sine", "frequency": 440, "delay": 0.2, "duration": 0.1}]})");
+    auto samples = Synth::render(d, kRate);
+    ASSERT_EQ(samples.size(), 2400u);
+    EXPECT_EQ(peak(std::span(samples).subspan(800, 800)), 0);
+    EXPECT_GT(peak(std::span(samples).subspan(1600)), 10000);
+}
+
+TEST(Synth, SameDescriptionGivesSameSamplesAndSeedChangesNoise) {
+    auto noise = tone(Waveform::Noise, 4000, 4000, 0.2f);
+    auto first = Synth::render(noise, kRate);
+    Synth::render(tone(Waveform::Noise, 3000, 500, 0.3f), kRate);  // no state carried between renders
+    EXPECT_EQ(Synth::render(noise, kRate), first);
+    noise.layers[0].seed = 99;
+    EXPECT_NE(Synth::render(noise, kRate), first);
+}
+
+struct SweepCase {
+    const char* name;
+    float from, to;
+};
+
+class SynthSweep : public testing::TestWithParam<SweepCase> {};
+
+TEST_P(SynthSweep, ZeroCrossingRateFollowsTheFrequency) {
+    auto [name, from, to] = GetParam();
+    auto samples = Synth::render(tone(Waveform::Sine, from, to, 1.0f), kRate);
+    std::span all(samples);
+    // Two crossings per cycle: a quarter second at the start and at the end.
+    int early = zeroCrossings(all.subspan(0, kRate / 4));
+    int late = zeroCrossings(all.last(kRate / 4));
+    if (from == to) {
+        EXPECT_NEAR(early, from / 2, 3);
+        EXPECT_NEAR(late, early, 2);
+    } else if (to > from) {
+        EXPECT_GT(late, 2 * early);
+    } else {
+        EXPECT_GT(early, 2 * late);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SynthSweep,
+                         testing::Values(SweepCase{"Up", 200, 2000}, SweepCase{"Down", 2000, 200},
+                                         SweepCase{"Steady", 500, 500}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Synth, LoudLayersSaturateInsteadOfWrapping) {
+    auto d = parse(R"({"layers": [
+        {"waveform": "square", "frequency": 100, "duration": 0.1},
+        {"waveform": "square", "frequency": 100, "duration": 0.1}]})");
+    auto samples = Synth::render(d, kRate);
+    // In the held part of the first half-cycle both layers are +1: the sum must stay positive.
+    EXPECT_EQ(samples[20], 32767);
+    EXPECT_EQ(samples[60], -32767);
+}
+
+struct TuneCase {
+    const char* json;
+    std::size_t samples;
+};
+
+class SynthTune : public testing::TestWithParam<TuneCase> {};
+
+TEST_P(SynthTune, LengthIsBeatsTimesSecondsPerBeat) {
+    EXPECT_EQ(Synth::render(parse(GetParam().json), kRate).size(), GetParam().samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, SynthTune,
+    testing::Values(
+        // 4 beats at 120 bpm: 2 s
+        TuneCase{R"({"kind": "tune", "tempo": 120, "parts": [{"waveform": "sine", "notes": ["C4", "E4", "G4", "C5"]}]})", 16000},
+        // 0.5 + 1.5 + 1 beats at 90 bpm: 2 s, a trailing rest counts
+        TuneCase{R"({"kind": "tune", "tempo": 90, "parts": [{"waveform": "square", "notes": ["C4:0.5", "E4:1.5", "-"]}]})", 16000},
+        // the longest part sets the length: 3 beats at 60 bpm
+        TuneCase{R"({"kind": "tune", "tempo": 60, "parts": [{"waveform": "sine", "notes": ["C4"]},
+                    {"waveform": "saw", "notes": ["C3:2", "G3"]}]})", 24000},
+        // thirds of a beat do not drift: 9 x 1/3 beat at 120 bpm = 1.5 s (a third is 1333.3 samples)
+        TuneCase{R"({"kind": "tune", "tempo": 120, "parts": [{"waveform": "sine", "notes":
+                    ["C4:0.3333333333333333", "D4:0.3333333333333333", "E4:0.3333333333333333",
+                     "C4:0.3333333333333333", "D4:0.3333333333333333", "E4:0.3333333333333333",
+                     "C4:0.3333333333333333", "D4:0.3333333333333333", "E4:0.3333333333333333"]}]})", 12000}));
+
+TEST(Synth, TuneNotesSoundAtTheirPitchAndRestsAreSilent) {
+    auto samples = Synth::render(
+        parse(R"({"kind": "tune", "tempo": 60, "parts": [{"waveform": "sine", "notes": ["A4", "-", "A3"]}]})"), kRate);
+    ASSERT_EQ(samples.size(), 3u * kRate);
+    std::span all(samples);
+    EXPECT_NEAR(zeroCrossings(all.subspan(0, kRate)), 880, 4);
+    EXPECT_EQ(peak(all.subspan(kRate, kRate)), 0);
+    EXPECT_NEAR(zeroCrossings(all.subspan(2 * kRate, kRate)), 440, 4);
+}
+
+TEST(Synth, RejectsANonPositiveSampleRate) {
+    EXPECT_THROW(Synth::render(tone(Waveform::Sine, 440, 440, 0.1f), 0), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace qb
