@@ -1,0 +1,47 @@
+#pragma once
+// The desktop store medium: one file, settings.json, in the data folder, written crash-safe with
+// the previous good copy kept as settings.json.bak.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/store/FileOps.h"
+#include "platform/store/StoreMedium.h"
+
+namespace qb {
+
+class FileStoreMedium : public StoreMedium {
+public:
+    explicit FileStoreMedium(std::filesystem::path folder, std::unique_ptr<FileOps> ops = nullptr);
+
+    std::optional<std::string> load(Log& log) override;
+    bool save(const std::string& content, Log& log) override;
+
+    const std::filesystem::path& mainPath() const { return main_; }
+    const std::filesystem::path& backupPath() const { return backup_; }
+    const std::filesystem::path& tempPath() const { return temp_; }
+
+    // The file's bytes for a content: a JSON object whose length and checksum fields cover the
+    // content exactly, so a truncated or damaged file is told apart from a good one.
+    static std::string encode(std::string_view content);
+    // The content of a file's bytes, or nothing when they are not a sound file.
+    static std::optional<std::string> decode(std::string_view file);
+
+private:
+    enum class ReadState { Ok, Missing, Damaged, Unreadable };
+    struct ReadResult {
+        ReadState state;
+        std::string content;
+        std::string problem;
+    };
+    ReadResult readChecked(const std::filesystem::path& path);
+    bool fail(Log& log, std::string_view what, const std::filesystem::path& path, std::error_code ec);
+
+    std::filesystem::path folder_, main_, backup_, temp_;
+    std::unique_ptr<FileOps> ops_;
+};
+
+} // namespace qb

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/log/Log.h"
+#include "platform/store/FileStoreMedium.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/store/CrashingFileOps.h"
+#include "support/TempFolder.h"
+
+namespace qb {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::optional<std::string> loadFresh(const fs::path& folder, Log& log) { return FileStoreMedium(folder).load(log); }
+
+void saveOrFail(const fs::path& folder, const std::string& content) {
+    Log log;
+    ASSERT_TRUE(FileStoreMedium(folder).save(content, log)) << (log.lines().empty() ? "" : log.lines()[0]);
+}
+
+TEST(FileStoreMedium, SettingsSurviveARestart) {
+    test::TempFolder folder;
+    Log log;
+    {
+        SettingsStore store(std::make_unique<FileStoreMedium>(folder.path()), log);
+        store.setInt("coins", 1200);
+        store.setString("player \"one\"", "Pip\nthe\\second");
+        ASSERT_TRUE(store.save());
+        store.setInt("coins", 1300);
+        ASSERT_TRUE(store.save());
+    }
+    SettingsStore reloaded(std::make_unique<FileStoreMedium>(folder.path()), log);
+    EXPECT_EQ(reloaded.getInt("coins", 0), 1300);
+    EXPECT_EQ(reloaded.getString("player \"one\"", ""), "Pip\nthe\\second");
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(fs::exists(folder.path() / "settings.json.tmp"));
+}
+
+TEST(FileStoreMedium, SaveKeepsThePreviousContentAsTheBackup) {
+    test::TempFolder folder;
+    saveOrFail(folder.path(), "first");
+    saveOrFail(folder.path(), "second");
+    FileStoreMedium medium(folder.path());
+    EXPECT_EQ(FileStoreMedium::decode(readAll(medium.mainPath())), "second");
+    EXPECT_EQ(FileStoreMedium::decode(readAll(medium.backupPath())), "first");
+}
+
+// Before each save: what is on disk, and what a load gave before the save began.
+struct CrashScenario {
+    const char* name;
+    std::function<void(const fs::path&)> prepare;
+    std::optional<std::string> old;
+};
+
+const std::string kNew = "{\"new\":\"content\"}";
+
+std::vector<CrashScenario> crashScenarios() {
+    return {
+        {"FirstSaveEver", [](const fs::path&) {}, std::nullopt},
+        {"OverASavedFileWithBackup",
+         [](const fs::path& dir) {
+             saveOrFail(dir, "older");
+             saveOrFail(dir, "old");
+         },
+         "old"},
+        {"OverADamagedFileWithAGoodBackup",
+         [](const fs::path& dir) {
+             saveOrFail(dir, "old");
+             saveOrFail(dir, "damaged soon");
+             writeAll(dir / "settings.json", "{\"crc32\":\"0");
+         },
+         "old"},
+        {"WithAStaleTemporaryFile",
+         [](const fs::path& dir) {
+             saveOrFail(dir, "old");
+             writeAll(dir / "settings.json.tmp", FileStoreMedium::encode("stale"));
+         },
+         "old"},
+    };
+}
+
+TEST(FileStoreMedium, ACrashAtAnyStepOfASaveLeavesTheOldOrTheNewContent) {
+    for (const CrashScenario& scenario : crashScenarios()) {
+        SCOPED_TRACE(scenario.name);
+        int stepCount = 0;
+        {
+            test::TempFolder folder;
+            scenario.prepare(folder.path());
+            auto ops = std::make_unique<test::CrashingFileOps>();
+            auto* counter = ops.get();
+            Log log;
+            FileStoreMedium medium(folder.path(), std::move(ops));
+            ASSERT_TRUE(medium.save(kNew, log));
+            stepCount = counter->steps();
+        }
+        ASSERT_GT(stepCount, 4);
+        bool sawOld = false, sawNew = false;
+        for (int crashAt = 0; crashAt < stepCount; ++crashAt) {
+            SCOPED_TRACE("crash at step " + std::to_string(crashAt));
+            test::TempFolder folder;
+            scenario.prepare(folder.path());
+            Log log;
+            EXPECT_FALSE(FileStoreMedium(folder.path(), std::make_unique<test::CrashingFileOps>(crashAt)).save(kNew, log));
+            std::optional<std::string> loaded = loadFresh(folder.path(), log);
+            EXPECT_TRUE(loaded == scenario.old || loaded == kNew) << (loaded ? *loaded : "(nothing)");
+            sawOld = sawOld || loaded == scenario.old;
+            sawNew = sawNew || loaded == kNew;
+            // The next ordinary save recovers from whatever the cut left behind.
+            saveOrFail(folder.path(), "after");
+            EXPECT_EQ(loadFresh(folder.path(), log), "after");
+        }
+        EXPECT_TRUE(sawOld && sawNew);
+    }
+}
+
+// Ways a file gets damaged, applied to the bytes of a good one.
+struct Damage {
+    const char* name;
+    std::function<std::string(std::string)> apply;
+};
+
+const Damage kDamages[] = {
+    {"Truncated", [](std::string s) { return s.substr(0, s.size() / 2); }},
+    {"LastByteLost", [](std::string s) { return s.substr(0, s.size() - 1); }},
+    {"OneByteChanged", [](std::string s) { s[s.size() - 4] ^= 0x01; return s; }},
+    {"Empty", [](std::string) { return std::string(); }},
+    {"Garbage", [](std::string) { return std::string("\x7f" "ELF garbage"); }},
+    {"PlainJson", [](std::string) { return std::string(R"({"version":1,"ints":{}})"); }},
+};
+
+TEST(FileStoreMedium, ADamagedOrMissingMainFileFallsBackToTheBackupWithOneLogLine) {
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        test::TempFolder folder;
+        saveOrFail(folder.path(), "previous");
+        saveOrFail(folder.path(), "latest");
+        const fs::path main = folder.path() / "settings.json";
+        writeAll(main, damage.apply(readAll(main)));
+        Log log;
+        EXPECT_EQ(loadFresh(folder.path(), log), "previous");
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("settings.json is damaged"), std::string::npos) << log.lines()[0];
+    }
+    test::TempFolder folder;
+    saveOrFail(folder.path(), "previous");
+    saveOrFail(folder.path(), "latest");
+    fs::remove(folder.path() / "settings.json");
+    Log log;
+    EXPECT_EQ(loadFresh(folder.path(), log), "previous");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("settings.json is missing"), std::string::npos) << log.lines()[0];
+}
+
+TEST(FileStoreMedium, NoSoundCopyGivesDefaultsWithOneLogLine) {
+    struct Case {
+        const char* name;
+        bool damageMain, keepBackup;
+    };
+    const Case cases[] = {{"BothDamaged", true, true}, {"MainDamagedNoBackup", true, false}, {"MainMissingBackupDamaged", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        Log log;
+        {
+            SettingsStore store(std::make_unique<FileStoreMedium>(folder.path()), log);
+            store.setInt("coins", 5);
+            ASSERT_TRUE(store.save());
+            ASSERT_TRUE(store.save());
+        }
+        const fs::path main = folder.path() / "settings.json", backup = folder.path() / "settings.json.bak";
+        if (c.damageMain) writeAll(main, readAll(main).substr(1));
+        else fs::remove(main);
+        if (c.keepBackup) writeAll(backup, readAll(backup) + "x");
+        else fs::remove(backup);
+        SettingsStore store(std::make_unique<FileStoreMedium>(folder.path()), log);
+        EXPECT_FALSE(store.has("coins"));
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+}
+
+TEST(FileStoreMedium, FirstRunLoadsNothingAndLogsNothing) {
+    test::TempFolder folder;
+    Log log;
+    EXPECT_EQ(loadFresh(folder.path(), log), std::nullopt);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(FileStoreMedium, UnwritableFolderMakesSaveReturnFalseWithOneLogLine) {
+    test::TempFolder folder;
+    // A regular file where the folder should be: unwritable even for a privileged user.
+    const fs::path notAFolder = folder.path() / "data";
+    writeAll(notAFolder, "");
+    Log log;
+    SettingsStore store(std::make_unique<FileStoreMedium>(notAFolder), log);
+    store.setInt("coins", 5);
+    log.takeNew();
+    EXPECT_FALSE(store.save());
+    const std::vector<std::string> lines = log.takeNew();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find((notAFolder / "settings.json.tmp").string()), std::string::npos) << lines[0];
+}
+
+} // namespace
+} // namespace qb
