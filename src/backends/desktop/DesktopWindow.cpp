@@ -1,0 +1,91 @@
+#include "backends/desktop/DesktopWindow.h"
+
+#include <GLES3/gl3.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+namespace qb {
+
+struct DesktopWindowCallbacks {
+    static DesktopWindow* self(GLFWwindow* w) { return static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w)); }
+    static void framebufferSize(GLFWwindow* w, int, int) { self(w)->updateSize(); }
+    static void cursor(GLFWwindow* w, double x, double y) { self(w)->pushPointer(PointerEvent::Type::Move, x, y); }
+    static void button(GLFWwindow* w, int button, int action, int) {
+        if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+        double x = 0, y = 0;
+        glfwGetCursorPos(w, &x, &y);
+        self(w)->pushPointer(action == GLFW_PRESS ? PointerEvent::Type::Press : PointerEvent::Type::Release, x, y);
+    }
+};
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::string* error) {
+    if (!glfwInit()) {
+        if (error) *error = "GLFW could not start (no display?)";
+        return nullptr;
+    }
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    GLFWwindow* w = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+    if (!w) {
+        const char* description = nullptr;
+        glfwGetError(&description);
+        if (error) *error = std::string("no OpenGL ES 3.0 window: ") + (description ? description : "unknown reason");
+        glfwTerminate();
+        return nullptr;
+    }
+    std::unique_ptr<DesktopWindow> window(new DesktopWindow());
+    window->window_ = w;
+    glfwMakeContextCurrent(w);
+    glfwSwapInterval(options.vsync ? 1 : 0);
+    glfwSetWindowUserPointer(w, window.get());
+    glfwSetFramebufferSizeCallback(w, &DesktopWindowCallbacks::framebufferSize);
+    glfwSetCursorPosCallback(w, &DesktopWindowCallbacks::cursor);
+    glfwSetMouseButtonCallback(w, &DesktopWindowCallbacks::button);
+    window->updateSize();
+    return window;
+}
+
+DesktopWindow::~DesktopWindow() {
+    if (window_) glfwDestroyWindow(window_);
+    glfwTerminate();
+}
+
+void DesktopWindow::updateSize() {
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(window_, &w, &h);
+    canvas_.resize(w, h);
+}
+
+void DesktopWindow::pushPointer(PointerEvent::Type type, double x, double y) {
+    // Cursor positions come in window units, which differ from pixels on high-density screens.
+    int ww = 0, wh = 0;
+    glfwGetWindowSize(window_, &ww, &wh);
+    float sx = ww > 0 ? static_cast<float>(canvas_.framebufferWidth()) / static_cast<float>(ww) : 1;
+    float sy = wh > 0 ? static_cast<float>(canvas_.framebufferHeight()) / static_cast<float>(wh) : 1;
+    Vec2 p = canvas_.toCanvas({static_cast<float>(x) * sx, static_cast<float>(y) * sy});
+    pointer_.push_back({type, p, canvas_.insideCanvas(p)});
+}
+
+void DesktopWindow::pollEvents() { glfwPollEvents(); }
+
+std::vector<PointerEvent> DesktopWindow::takePointerEvents() {
+    std::vector<PointerEvent> out;
+    out.swap(pointer_);
+    return out;
+}
+
+bool DesktopWindow::closeRequested() const { return glfwWindowShouldClose(window_) != 0; }
+
+void DesktopWindow::swapBuffers() { glfwSwapBuffers(window_); }
+
+std::string DesktopWindow::glVersion() const {
+    const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return v ? v : "";
+}
+
+}  // namespace qb

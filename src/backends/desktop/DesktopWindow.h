@@ -1,0 +1,61 @@
+#pragma once
+// A resizable portrait GLFW window with an OpenGL ES 3.0 context over EGL; pointer input comes
+// out in canvas units through the letterboxing CanvasScaler.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/render/CanvasScaler.h"
+
+struct GLFWwindow;
+
+namespace qb {
+
+struct PointerEvent {
+    enum class Type { Press, Release, Move };
+    Type type = Type::Move;
+    Vec2 position;        // canvas units, bottom-left origin
+    bool inside = false;  // on the canvas rather than a letterbox bar
+};
+
+class DesktopWindow {
+public:
+    struct Options {
+        int width = 540;
+        int height = 960;
+        std::string title = "Quillbrook";
+        bool vsync = true;
+    };
+
+    // Null with a message in `error` when GLFW or the GL context cannot start.
+    static std::unique_ptr<DesktopWindow> open(const Options& options, std::string* error);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Gathers window events; pointer events queue until taken.
+    void pollEvents();
+    std::vector<PointerEvent> takePointerEvents();
+    bool closeRequested() const;
+    void swapBuffers();
+
+    const CanvasScaler& canvas() const { return canvas_; }
+    int framebufferWidth() const { return canvas_.framebufferWidth(); }
+    int framebufferHeight() const { return canvas_.framebufferHeight(); }
+    // The context's GL_VERSION string, for the log.
+    std::string glVersion() const;
+
+private:
+    DesktopWindow() = default;
+    void updateSize();
+    void pushPointer(PointerEvent::Type type, double x, double y);
+
+    GLFWwindow* window_ = nullptr;
+    CanvasScaler canvas_;
+    std::vector<PointerEvent> pointer_;
+
+    friend struct DesktopWindowCallbacks;
+};
+
+}  // namespace qb

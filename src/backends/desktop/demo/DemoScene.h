@@ -1,0 +1,21 @@
+#pragma once
+// The renderer's test scene: a small battlefield with a squad, enemies, a tower and a HUD.
+#include "platform/render/DrawList.h"
+
+namespace qb {
+
+class SpriteAtlas;
+
+class DemoScene {
+public:
+    explicit DemoScene(const SpriteAtlas& atlas) : atlas_(atlas) {}
+    // Fills the list for time `seconds` (units bob a little so motion shows in a window).
+    void fill(DrawList& list, float seconds) const;
+
+private:
+    void world(DrawList& list, float seconds) const;
+    void hud(DrawList& list) const;
+    const SpriteAtlas& atlas_;
+};
+
+}  // namespace qb

@@ -1,0 +1,153 @@
+#include "platform/render/DefaultSprites.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/render/SpriteAtlas.h"
+#include "platform/render/SpritePainter.h"
+
+namespace qb {
+namespace {
+
+using P = SpritePainter;
+constexpr Color kWhite{1, 1, 1, 1};
+
+void put(SpriteAtlas& atlas, const char* name, const SpritePainter& p, int border = 0) {
+    atlas.add(name, p.width(), p.height(), p.rgba(), border);
+}
+
+std::vector<Vec2> star(Vec2 c, float outer, float inner) {
+    std::vector<Vec2> pts;
+    for (int i = 0; i < 10; ++i) {
+        float a = -kPi / 2 + static_cast<float>(i) * kPi / 5;
+        float r = i % 2 == 0 ? outer : inner;
+        pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    return pts;
+}
+
+float heart(Vec2 p) {
+    float lobes = std::min(P::circle(p, {33, 36}, 19), P::circle(p, {63, 36}, 19));
+    float point = P::polygon(p, {{16.5f, 46}, {79.5f, 46}, {48, 80}});
+    return std::min(lobes, point);
+}
+
+float speaker(Vec2 p) {
+    return P::polygon(p, {{16, 38}, {32, 38}, {52, 20}, {52, 76}, {32, 58}, {16, 58}});
+}
+
+}  // namespace
+
+void DefaultSprites::addTo(SpriteAtlas& atlas) {
+    {
+        P p(96, 96);
+        p.fill([](Vec2 q) { return P::roundedBox(q, {48, 48}, {46, 46}, 30); }, kWhite);
+        put(atlas, "panel", p, 40);
+    }
+    {
+        // A lighter face over a darker lip reads as a pressable button once tinted.
+        P p(96, 96);
+        p.fill([](Vec2 q) { return P::roundedBox(q, {48, 48}, {46, 46}, 26); }, {0.72f, 0.72f, 0.76f, 1});
+        p.fill([](Vec2 q) { return P::roundedBox(q, {48, 44}, {46, 42}, 26); }, kWhite);
+        put(atlas, "button", p, 40);
+    }
+    {
+        P p(128, 128);
+        p.fill([](Vec2 q) { return P::circle(q, {64, 64}, 62); }, kWhite);
+        put(atlas, "circle", p);
+    }
+    {
+        P p(128, 128);
+        p.fill([](Vec2 q) { return std::fabs(P::circle(q, {64, 64}, 54)) - 9; }, kWhite);
+        put(atlas, "ring", p);
+    }
+    {
+        P p(64, 64);
+        p.fillSoft([](Vec2 q) { return P::circle(q, {32, 32}, 31); }, {0, 0, 0, 1}, 26);
+        put(atlas, "shadow", p);
+    }
+    {
+        P p(96, 96);
+        p.fill([](Vec2 q) { return P::circle(q, {48, 48}, 45); }, {0.80f, 0.50f, 0.10f, 1});
+        p.fill([](Vec2 q) { return P::circle(q, {48, 45}, 42); }, {1.0f, 0.78f, 0.22f, 1});
+        p.fill([](Vec2 q) { return std::fabs(P::circle(q, {48, 45}, 30)) - 2.5f; }, {0.88f, 0.58f, 0.12f, 1});
+        p.fill([](Vec2 q) { return P::roundedBox(q, {48, 45}, {6, 16}, 4); }, {0.88f, 0.58f, 0.12f, 1});
+        p.fill([](Vec2 q) { return P::segment(q, {26, 30}, {34, 22}, 5); }, {1, 0.95f, 0.7f, 0.9f});
+        put(atlas, "coin", p);
+    }
+    {
+        P p(96, 96);
+        auto outer = star({48, 52}, 44, 20), inner = star({48, 52}, 37, 16.5f);
+        p.fill([&](Vec2 q) { return P::polygon(q, outer) - 1; }, {0.90f, 0.55f, 0.08f, 1});
+        p.fill([&](Vec2 q) { return P::polygon(q, inner); }, {1.0f, 0.84f, 0.25f, 1});
+        put(atlas, "star", p);
+    }
+    {
+        P p(96, 96);
+        p.fill([](Vec2 q) { return heart(q) - 2; }, {0.75f, 0.15f, 0.22f, 1});
+        p.fill([](Vec2 q) { return heart(q) + 2; }, {0.96f, 0.33f, 0.40f, 1});
+        p.fill([](Vec2 q) { return P::circle(q, {30, 33}, 6); }, {1, 0.75f, 0.78f, 0.9f});
+        put(atlas, "heart", p);
+    }
+    {
+        P p(96, 96);
+        p.fill([](Vec2 q) { return P::polygon(q, {{70, 14}, {82, 14}, {82, 26}, {36, 72}, {24, 60}}); },
+               {0.86f, 0.90f, 0.95f, 1});
+        p.fill([](Vec2 q) { return P::segment(q, {18, 52}, {44, 78}, 9); }, {0.95f, 0.72f, 0.22f, 1});
+        p.fill([](Vec2 q) { return P::segment(q, {30, 66}, {14, 82}, 9); }, {0.55f, 0.33f, 0.18f, 1});
+        put(atlas, "sword", p);
+    }
+    {
+        P p(96, 96);
+        p.fill([](Vec2 q) {
+            return P::polygon(q, {{30, 12}, {58, 12}, {58, 54}, {82, 62}, {84, 80}, {18, 80}, {22, 60}, {30, 54}}) - 3;
+        }, {0.58f, 0.36f, 0.20f, 1});
+        p.fill([](Vec2 q) { return P::roundedBox(q, {50, 82}, {34, 5}, 4); }, {0.35f, 0.22f, 0.14f, 1});
+        p.fill([](Vec2 q) { return P::roundedBox(q, {44, 20}, {17, 5}, 3); }, {0.75f, 0.52f, 0.30f, 1});
+        put(atlas, "boot", p);
+    }
+    {
+        P p(96, 96);
+        p.fill([](Vec2 q) { return P::roundedBox(q, {40, 48}, {28, 22}, 8); }, kWhite);
+        p.fill([](Vec2 q) { return P::polygon(q, {{66, 48}, {88, 30}, {88, 66}}) - 2; }, kWhite);
+        p.erase([](Vec2 q) { return P::polygon(q, {{32, 36}, {52, 48}, {32, 60}}); });
+        put(atlas, "video", p);
+    }
+    {
+        P p(96, 96);
+        p.fill([](Vec2 q) { return P::polygon(q, {{30, 18}, {80, 48}, {30, 78}}) - 3; }, kWhite);
+        put(atlas, "play", p);
+    }
+    {
+        P p(96, 96);
+        p.fill([](Vec2 q) { return speaker(q) - 2; }, kWhite);
+        auto wave = [](Vec2 q, float r) {
+            return q.x < 56 ? 1e3f : std::fabs(P::circle(q, {50, 48}, r)) - 3.5f;
+        };
+        p.fill([&](Vec2 q) { return wave(q, 16); }, kWhite);
+        p.fill([&](Vec2 q) { return wave(q, 30); }, kWhite);
+        put(atlas, "sound_on", p);
+    }
+    {
+        P p(96, 96);
+        p.fill([](Vec2 q) { return speaker(q) - 2; }, kWhite);
+        p.fill([](Vec2 q) { return std::min(P::segment(q, {62, 36}, {84, 60}, 7), P::segment(q, {84, 36}, {62, 60}, 7)); },
+               kWhite);
+        put(atlas, "sound_off", p);
+    }
+    {
+        P p(96, 96);
+        p.fill([](Vec2 q) { return std::min(P::segment(q, {24, 24}, {72, 72}, 14), P::segment(q, {72, 24}, {24, 72}, 14)); },
+               kWhite);
+        put(atlas, "close", p);
+    }
+    {
+        P p(96, 96);
+        p.fill([](Vec2 q) { return std::min(P::segment(q, {18, 50}, {40, 72}, 14), P::segment(q, {40, 72}, {80, 26}, 14)); },
+               kWhite);
+        put(atlas, "check", p);
+    }
+}
+
+}  // namespace qb

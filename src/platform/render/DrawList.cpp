@@ -1,0 +1,68 @@
+#include "platform/render/DrawList.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace qb {
+namespace {
+
+int uiOrder(const UiElement& e) {
+    return std::visit([](const auto& item) { return item.order; }, e);
+}
+
+TextureId uiTexture(const UiElement& e) {
+    if (const auto* quad = std::get_if<UiQuad>(&e)) return quad->texture;
+    return kAtlasTexture;
+}
+
+}  // namespace
+
+void DrawList::clear() {
+    batches_.clear();
+    shadows_.clear();
+    bars_.clear();
+    texts_.clear();
+    ui_.clear();
+}
+
+void DrawList::addMesh(MeshId mesh, const Material& material, const Mat4& world) {
+    // A frame holds a handful of distinct meshes, so a linear scan beats a map here.
+    auto it = std::find_if(batches_.begin(), batches_.end(),
+                           [&](const MeshBatch& b) { return b.mesh == mesh && b.unlit == material.unlit; });
+    if (it == batches_.end()) {
+        batches_.push_back({mesh, material.unlit, {}});
+        it = batches_.end() - 1;
+    }
+    it->instances.push_back({world, material.color});
+}
+
+std::size_t DrawList::instanceCount() const {
+    std::size_t n = 0;
+    for (const MeshBatch& b : batches_) n += b.instances.size();
+    return n;
+}
+
+std::vector<std::size_t> DrawList::uiDrawOrder() const {
+    std::vector<std::size_t> order(ui_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return uiOrder(ui_[a]) < uiOrder(ui_[b]); });
+    return order;
+}
+
+int DrawList::drawCallCount() const {
+    int calls = static_cast<int>(batches_.size());
+    if (!shadows_.empty() || !bars_.empty() || !texts_.empty()) ++calls;
+    bool first = true;
+    TextureId current = kAtlasTexture;
+    for (std::size_t i : uiDrawOrder()) {
+        if (const auto* text = std::get_if<UiText>(&ui_[i]); text && text->text.empty()) continue;
+        TextureId t = uiTexture(ui_[i]);
+        if (first || t != current) ++calls;
+        first = false;
+        current = t;
+    }
+    return calls;
+}
+
+}  // namespace qb

@@ -1,0 +1,144 @@
+#pragma once
+// One frame's worth of things to draw, independent of the graphics API.
+#include <cstddef>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/RenderTypes.h"
+
+namespace qb {
+
+// The camera as the renderer needs it.
+struct RenderView {
+    Mat4 view;
+    Mat4 projection;
+    Vec3 position;
+};
+
+// One directional light plus an ambient term; `direction` is where the light travels.
+struct Lighting {
+    Vec3 direction{-0.4f, -1.0f, 0.5f};
+    Color color{0.62f, 0.60f, 0.55f, 1};
+    Color ambient{0.50f, 0.52f, 0.58f, 1};
+};
+
+struct Material {
+    Color color;
+    bool unlit = false;
+};
+
+struct MeshInstance {
+    Mat4 world;
+    Color color;
+};
+
+// Instances of one mesh with one shading mode: one instanced draw. Colour travels per instance,
+// so materials that differ only in colour share a batch.
+struct MeshBatch {
+    MeshId mesh = kNoMesh;
+    bool unlit = false;
+    std::vector<MeshInstance> instances;
+};
+
+// A soft dark disc lying on the ground under something.
+struct BlobShadow {
+    Vec3 position;
+    float radius = 0.5f;
+    float opacity = 0.35f;
+};
+
+// World-space gauge that always faces the camera, centred on `position`; sizes in world units.
+struct BillboardBar {
+    Vec3 position;
+    Vec2 size{1.0f, 0.14f};
+    float fill = 1;
+    Color fillColor{0.4f, 0.85f, 0.35f, 1};
+    Color backColor{0.12f, 0.12f, 0.16f, 0.8f};
+};
+
+// World-space text facing the camera, centred on `position`; `height` is the font size in world units.
+struct BillboardText {
+    Vec3 position;
+    std::string text;
+    float height = 0.4f;
+    Color color;
+};
+
+// Image on the canvas. `sprite` names an atlas entry (kNoSprite draws a flat colour); a non-zero
+// `texture` draws a registered texture with `uv` as is (repeating textures may go past 0..1).
+// For a sprite, `uv` selects a part of it. Larger `order` draws later, on top; equal orders keep
+// submission order. A non-empty `clip` cuts the quad to that rectangle.
+struct UiQuad {
+    Rect2D rect;
+    Color color;
+    SpriteId sprite = kNoSprite;
+    TextureId texture = kAtlasTexture;
+    UvRect uv;
+    FillMethod fill = FillMethod::None;
+    float fillAmount = 1;
+    int order = 0;
+    Rect2D clip;
+};
+
+// A run of text laid out inside `rect`.
+struct UiText {
+    std::string text;
+    Rect2D rect;
+    float fontSize = 32;
+    Color color;
+    HAlign hAlign = HAlign::Center;
+    VAlign vAlign = VAlign::Middle;
+    int order = 0;
+    Rect2D clip;
+};
+
+using UiElement = std::variant<UiQuad, UiText>;
+
+class DrawList {
+public:
+    // Forgets the frame's submissions; camera, lighting and clear colour stay.
+    void clear();
+
+    void setCamera(const RenderView& camera) { camera_ = camera; }
+    void setLighting(const Lighting& lighting) { lighting_ = lighting; }
+    void setClearColor(Color color) { clearColor_ = color; }
+    const RenderView& camera() const { return camera_; }
+    const Lighting& lighting() const { return lighting_; }
+    Color clearColor() const { return clearColor_; }
+
+    void addMesh(MeshId mesh, const Material& material, const Mat4& world);
+    void addMesh(MeshKind kind, const Material& material, const Mat4& world) { addMesh(meshIdOf(kind), material, world); }
+    void addShadow(const BlobShadow& shadow) { shadows_.push_back(shadow); }
+    void addBar(const BillboardBar& bar) { bars_.push_back(bar); }
+    void addText(const BillboardText& text) { texts_.push_back(text); }
+    void addUi(const UiQuad& quad) { ui_.emplace_back(quad); }
+    void addUi(const UiText& text) { ui_.emplace_back(text); }
+
+    const std::vector<MeshBatch>& batches() const { return batches_; }
+    const std::vector<BlobShadow>& shadows() const { return shadows_; }
+    const std::vector<BillboardBar>& bars() const { return bars_; }
+    const std::vector<BillboardText>& texts() const { return texts_; }
+    const std::vector<UiElement>& ui() const { return ui_; }
+    std::size_t instanceCount() const;
+
+    // UI elements in drawing order: by `order`, then submission.
+    std::vector<std::size_t> uiDrawOrder() const;
+    // Draw calls a renderer issues for this list: one per batch, one for shadows and billboards
+    // together, and one per run of UI elements sharing a texture.
+    int drawCallCount() const;
+
+private:
+    RenderView camera_;
+    Lighting lighting_;
+    Color clearColor_{0.62f, 0.80f, 0.93f, 1};
+    std::vector<MeshBatch> batches_;
+    std::vector<BlobShadow> shadows_;
+    std::vector<BillboardBar> bars_;
+    std::vector<BillboardText> texts_;
+    std::vector<UiElement> ui_;
+};
+
+}  // namespace qb

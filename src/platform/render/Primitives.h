@@ -1,0 +1,26 @@
+#pragma once
+// Built-in low-poly meshes, centred on the origin with flat normals.
+#include <cstdint>
+
+#include "platform/render/MeshData.h"
+
+namespace qb {
+
+// The built-in shapes. Their values double as the first mesh ids of a MeshLibrary.
+enum class MeshKind : std::uint8_t { Box, Sphere, Capsule, Cylinder, Cone, Plane };
+inline constexpr int kMeshKindCount = 6;
+
+// Sizes: box 1 x 1 x 1; sphere diameter 1; capsule and cylinder diameter 1, height 2 (along y);
+// cone diameter 1, height 1, tip up; plane 1 x 1 in x-z facing +y (one-sided).
+class Primitives {
+public:
+    static MeshData build(MeshKind kind);
+    static MeshData box();
+    static MeshData sphere(int segments = 12, int rings = 8);
+    static MeshData capsule(int segments = 12, int capRings = 4);
+    static MeshData cylinder(int segments = 12);
+    static MeshData cone(int segments = 12);
+    static MeshData plane();
+};
+
+}  // namespace qb
