@@ -1,1 +1,63 @@
-int main() { return 0; }
+// The one executable: the desktop game, or the headless game for tests, tools and the bot.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "backends/headless/ControlSession.h"
+#include "backends/headless/HeadlessRunner.h"
+#include "main/CommandLine.h"
+#include "main/GameHost.h"
+#include "platform/scene/SceneError.h"
+
+#ifdef QB_HAVE_DESKTOP
+#include "main/DesktopMain.h"
+#endif
+
+namespace {
+
+int runHeadless(qb::GameHost& host, const qb::Options& options) {
+    qb::HeadlessRunner runner(host.world(), options.frameTime);
+    if (options.control) {
+        qb::ControlSession session(runner, host.store(), host.log());
+        std::string line;
+        while (!session.quitRequested() && std::getline(std::cin, line)) {
+            std::cout << session.execute(line) << '\n' << std::flush;
+        }
+        return 0;
+    }
+    long frames = options.frames;
+    for (long i = 0; frames < 0 || i < frames; ++i) runner.frame();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    std::optional<qb::Options> options = qb::parseCommandLine(args, error);
+    if (!options) {
+        std::cerr << "quillbrook: " << error << "\n" << qb::usage() << "\n";
+        return 2;
+    }
+    try {
+        qb::HostConfig config;
+        config.assets = qb::GameHost::defaultAssets();
+        config.dataDir = options->dataDir.empty() ? qb::defaultDataDir() : options->dataDir;
+        config.seed = options->seed;
+        config.echoLog = !options->control && !options->autoplay;
+#ifdef QB_HAVE_DESKTOP
+        if (!options->headless) return qb::runDesktop(*options, std::move(config));
+#endif
+        qb::GameHost host(std::move(config));
+        host.start("Boot");
+        return runHeadless(host, *options);
+    } catch (const qb::SceneError& e) {
+        std::cerr << "quillbrook: bad scene data: " << e.what() << "\n";
+        return 3;
+    } catch (const std::exception& e) {
+        std::cerr << "quillbrook: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -45,6 +45,9 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onApplicationPause(bool /*paused*/) {}
+    // Called by loaders once every field of the file is set; throws FieldError("field: problem")
+    // for data that cannot work (for example an animation event naming an unknown method).
+    virtual void checkLoaded() {}
 
 private:
     friend class World;

@@ -20,6 +20,7 @@ namespace qb {
 struct Template {
     ObjectRef root;
     GameObject* get() const { return root.get(); }
+    GameObject* operator->() const { return root.get(); }
     explicit operator bool() const { return static_cast<bool>(root); }
 };
 
@@ -282,6 +283,33 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static void remap(Ref<C>& v, const RemapTable& table) {
         if (Component* mapped = table.mapComponent(v.get())) v = static_cast<C*>(mapped);
     }
+};
+
+// Plain pointers appear only as method arguments and results (for example a unit to attack).
+template <class C>
+struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+    static constexpr const char* typeName = "component";
+    static constexpr bool hasRefs = false;
+    static void load(C*& v, const nlohmann::json& j, Resolver& r) {
+        Ref<C> ref;
+        FieldCodec<Ref<C>>::load(ref, j, r);
+        v = ref.get();
+    }
+    static std::string print(C* const& v, const Resolver& r) { return v ? r.pathOf(&v->gameObject()) : "none"; }
+    static void parse(C*& v, std::string_view t, Resolver& r) {
+        v = FieldCodec<Ref<C>>::componentOn(codec::objectFromText(t, r), t);
+    }
+    static void remap(C*&, const RemapTable&) {}
+};
+
+template <>
+struct FieldCodec<GameObject*> {
+    static constexpr const char* typeName = "object";
+    static constexpr bool hasRefs = false;
+    static void load(GameObject*& v, const nlohmann::json& j, Resolver& r) { v = codec::objectFromJson(j, r); }
+    static std::string print(GameObject* const& v, const Resolver& r) { return v ? r.pathOf(v) : "none"; }
+    static void parse(GameObject*& v, std::string_view t, Resolver& r) { v = codec::objectFromText(t, r); }
+    static void remap(GameObject*&, const RemapTable&) {}
 };
 
 template <class R>

@@ -155,7 +155,20 @@ void World::bringToLife(GameObject& root) {
     }
 }
 
-void World::awaken(GameObject& root) { bringToLife(root); }
+GameObject& World::createDormant(std::string name, GameObject* parent) {
+    if (parent && parent->isTemplate_) return createObject(std::move(name), parent);
+    GameObject& object = allocate(std::move(name));
+    if (parent) {
+        object.parent_ = parent;
+        parent->children_.push_back(&object);
+    }
+    return object;
+}
+
+void World::awaken(GameObject& root) {
+    if (!root.parent_) roots_.push_back(&root);
+    bringToLife(root);
+}
 
 void World::activityChanged(GameObject& object, bool nowActive) {
     if (nowActive) {
@@ -307,7 +320,7 @@ const std::string* World::templateNameOf(const GameObject& root) const {
     return it == templateNames_.end() ? nullptr : &it->second;
 }
 
-void World::loadScene(std::string_view name) {
+void World::loadSceneNow(std::string_view name) {
     if (!assetLoader_) throw std::runtime_error("no asset loader to load scene '" + std::string(name) + "'");
     for (GameObject* r : std::vector<GameObject*>(roots_))
         if (std::find(kept_.begin(), kept_.end(), r) == kept_.end()) destroy(*r);
@@ -420,6 +433,11 @@ void World::compactComponentLists() {
 }
 
 void World::endFrame() {
+    if (!pendingScene_.empty()) {
+        std::string scene;
+        scene.swap(pendingScene_);
+        loadSceneNow(scene);
+    }
     // Destruction steps may destroy more objects; keep going until nothing is pending.
     while (!pendingDestroy_.empty()) {
         std::vector<ObjectHandle> batch;

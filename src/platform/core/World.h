@@ -111,9 +111,13 @@ public:
     GameObject& templateNamed(std::string_view name);
     const std::string* templateNameOf(const GameObject& root) const;
 
-    // Scenes: replaces every object that is not kept across scenes with the named scene.
-    void loadScene(std::string_view name);
-    // Brings a dormant tree built by a loader to life, root by root, in order.
+    // Scenes: replaces every object that is not kept across scenes with the named scene. A
+    // request from game code takes effect at the end of the frame; loadSceneNow at once.
+    void loadScene(std::string_view name) { pendingScene_ = std::string(name); }
+    void loadSceneNow(std::string_view name);
+    // Loaders build trees dormant (no hooks run, not yet in the scene), set every field, then
+    // bring them to life: the root joins the scene and its components are created and enabled.
+    GameObject& createDormant(std::string name, GameObject* parent);
     void awaken(GameObject& root);
 
     // Component lookup in creation order over live scene components.
@@ -195,6 +199,7 @@ private:
     std::vector<TimedDestroy> timedDestroy_;
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
+    std::string pendingScene_;
 };
 
 }  // namespace qb

@@ -1,0 +1,353 @@
+#include "battle/PlayerManager.h"
+
+#include <algorithm>
+
+#include "battle/BulletManager.h"
+#include "battle/MyParent.h"
+#include "core/GameManager.h"
+#include "meta/ButtonWatchX2.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/World.h"
+#include "platform/math/Rounding.h"
+#include "platform/physics/Volume.h"
+#include "platform/ui/Widgets.h"
+
+using qb::FieldAccess;
+
+void PlayerManager::describe(qb::TypeBuilder<PlayerManager>& t) {
+    t.field("isMyHero", &PlayerManager::isMyHero);
+    t.field("myLevel", &PlayerManager::myLevel);
+    t.field("bonusCoin", &PlayerManager::bonusCoin);
+    t.field("speedMove", &PlayerManager::speedMove);
+    t.field("isBuilding", &PlayerManager::isBuilding);
+    t.field("myBullet", &PlayerManager::myBullet);
+    t.field("myBulletSkill", &PlayerManager::myBulletSkill);
+    t.field("cooldown", &PlayerManager::cooldown);
+    t.field("countCooldown", &PlayerManager::countCooldown, FieldAccess::runtime);
+    t.field("myModel", &PlayerManager::myModel);
+    t.field("myCollider", &PlayerManager::myCollider);
+    t.field("myFirer", &PlayerManager::myFirer);
+    t.field("myGetHit", &PlayerManager::myGetHit);
+    t.field("myRange", &PlayerManager::myRange);
+    t.field("effectDie", &PlayerManager::effectDie);
+    t.field("effectCoin", &PlayerManager::effectCoin);
+    t.field("healthBar", &PlayerManager::healthBar);
+    t.field("healthProcess", &PlayerManager::healthProcess);
+    t.field("maxHealth", &PlayerManager::maxHealth, FieldAccess::runtime);
+    t.field("nowHealth", &PlayerManager::nowHealth, FieldAccess::runtime);
+    t.field("myDamage", &PlayerManager::myDamage, FieldAccess::runtime);
+    t.field("avoidDamage", &PlayerManager::avoidDamage);
+    t.field("listTriAttack", &PlayerManager::listTriAttack);
+    t.field("stateHero", &PlayerManager::stateHero, FieldAccess::runtime);
+    t.field("myAni", &PlayerManager::myAni);
+    t.field("layerEnemy", &PlayerManager::layerEnemy);
+    t.field("targetAttack", &PlayerManager::targetAttack, FieldAccess::runtime);
+    t.field("targetLook", &PlayerManager::targetLook, FieldAccess::runtime);
+    t.field("targetHitMe", &PlayerManager::targetHitMe, FieldAccess::runtime);
+    t.field("timeSkill", &PlayerManager::timeSkill);
+    t.field("maxTimeAttack", &PlayerManager::maxTimeAttack, FieldAccess::runtime);
+    t.field("countTimeAttack", &PlayerManager::countTimeAttack, FieldAccess::runtime);
+
+    t.method("ResetHero", &PlayerManager::ResetHero);
+    t.method("DoNothing", &PlayerManager::DoNothing);
+    t.method("SetAttack", &PlayerManager::SetAttack);
+    t.method("SetFinishAttack", &PlayerManager::SetFinishAttack);
+    t.method("SetGetHit", &PlayerManager::SetGetHit);
+    t.method("SetFinishGetHit", &PlayerManager::SetFinishGetHit);
+    t.method("SetShootDamage", &PlayerManager::SetShootDamage);
+    t.method("SetSkillDamage", &PlayerManager::SetSkillDamage);
+    t.method("SetHealth", &PlayerManager::SetHealth);
+    t.method("UpdateHealthBar", &PlayerManager::UpdateHealthBar);
+    t.method("SetDeath", &PlayerManager::SetDeath);
+    t.method("SetDying", &PlayerManager::SetDying);
+    t.method("SetHideHero", &PlayerManager::SetHideHero);
+}
+
+namespace {
+GameManager& game() { return *GameManager::instane; }
+}  // namespace
+
+bool PlayerManager::IsLiving(const qb::Ref<PlayerManager>& unit) const {
+    return unit && unit->stateHero != StateHero::die;
+}
+
+int PlayerManager::DrawTimeAttack() {
+    return world().random().range(qb::roundHalfEven(timeSkill.x), qb::roundHalfEven(timeSkill.y));
+}
+
+void PlayerManager::FireTrigger(const std::string& name) {
+    if (myAni) myAni->setTrigger(name);
+}
+
+bool PlayerManager::Contains(qb::LayerMask mask, int layer) {
+    uint32_t bit = 1u << (static_cast<uint32_t>(layer) & 31u);
+    return mask.bits == (mask.bits | bit);
+}
+
+// ---- steps ----
+
+void PlayerManager::onStart() {
+    myRigid = gameObject().getComponent<qb::Body>();
+    maxTimeAttack = DrawTimeAttack();
+    countTimeAttack = 0;
+    if (isMyHero) return;
+    int level = game().myLevel;
+    int h = 20 * level + 50;
+    int r = world().random().range(0, 10);
+    float healthCut = static_cast<float>(r) / 100.0f * static_cast<float>(h);
+    maxHealth = h - qb::roundHalfEven(healthCut);
+    nowHealth = maxHealth;
+    int d = 5 * level + 5;
+    int s = world().random().range(0, 10);
+    float damageCut = static_cast<float>(s) / 100.0f * static_cast<float>(d);
+    myDamage = d - qb::roundHalfEven(damageCut);
+}
+
+void PlayerManager::ResetHero() {
+    gameObject().setPosition({0, 0, 0});
+    gameObject().setRotation(qb::Quat::identity());
+    stateHero = StateHero::idle;
+    FireTrigger("TriIdle");
+    maxTimeAttack = DrawTimeAttack();
+    countTimeAttack = 0;
+    countCooldown = 0;
+    listTarget.clear();
+    targetAttack = nullptr;
+    targetLook = nullptr;
+    if (myCollider) myCollider->setActive(true);
+    if (myRigid) myRigid->setKinematic(false);
+}
+
+void PlayerManager::onUpdate() {
+    RunCooldown();
+    float dt = world().time().deltaTime;
+    if (targetLook && !isBuilding && myModel) {
+        qb::Vec3 direction = targetLook->gameObject().position() - gameObject().position();
+        if (qb::lengthSquared(direction) > 1e-10f) {
+            qb::Quat wanted = qb::Quat::lookRotation(direction);
+            myModel->setRotation(qb::slerp(myModel->rotation(), wanted, std::min(dt * 10.0f, 1.0f)));
+        }
+    }
+    if (stateHero == StateHero::run && !isBuilding && targetLook) {
+        if (targetLook->stateHero == StateHero::die) {
+            stateHero = StateHero::idle;
+            FireTrigger("TriIdle");
+        } else {
+            float gap = qb::distance(gameObject().position(), targetLook->gameObject().position());
+            float radius = myRange ? myRange->radius : 0;
+            if (gap >= radius) gameObject().translateSelf(moveDirect * (dt * speedMove));
+        }
+    }
+    if (stateHero == StateHero::idle && DoNothing()) RecheckEnemy();
+    bool show = game().gameState != StatusGame::menu && stateHero != StateHero::die;
+    if (healthBar && healthBar->activeSelf() != show) healthBar->setActive(show);
+}
+
+void PlayerManager::RunCooldown() {
+    if (game().gameState != StatusGame::play) return;
+    if (stateHero != StateHero::idle && stateHero != StateHero::run) return;
+    if (countCooldown <= cooldown) {
+        countCooldown += world().time().deltaTime;
+        return;
+    }
+    if (!IsLiving(targetAttack)) {
+        RefreshTarget();
+        float best = 10000;
+        qb::Vec3 here = gameObject().position();
+        for (const auto& entry : listTarget) {
+            float d = qb::distance(here, entry->gameObject().position());
+            if (d < best) {
+                targetAttack = entry;
+                best = d;
+            }
+        }
+        if (!IsLiving(targetAttack)) return;
+    }
+    SetAttack(targetAttack.get());
+}
+
+void PlayerManager::RefreshTarget() {
+    std::erase_if(listTarget, [this](const qb::Ref<PlayerManager>& e) { return !IsLiving(e); });
+}
+
+bool PlayerManager::DoNothing() {
+    return stateHero != StateHero::die && !IsLiving(targetAttack) && !IsLiving(targetLook);
+}
+
+void PlayerManager::RecheckEnemy() {
+    const auto& squad = game().myPlayers;
+    if (isMyHero) {
+        for (const auto& m : squad) {
+            if (!IsLiving(m) || !IsLiving(m->targetAttack)) continue;
+            SetAttack(m->targetAttack.get());
+            return;
+        }
+    } else {
+        for (const auto& m : squad) {
+            if (!IsLiving(m)) continue;
+            SetAttack(m.get());
+            return;
+        }
+    }
+    if (IsLiving(targetHitMe)) SetAttack(targetHitMe.get());
+}
+
+void PlayerManager::onTriggerEnter(qb::Volume& other) {
+    if (game().gameState == StatusGame::menu) return;
+    if (!Contains(layerEnemy, other.gameObject().layer())) return;
+    MyParent* link = other.gameObject().getComponent<MyParent>();
+    if (!link || !link->myParent) return;
+    PlayerManager* unit = link->myParent->getComponent<PlayerManager>();
+    if (!unit) return;
+    for (const auto& e : listTarget)
+        if (e.get() == unit) return;
+    listTarget.emplace_back(unit);
+}
+
+void PlayerManager::SetAttack(PlayerManager* myEnemy) {
+    targetLook = myEnemy;
+    bool listed = std::any_of(listTarget.begin(), listTarget.end(),
+                              [myEnemy](const qb::Ref<PlayerManager>& e) { return e.get() == myEnemy; });
+    if (!listed) {
+        SetRun(myEnemy);
+        return;
+    }
+    if (countTimeAttack < maxTimeAttack) {
+        if (!listTriAttack.empty()) {
+            int i = world().random().range(0, static_cast<int>(listTriAttack.size()));
+            FireTrigger(listTriAttack[static_cast<size_t>(i)]);
+        }
+        if (isMyHero) countTimeAttack += 1;
+    } else {
+        FireTrigger("TriSkill");
+        maxTimeAttack = DrawTimeAttack();
+        countTimeAttack = 0;
+    }
+    stateHero = StateHero::attack;
+    countCooldown = 0;
+}
+
+void PlayerManager::SetRun(PlayerManager* myEnemy) {
+    if (isBuilding || !myEnemy || myEnemy->stateHero == StateHero::die) return;
+    stateHero = StateHero::run;
+    FireTrigger("TriRun");
+    moveDirect = qb::normalized(myEnemy->gameObject().position() - gameObject().position());
+}
+
+void PlayerManager::SetTargetHitMe(PlayerManager* hitMe) { targetHitMe = hitMe; }
+
+void PlayerManager::SetFinishAttack() {
+    if (stateHero != StateHero::die) stateHero = StateHero::idle;
+}
+
+void PlayerManager::SetGetHit() {
+    if (stateHero == StateHero::run || isBuilding) return;
+    stateHero = StateHero::getHit;
+    FireTrigger("TriGetHit");
+}
+
+void PlayerManager::SetFinishGetHit() {
+    if (stateHero != StateHero::die) stateHero = StateHero::idle;
+}
+
+// ---- damage ----
+
+int PlayerManager::ShotDamage() const { return myDamage + (isMyHero ? game().bonusDamage : 0); }
+
+void PlayerManager::SetShootDamage() {
+    if (!targetAttack || !myBullet || !myFirer) return;
+    qb::GameObject& bullet = world().spawn(*myBullet.get(), myFirer->position(), qb::Quat::identity());
+    if (auto* b = bullet.getComponent<BulletManager>()) {
+        b->damage = ShotDamage();
+        b->Firer(targetAttack.get(), this);
+    }
+}
+
+void PlayerManager::SetSkillDamage() {
+    if (!myBulletSkill || !myFirer) return;
+    // Copy: a projectile's aiming may change nothing here, but the list must not move under us.
+    std::vector<qb::Ref<PlayerManager>> entries = listTarget;
+    for (const auto& entry : entries) {
+        qb::GameObject& bullet = world().spawn(*myBulletSkill.get(), myFirer->position(), qb::Quat::identity());
+        if (auto* b = bullet.getComponent<BulletManager>()) {
+            b->damage = 2 * ShotDamage();
+            b->Firer(entry.get(), this);
+        }
+    }
+}
+
+void PlayerManager::SetHealth(int buff) {
+    if (stateHero == StateHero::die) return;
+    int roll = world().random().range(0, 100);
+    if (roll < avoidDamage) buff = 0;
+    nowHealth = nowHealth + buff;
+    if (nowHealth > maxHealth) {
+        nowHealth = maxHealth;
+    } else if (nowHealth <= 0) {
+        nowHealth = 0;
+        SetDeath();
+    }
+    UpdateHealthBar();
+    if (isMyHero) game().SetHealthNow();
+    bool showText = (!isMyHero && buff <= 0) || (isMyHero && buff == 0);
+    if (showText) {
+        ShowFloatingText(buff == 0 ? "miss" : std::to_string(buff), {1, 0.2f, 0.2f, 1});
+        if (nowHealth >= 1 && buff != 0) SetGetHit();
+    }
+}
+
+void PlayerManager::ShowFloatingText(const std::string& text, qb::Color color) {
+    GameManager& g = game();
+    if (!g.damageShow) return;
+    qb::GameObject& shown = world().spawn(*g.damageShow.get(), gameObject().position(), qb::Quat::identity());
+    if (qb::GameObject* first = shown.child(0))
+        if (auto* label = first->getComponent<qb::Text3D>()) {
+            label->color = color;
+            label->text = text;
+        }
+}
+
+void PlayerManager::UpdateHealthBar() {
+    if (!healthProcess) return;
+    qb::Vec3 scale = healthProcess->localScale();
+    scale.x = maxHealth > 0 ? static_cast<float>(nowHealth) / static_cast<float>(maxHealth) : 0;
+    healthProcess->setLocalScale(scale);
+}
+
+void PlayerManager::SetDeath() {
+    stateHero = StateHero::die;
+    if (isMyHero) game().RecheckFollowCam();
+    FireTrigger("TriDie");
+    if (myCollider) myCollider->setActive(false);
+    if (myRigid) myRigid->setKinematic(true);
+    cancelInvoke("SetDying");
+    invoke("SetDying", 0.5f);
+}
+
+void PlayerManager::SetDying() {
+    qb::World& w = world();
+    qb::Vec3 at = gameObject().position();
+    qb::Quat turn = gameObject().rotation();
+    if (effectDie) w.destroy(w.spawn(*effectDie.get(), at, turn), 3);
+    if (isMyHero) {
+        cancelInvoke("SetHideHero");
+        invoke("SetHideHero", 1);
+        return;
+    }
+    GameManager& g = game();
+    int base = w.random().range(qb::roundHalfEven(bonusCoin.x), qb::roundHalfEven(bonusCoin.y));
+    float product = static_cast<float>(base) * static_cast<float>(g.myLevel);
+    int coins = base + qb::roundHalfEven(product / 50.0f);
+    std::string text = "+" + std::to_string(coins);
+    int amount = coins;
+    if (g.butWatchX && g.butWatchX->isXCoins) {
+        text += "x2";
+        amount = 2 * coins;
+    }
+    g.UpdateScore(amount, 0);
+    ShowFloatingText(text, {1, 0.85f, 0.1f, 1});
+    if (effectCoin) w.destroy(w.spawn(*effectCoin.get(), at, turn), 3);
+    w.destroy(gameObject(), 1);
+}
+
+void PlayerManager::SetHideHero() { gameObject().setActive(false); }

@@ -1,0 +1,109 @@
+#pragma once
+// The combat unit: a hero of the squad, an enemy or a tower. It collects the enemies that enter
+// its range, picks the nearest, runs to it and attacks through animation clips whose events fire
+// projectiles; it takes damage, dodges, dies and pays its kill reward.
+#include <string>
+#include <vector>
+
+#include "battle/StateHero.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace qb {
+class Animator;
+class Body;
+class SphereVolume;
+class Volume;
+}  // namespace qb
+
+class PlayerManager : public qb::Component {
+    QB_COMPONENT(PlayerManager)
+public:
+    bool isMyHero = false;
+    int myLevel = 1;
+    qb::Vec2 bonusCoin{100, 300};
+    float speedMove = 3;
+    bool isBuilding = false;
+    qb::Template myBullet;
+    qb::Template myBulletSkill;
+    float cooldown = 0.5f;
+
+private:
+    float countCooldown = 0;
+
+public:
+    qb::ObjectRef myModel;
+    qb::ObjectRef myCollider;
+    qb::ObjectRef myFirer;
+    qb::ObjectRef myGetHit;
+    qb::Ref<qb::SphereVolume> myRange;
+    qb::Template effectDie;
+    qb::Template effectCoin;
+    qb::ObjectRef healthBar;
+    qb::ObjectRef healthProcess;
+    int maxHealth = 0;
+    int nowHealth = 0;
+    int myDamage = 0;
+    int avoidDamage = 0;
+    std::vector<std::string> listTriAttack;
+    StateHero stateHero = StateHero::idle;
+    qb::Ref<qb::Animator> myAni;
+    qb::LayerMask layerEnemy;
+
+private:
+    qb::Ref<qb::Body> myRigid;
+    std::vector<qb::Ref<PlayerManager>> listTarget;
+    qb::Ref<PlayerManager> targetAttack;
+    qb::Ref<PlayerManager> targetLook;
+    qb::Ref<PlayerManager> targetHitMe;
+
+public:
+    qb::Vec2 timeSkill{10, 15};
+
+private:
+    int maxTimeAttack = 10;
+    int countTimeAttack = 0;
+    qb::Vec3 moveDirect{};
+
+public:
+    static void describe(qb::TypeBuilder<PlayerManager>& t);
+
+    void onStart() override;
+    void onUpdate() override;
+    void onTriggerEnter(qb::Volume& other) override;
+
+    void ResetHero();
+    bool DoNothing();
+    static bool Contains(qb::LayerMask mask, int layer);
+    void SetAttack(PlayerManager* myEnemy);
+    void SetRun(PlayerManager* myEnemy);
+    void SetTargetHitMe(PlayerManager* hitMe);
+    void SetFinishAttack();
+    void SetGetHit();
+    void SetFinishGetHit();
+
+    void SetShootDamage();
+    void SetSkillDamage();
+    void SetHealth(int buff);
+    void UpdateHealthBar();
+    void SetDeath();
+
+    // Read-only views for the squad code, the battlefield and tests.
+    PlayerManager* attackTarget() const { return targetAttack.get(); }
+    PlayerManager* lookTarget() const { return targetLook.get(); }
+    const std::vector<qb::Ref<PlayerManager>>& targets() const { return listTarget; }
+    int attacksBeforeSkill() const { return maxTimeAttack; }
+    int attacksSinceSkill() const { return countTimeAttack; }
+    float cooldownCounted() const { return countCooldown; }
+
+private:
+    void SetDying();
+    void SetHideHero();
+    void RunCooldown();
+    void RecheckEnemy();
+    void RefreshTarget();
+    int DrawTimeAttack();
+    bool IsLiving(const qb::Ref<PlayerManager>& unit) const;
+    void FireTrigger(const std::string& name);
+    int ShotDamage() const;
+    void ShowFloatingText(const std::string& text, qb::Color color);
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// What a combat unit is doing.
+enum class StateHero { idle = 0, run = 1, attack = 2, getHit = 3, die = 4 };

@@ -1,0 +1,115 @@
+#pragma once
+// The game controller: the player profile with its formulas, the game state (menu, play, over),
+// the road of a level from the start control to the result dialog and back, the squad of the
+// current roster band with its health, and the references to every form and dialog.
+#include <vector>
+
+#include "core/ListLevelMap.h"
+#include "core/StatusGame.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace qb {
+class Image;
+class SoundSource;
+class Text;
+}  // namespace qb
+class ButtonWatchX2;
+class PlayerManager;
+class TerrainManager;
+
+class GameManager : public qb::Component {
+    QB_COMPONENT(GameManager)
+public:
+    static inline GameManager* instane = nullptr;
+    StatusGame gameState = StatusGame::menu;
+    qb::ObjectRef playerContain;
+    qb::Ref<TerrainManager> myTerrain;
+    qb::Ref<qb::Text> textMyCoins;
+    qb::Ref<qb::Text> textLevelCleared;
+    qb::Template damageShow;
+    qb::ObjectRef formMenu;
+    qb::ObjectRef formGame;
+    qb::ObjectRef formButtons;
+    qb::ObjectRef boxGameOver;
+    qb::ObjectRef boxSetting;
+    qb::ObjectRef boxCleared;
+    qb::Ref<ButtonWatchX2> butWatchX;
+    int sound = 1;
+    qb::Ref<qb::SoundSource> bgMusic;
+    std::vector<ListLevelMap> listLevelMap;
+    std::vector<qb::Ref<PlayerManager>> myPlayers;
+    qb::ObjectRef boxWatchAd;
+    qb::ObjectRef boxRateMe;
+    std::vector<qb::AssetName> audioMenu;
+    std::vector<qb::AssetName> audioGame;
+    int myLevel = 1;
+    int myScore = 0;
+    int myCoins = 0;
+    int myDamage = 1;
+    int myHealth = 1;
+    int myEarning = 1;
+    int myHealthNow = 0;
+    qb::Ref<qb::Text> textHealthNow;
+    qb::Ref<qb::Image> procesHealthNow;
+    int oldTotalHealth = 0;
+    qb::Ref<qb::Text> textLevelBar;
+    qb::Ref<qb::Image> iconHeroNow;
+    qb::Ref<qb::Image> iconHeroNext;
+    qb::Ref<qb::Image> iconHeroRank;
+    qb::Ref<qb::Image> processHero;
+    qb::ObjectRef effectRank;
+    int totalHero = 1;
+    qb::ObjectRef showLevel;
+    qb::ObjectRef precisionBar;
+    int bonusDamage = 0;
+    bool isWinOver = false;
+    qb::ObjectRef facebookAvatar;
+    qb::ObjectRef facebookLogin;
+
+    static void describe(qb::TypeBuilder<GameManager>& t);
+
+    void onCreate() override;
+    void onStart() override;
+    void onDestroy() override;
+
+    // Profile and formulas.
+    void LoadData();
+    void SaveData();
+    int GetDamageByLevel();
+    int GetHealthByLevel();
+    int GetEarningByLevel();
+    int GetCostDamageByLevel();
+    int GetCostHealthByLevel();
+    int GetCostEarningByLevel();
+    void UpgradeDamage();
+    void UpgradeHealth();
+    void UpgradeEarning();
+    void AddCoins(int addCoin);
+    void UpdateMyCoin();
+    void UpdateScore(int addScore, float bonus);
+
+    // The road of a level.
+    void ButStartGame();
+    void TapPrecision(int percent);
+    void ShowGameOver(bool isWin);
+    void ShowWatchAd(int coinsGet, bool isEarning, bool showGameOver, bool isWin);
+    void ShowBoxOver(bool isWin);
+    void ResetGame();
+    void ButSetting();
+    void FacebookLogin();
+
+    // Squad, rank display and squad health.
+    void UpdatePlayer(bool isStart);
+    void SetMyHealth(bool isUpgrade);
+    void SetHealthNow();
+    void RecheckFollowCam();
+    int FindIndexLive();
+
+private:
+    void StartCreateEnemy();
+    void ShowGameOver();
+    void ShowWatchAdBox();
+    void CheckFacebookLogin();
+    void FollowHero(bool value);
+    void ShowHealthNow(int total);
+};

@@ -1,0 +1,39 @@
+#include "core/GameTypes.h"
+
+#include "battle/BulletManager.h"
+#include "battle/EffectAttack.h"
+#include "battle/MyParent.h"
+#include "battle/PlayerManager.h"
+#include "battlefield/TerrainManager.h"
+#include "core/CameraManager.h"
+#include "core/GameManager.h"
+#include "meta/BoxGameOver.h"
+#include "meta/BoxWatchAd.h"
+#include "meta/ButtonWatchX2.h"
+#include "meta/PrecisionManager.h"
+#include "meta/UpgradeButtons.h"
+#include "platform/core/TypeInfo.h"
+#include "presentation/AutoDeactive.h"
+#include "services/Modules.h"
+
+void registerGameTypes(qb::TypeRegistry& registry) {
+    registry.add<GameManager>();
+    registry.add<CameraManager>();
+    registry.add<PlayerManager>();
+    registry.add<TerrainManager>();
+    registry.add<PrecisionManager>();
+    registry.add<UpgradeButtons>();
+    registry.add<BoxWatchAd>();
+    registry.add<ButtonWatchX2>();
+    registry.add<BoxGameOver>();
+    registry.add<BulletManager>();
+    registry.add<EffectAttack>();
+    registry.add<MyParent>();
+    registry.add<AutoDeactive>();
+}
+
+void resetGameSingletons() {
+    GameManager::instane = nullptr;
+    UpgradeButtons::instane = nullptr;
+    Modules::reset();
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The game state: the menu, a level under way, a level that has ended.
+enum class StatusGame { menu = 0, play = 1, over = 2 };

@@ -1,0 +1,109 @@
+#include "main/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace qb {
+
+namespace {
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+}  // namespace
+
+std::string usage() {
+    return "usage: quillbrook [--headless] [--data-dir DIR] [--seed N] [--frame-time SECONDS]\n"
+           "                  [--control] [--autoplay] [--levels N] [--screenshot FILE --frames N] [--stats]";
+}
+
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--control") {
+            o.control = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--data-dir") {
+            const std::string* v = value("a folder");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+            o.dataDir = *v;
+        } else if (a == "--seed") {
+            const std::string* v = value("a whole number");
+            if (!v) return std::nullopt;
+            if (!parseNumber(*v, o.seed)) {
+                error = "--seed needs a non-negative whole number, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.seedGiven = true;
+        } else if (a == "--frame-time") {
+            const std::string* v = value("seconds");
+            if (!v) return std::nullopt;
+            double seconds = 0;
+            if (!parseNumber(*v, seconds) || !(seconds > 0) || seconds > 1) {
+                error = "--frame-time needs seconds between 0 and 1, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.frameTime = static_cast<float>(seconds);
+        } else if (a == "--levels" || a == "--frames") {
+            const std::string* v = value("a whole number");
+            if (!v) return std::nullopt;
+            long n = 0;
+            if (!parseNumber(*v, n) || n < 1) {
+                error = a + " needs a whole number of at least 1, not '" + *v + "'";
+                return std::nullopt;
+            }
+            (a == "--levels" ? o.levels : o.frames) = n;
+        } else if (a == "--screenshot") {
+            const std::string* v = value("a file name");
+            if (!v) return std::nullopt;
+            o.screenshot = *v;
+        } else {
+            error = "unknown argument '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    if (!o.screenshot.empty() && o.frames < 0) {
+        error = "--screenshot needs --frames N";
+        return std::nullopt;
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        error = "--screenshot needs the window; it cannot be combined with --headless";
+        return std::nullopt;
+    }
+    if (o.control && o.autoplay) {
+        error = "--control and --autoplay cannot be combined";
+        return std::nullopt;
+    }
+    if (o.levels > 0 && !o.autoplay) {
+        error = "--levels needs --autoplay";
+        return std::nullopt;
+    }
+    return o;
+}
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "quillbrook";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "quillbrook";
+    return std::filesystem::current_path() / "quillbrook-data";
+}
+
+}  // namespace qb

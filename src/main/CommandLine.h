@@ -1,0 +1,30 @@
+#pragma once
+// The one executable's options.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+struct Options {
+    bool headless = false;
+    std::filesystem::path dataDir;  // empty: the user's data folder
+    uint64_t seed = 1;
+    bool seedGiven = false;
+    float frameTime = 1.0f / 60.0f;
+    bool control = false;
+    bool autoplay = false;
+    long levels = -1;  // -1: until stopped
+    std::filesystem::path screenshot;
+    long frames = -1;
+    bool stats = false;
+};
+
+// Parses argv; on a bad argument returns nothing and fills `error` with a message for the user.
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string usage();
+// $XDG_DATA_HOME/quillbrook, else ~/.local/share/quillbrook.
+std::filesystem::path defaultDataDir();
+
+}  // namespace qb

@@ -1,0 +1,75 @@
+#include "main/GameHost.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "core/GameTypes.h"
+#include "platform/PlatformTypes.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/RecordingAudioDevice.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/store/FileStoreMedium.h"
+#include "platform/store/MemoryStoreMedium.h"
+
+#ifndef QB_ASSETS_DIR
+#define QB_ASSETS_DIR "assets"
+#endif
+
+namespace qb {
+
+std::filesystem::path GameHost::defaultAssets() {
+    if (const char* env = std::getenv("QUILLBROOK_ASSETS"); env && *env) return env;
+    return QB_ASSETS_DIR;
+}
+
+namespace {
+std::unique_ptr<StoreMedium> openMedium(const std::filesystem::path& dataDir) {
+    if (dataDir.empty()) return std::make_unique<MemoryStoreMedium>();
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec || !std::filesystem::is_directory(dataDir))
+        throw std::runtime_error("cannot create the data folder " + dataDir.string() + ": " +
+                                 (ec ? ec.message() : "not a folder"));
+    if (::access(dataDir.c_str(), W_OK | X_OK) != 0)
+        throw std::runtime_error("the data folder " + dataDir.string() + " is not writable");
+    return std::make_unique<FileStoreMedium>(dataDir);
+}
+}  // namespace
+
+GameHost::GameHost(HostConfig config) : assets_(std::move(config.assets)) {
+    log_.setEcho(config.echoLog);
+    if (!config.dataDir.empty()) {
+        std::unique_ptr<StoreMedium> medium = openMedium(config.dataDir);
+        log_.setFile(config.dataDir / "log.txt");
+        store_ = std::make_unique<SettingsStore>(std::move(medium), log_);
+    } else {
+        store_ = std::make_unique<SettingsStore>(openMedium({}), log_);
+    }
+    registerPlatformTypes(types_);
+    registerGameTypes(types_);
+    loader_ = std::make_unique<SceneLoader>(assets_);
+    audio_ = config.audio ? std::move(config.audio) : std::make_unique<RecordingAudioDevice>();
+    sounds_ = std::make_unique<AudioLibrary>(*audio_);
+    if (std::filesystem::is_directory(assets_ / "sounds")) sounds_->loadFolder(assets_ / "sounds");
+
+    world_ = std::make_unique<World>(types_, log_, config.seed);
+    world_->setStore(store_.get());
+    world_->setAssetLoader(loader_.get());
+    world_->addSystem(std::make_unique<PhysicsSystem>());
+    world_->addSystem(std::make_unique<AnimationSystem>(assets_));
+    world_->addSystem(std::make_unique<AudioSystem>(*audio_, *sounds_));
+}
+
+GameHost::~GameHost() {
+    world_.reset();
+    resetGameSingletons();
+}
+
+void GameHost::start(std::string_view scene) { world_->loadSceneNow(scene); }
+
+void GameHost::startFile(const std::filesystem::path& sceneFile) { loader_->loadSceneFile(*world_, sceneFile); }
+
+}  // namespace qb

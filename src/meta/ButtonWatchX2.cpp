@@ -1,0 +1,39 @@
+#include "meta/ButtonWatchX2.h"
+
+#include "platform/core/World.h"
+#include "platform/ui/Widgets.h"
+#include "services/Modules.h"
+
+void ButtonWatchX2::describe(qb::TypeBuilder<ButtonWatchX2>& t) {
+    t.field("timeCooldown", &ButtonWatchX2::timeCooldown);
+    t.field("process", &ButtonWatchX2::process);
+    t.field("runCooldown", &ButtonWatchX2::runCooldown);
+    t.field("isXCoins", &ButtonWatchX2::isXCoins);
+    t.method("ClickWatchAd", &ButtonWatchX2::ClickWatchAd);
+    t.method("StartRun", &ButtonWatchX2::StartRun);
+}
+
+void ButtonWatchX2::onStart() {
+    isXCoins = false;
+    if (process) process->fillAmount = 1;
+    runCooldown = timeCooldown;
+}
+
+void ButtonWatchX2::ClickWatchAd() {
+    if (isXCoins) return;
+    Modules::typeReward = TypeReward::doubleCoin;
+    // The rewarded video is shown by the advertising controller once it is in the game.
+}
+
+void ButtonWatchX2::StartRun() {
+    isXCoins = true;
+    runCooldown = 0;
+    if (process) process->fillAmount = 0;
+}
+
+void ButtonWatchX2::onUpdate() {
+    if (!isXCoins) return;
+    runCooldown += world().time().deltaTime;
+    if (process) process->setFillAmount(runCooldown / timeCooldown);
+    if (runCooldown >= timeCooldown) isXCoins = false;
+}

@@ -1,0 +1,166 @@
+#include "meta/UpgradeButtons.h"
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "platform/core/World.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Widgets.h"
+#include "services/Modules.h"
+
+void UpgradeButtons::describe(qb::TypeBuilder<UpgradeButtons>& t) {
+    t.field("textDamage", &UpgradeButtons::textDamage);
+    t.field("textHealth", &UpgradeButtons::textHealth);
+    t.field("textEarning", &UpgradeButtons::textEarning);
+    t.field("textCostDamage", &UpgradeButtons::textCostDamage);
+    t.field("textCostHealth", &UpgradeButtons::textCostHealth);
+    t.field("textCostEarning", &UpgradeButtons::textCostEarning);
+    t.field("iconAdDamage", &UpgradeButtons::iconAdDamage);
+    t.field("iconAdHealth", &UpgradeButtons::iconAdHealth);
+    t.field("iconAdEarning", &UpgradeButtons::iconAdEarning);
+    t.field("timeCountDamage", &UpgradeButtons::timeCountDamage);
+    t.field("timeMaxDamage", &UpgradeButtons::timeMaxDamage);
+    t.field("timeCountHealth", &UpgradeButtons::timeCountHealth);
+    t.field("timeMaxHealth", &UpgradeButtons::timeMaxHealth);
+    t.field("timeCountEarning", &UpgradeButtons::timeCountEarning);
+    t.field("timeMaxEarning", &UpgradeButtons::timeMaxEarning);
+    t.method("CallStart", &UpgradeButtons::CallStart);
+    t.method("ButDamageClick", &UpgradeButtons::ButDamageClick);
+    t.method("ButHealthClick", &UpgradeButtons::ButHealthClick);
+    t.method("ButEarningClick", &UpgradeButtons::ButEarningClick);
+    t.method("UpgradeDamage", &UpgradeButtons::UpgradeDamage);
+    t.method("UpgradeHealth", &UpgradeButtons::UpgradeHealth);
+    t.method("UpgradeEarning", &UpgradeButtons::UpgradeEarning);
+}
+
+namespace {
+
+// The members that differ between the three stats.
+struct Stat {
+    qb::Ref<qb::Text>& value;
+    qb::Ref<qb::Text>& cost;
+    qb::ObjectRef& icon;
+    int& count;
+    int& max;
+    const char* countKey;
+    const char* maxKey;
+    TypeReward reward;
+    int (GameManager::*shown)();
+    int (GameManager::*price)();
+    void (GameManager::*upgrade)();
+};
+
+void setText(const qb::Ref<qb::Text>& label, int number) {
+    if (label) label->text = std::to_string(number);
+}
+
+void setCostGroup(const Stat& s, bool active) {
+    if (s.cost && s.cost->gameObject().parent()) s.cost->gameObject().parent()->setActive(active);
+}
+
+void stateTest(qb::World& world, const Stat& s) {
+    if (s.count > s.max + 1) {
+        s.count = 0;
+        s.max = 8;
+        if (s.icon) s.icon->setActive(false);
+        setCostGroup(s, true);
+    } else if (s.count > s.max) {
+        if (s.icon) s.icon->setActive(true);
+        setCostGroup(s, false);
+    } else {
+        if (s.icon) s.icon->setActive(false);
+        setCostGroup(s, true);
+    }
+    world.store().setInt(s.countKey, s.count);
+    world.store().setInt(s.maxKey, s.max);
+    world.store().save();
+}
+
+void click(const Stat& s, UpgradeButtons& panel, void (UpgradeButtons::*upgrade)()) {
+    if (s.icon && s.icon->activeSelf()) {
+        Modules::typeReward = s.reward;
+        // The rewarded video is shown by the advertising controller once it is in the game; until
+        // then no video is available and the pending reward is all that changes.
+        return;
+    }
+    GameManager& game = *GameManager::instane;
+    int cost = (game.*s.price)();
+    if (game.myCoins < cost) return;
+    game.myCoins -= cost;
+    game.UpdateMyCoin();
+    (panel.*upgrade)();
+}
+
+void upgradeStat(qb::World& world, const Stat& s) {
+    GameManager& game = *GameManager::instane;
+    (game.*s.upgrade)();
+    setText(s.value, (game.*s.shown)());
+    setText(s.cost, (game.*s.price)());
+    s.count += 1;
+    stateTest(world, s);
+}
+
+enum class Kind { damage, health, earning };
+
+Stat statOf(UpgradeButtons& p, Kind kind) {
+    switch (kind) {
+        case Kind::damage:
+            return {p.textDamage, p.textCostDamage, p.iconAdDamage, p.timeCountDamage, p.timeMaxDamage, "CountDamage",
+                    "MaxDamage", TypeReward::upDamage, &GameManager::GetDamageByLevel,
+                    &GameManager::GetCostDamageByLevel, &GameManager::UpgradeDamage};
+        case Kind::health:
+            return {p.textHealth, p.textCostHealth, p.iconAdHealth, p.timeCountHealth, p.timeMaxHealth, "CountHealth",
+                    "MaxHealth", TypeReward::upHealth, &GameManager::GetHealthByLevel,
+                    &GameManager::GetCostHealthByLevel, &GameManager::UpgradeHealth};
+        case Kind::earning:
+            break;
+    }
+    return {p.textEarning, p.textCostEarning, p.iconAdEarning, p.timeCountEarning, p.timeMaxEarning, "CountEarning",
+            "MaxEarning", TypeReward::upEarning, &GameManager::GetEarningByLevel, &GameManager::GetCostEarningByLevel,
+            &GameManager::UpgradeEarning};
+}
+
+}  // namespace
+
+void UpgradeButtons::onCreate() { instane = this; }
+
+void UpgradeButtons::onDestroy() {
+    if (instane == this) instane = nullptr;
+}
+
+void UpgradeButtons::onStart() {
+    qb::SettingsStore& store = world().store();
+    timeCountDamage = store.getInt("CountDamage", 0);
+    timeMaxDamage = store.getInt("MaxDamage", 8);
+    timeCountHealth = store.getInt("CountHealth", 0);
+    timeMaxHealth = store.getInt("MaxHealth", 8);
+    timeCountEarning = store.getInt("CountEarning", 0);
+    timeMaxEarning = store.getInt("MaxEarning", 8);
+    UpdateDamageState();
+    UpdateHealthState();
+    UpdateEarningState();
+}
+
+void UpgradeButtons::CallStart() {
+    GameManager& game = *GameManager::instane;
+    setText(textHealth, game.GetHealthByLevel());
+    setText(textEarning, game.GetEarningByLevel());
+    setText(textDamage, game.GetDamageByLevel());
+    setText(textCostHealth, game.GetCostHealthByLevel());
+    setText(textCostEarning, game.GetCostEarningByLevel());
+    setText(textCostDamage, game.GetCostDamageByLevel());
+}
+
+void UpgradeButtons::ButDamageClick() { click(statOf(*this, Kind::damage), *this, &UpgradeButtons::UpgradeDamage); }
+void UpgradeButtons::ButHealthClick() { click(statOf(*this, Kind::health), *this, &UpgradeButtons::UpgradeHealth); }
+void UpgradeButtons::ButEarningClick() {
+    click(statOf(*this, Kind::earning), *this, &UpgradeButtons::UpgradeEarning);
+}
+
+void UpgradeButtons::UpgradeDamage() { upgradeStat(world(), statOf(*this, Kind::damage)); }
+void UpgradeButtons::UpgradeHealth() { upgradeStat(world(), statOf(*this, Kind::health)); }
+void UpgradeButtons::UpgradeEarning() { upgradeStat(world(), statOf(*this, Kind::earning)); }
+
+void UpgradeButtons::UpdateDamageState() { stateTest(world(), statOf(*this, Kind::damage)); }
+void UpgradeButtons::UpdateHealthState() { stateTest(world(), statOf(*this, Kind::health)); }
+void UpgradeButtons::UpdateEarningState() { stateTest(world(), statOf(*this, Kind::earning)); }

@@ -1,0 +1,34 @@
+#pragma once
+// Advances every active animator once per frame and shares loaded state machines between them.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/animation/AnimatorController.h"
+#include "platform/core/World.h"
+
+namespace qb {
+
+class Animator;
+
+class AnimationSystem : public WorldSystem {
+public:
+    explicit AnimationSystem(std::filesystem::path assetsRoot) : assetsRoot_(std::move(assetsRoot)) {}
+    void animate(World& world, float dt) override;
+
+    // Loads (once) the state machine stored under `name`; throws AnimationDataError or runtime_error.
+    std::shared_ptr<const AnimatorController> controller(const std::string& name);
+    void add(Animator& animator) { animators_.push_back(&animator); }
+    void remove(Animator& animator);
+
+    static AnimationSystem& of(World& world);
+
+private:
+    std::filesystem::path assetsRoot_;
+    std::unordered_map<std::string, std::shared_ptr<const AnimatorController>> cache_;
+    std::vector<Animator*> animators_;
+};
+
+}  // namespace qb

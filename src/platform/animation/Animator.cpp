@@ -1,0 +1,137 @@
+#include "platform/animation/Animator.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/animation/AnimationSystem.h"
+#include "platform/core/WorldResolver.h"
+#include "platform/log/Log.h"
+
+namespace qb {
+
+namespace {
+// Calls clip events as methods of the components on the animator's object.
+class MethodSink : public AnimationEventSink {
+public:
+    explicit MethodSink(GameObject& object) : object_(object) {}
+    void onAnimationEvent(std::string_view method, std::string_view argument) override {
+        size_t arity = argument.empty() ? 0 : 1;
+        WorldResolver resolver(object_.world());
+        for (const auto& c : object_.components()) {
+            const MethodInfo* m = c->typeInfo().findMethod(method, arity);
+            if (!m) continue;
+            std::string args[] = {std::string(argument)};
+            m->call(*c, std::span<const std::string>(args, arity), resolver);
+            return;
+        }
+    }
+
+private:
+    GameObject& object_;
+};
+}  // namespace
+
+void AnimationSystem::remove(Animator& animator) { std::erase(animators_, &animator); }
+
+AnimationSystem& AnimationSystem::of(World& world) {
+    if (AnimationSystem* system = world.system<AnimationSystem>()) return *system;
+    throw std::logic_error("this world has no animation system");
+}
+
+std::shared_ptr<const AnimatorController> AnimationSystem::controller(const std::string& name) {
+    auto it = cache_.find(name);
+    if (it != cache_.end()) return it->second;
+    if (name.find("..") != std::string::npos) throw std::runtime_error("'" + name + "' is outside the assets folder");
+    std::ifstream in(assetsRoot_ / name);
+    if (!in) throw std::runtime_error("cannot open animation file '" + name + "'");
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw std::runtime_error(name + ": not valid JSON: " + e.what());
+    }
+    auto loaded = std::make_shared<const AnimatorController>(AnimatorController::fromJson(doc, name));
+    cache_.emplace(name, loaded);
+    return loaded;
+}
+
+void AnimationSystem::animate(World&, float dt) {
+    for (size_t i = 0; i < animators_.size(); ++i) {
+        Animator* a = animators_[i];
+        if (a->isActive()) a->advance(dt);
+    }
+}
+
+void Animator::checkLoaded() {
+    if (controller.empty()) throw FieldError("controller: an animator needs a state machine file");
+    std::shared_ptr<const AnimatorController> loaded;
+    try {
+        loaded = AnimationSystem::of(world()).controller(controller.name);
+    } catch (const std::exception& e) {
+        throw FieldError(std::string("controller: ") + e.what());
+    }
+    for (const AnimationClip& clip : loaded->clips())
+        for (const AnimationClip::Event& e : clip.events()) {
+            size_t arity = e.argument.empty() ? 0 : 1;
+            bool found = false;
+            for (const auto& c : gameObject().components()) found |= c->typeInfo().findMethod(e.method, arity) != nullptr;
+            if (!found)
+                throw FieldError("controller: clip '" + clip.name() + "' calls Method '" + e.method +
+                                 "', not found on the components of this object");
+        }
+}
+
+void Animator::onCreate() {
+    AnimationSystem& system = AnimationSystem::of(world());
+    instance_ = std::make_unique<AnimatorInstance>(system.controller(controller.name));
+    bind();
+    system.add(*this);
+}
+
+void Animator::onDestroy() {
+    if (AnimationSystem* system = world().system<AnimationSystem>()) system->remove(*this);
+}
+
+void Animator::bind() {
+    const auto channels = instance_->controller().channels();
+    targets_.assign(channels.size(), nullptr);
+    poses_.assign(channels.size(), TrackPose{});
+    for (size_t i = 0; i < channels.size(); ++i)
+        targets_[i] = channels[i].path.empty() ? &gameObject() : gameObject().findPath(channels[i].path);
+}
+
+void Animator::setTrigger(std::string name) {
+    if (instance_) instance_->setTrigger(name);
+}
+void Animator::setBool(const std::string& name, bool value) {
+    if (instance_) instance_->setBool(name, value);
+}
+void Animator::setFloat(const std::string& name, float value) {
+    if (instance_) instance_->setFloat(name, value);
+}
+void Animator::play(const std::string& state, float normalizedTime) {
+    if (instance_) instance_->play(state, normalizedTime);
+}
+std::string Animator::currentState() const { return instance_ ? std::string(instance_->currentState()) : ""; }
+
+void Animator::advance(float dt) {
+    MethodSink sink(gameObject());
+    instance_->advance(dt, sink);
+    if (!instance_ || !isActive()) return;
+    const auto channels = instance_->controller().channels();
+    for (ChannelId id : instance_->sample(poses_)) {
+        GameObject* target = targets_[id];
+        if (!target) continue;
+        const TrackPose& pose = poses_[id];
+        switch (channels[id].property) {
+            case TrackProperty::LocalPosition: target->setLocalPosition(pose.vector); break;
+            case TrackProperty::LocalRotation: target->setLocalRotation(pose.rotation); break;
+            case TrackProperty::LocalScale: target->setLocalScale(pose.vector); break;
+        }
+    }
+}
+
+}  // namespace qb

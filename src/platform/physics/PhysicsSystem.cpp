@@ -1,0 +1,154 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <algorithm>
+
+#include "platform/physics/Volume.h"
+
+namespace qb {
+
+PhysicsSystem& PhysicsSystem::of(World& world) {
+    if (PhysicsSystem* system = world.system<PhysicsSystem>()) return *system;
+    return world.addSystem(std::make_unique<PhysicsSystem>());
+}
+
+// ---- components ----
+
+Body* Volume::body() const {
+    for (GameObject* o = &gameObject(); o; o = o->parent())
+        if (Body* b = o->getComponent<Body>()) return b;
+    return nullptr;
+}
+
+void Volume::onEnable() { PhysicsSystem::of(world()).attach(*this); }
+void Volume::onDisable() { PhysicsSystem::of(world()).setActive(*this, false); }
+void Volume::onDestroy() { PhysicsSystem::of(world()).detach(*this); }
+
+VolumeDesc SphereVolume::describeShape() const {
+    VolumeDesc d;
+    d.shape = ShapeKind::Sphere;
+    d.radius = radius;
+    return d;
+}
+
+VolumeDesc BoxVolume::describeShape() const {
+    VolumeDesc d;
+    d.shape = ShapeKind::Box;
+    d.halfExtents = size * 0.5f;
+    return d;
+}
+
+VolumeDesc CapsuleVolume::describeShape() const {
+    VolumeDesc d;
+    d.shape = ShapeKind::Capsule;
+    d.radius = radius;
+    d.height = height;
+    return d;
+}
+
+void Body::onEnable() { PhysicsSystem::of(world()).attach(*this); }
+void Body::onDisable() {}
+void Body::onDestroy() { PhysicsSystem::of(world()).detach(*this); }
+
+void Body::setKinematic(bool kinematic) {
+    isKinematic = kinematic;
+    if (!id_.isNone()) PhysicsSystem::of(world()).setKinematic(*this, kinematic);
+}
+
+void Body::addForce(Vec3 force) {
+    if (!id_.isNone()) PhysicsSystem::of(world()).space().addForce(id_, force);
+}
+
+// ---- system ----
+
+void PhysicsSystem::attach(Body& body) {
+    if (body.id_.isNone()) {
+        body.id_ = space_.addBody(body.gameObject().position());
+        bodies_.push_back(&body);
+    }
+    space_.setKinematic(body.id_, body.isKinematic);
+    space_.setUseGravity(body.id_, body.useGravity);
+    space_.setMass(body.id_, body.mass);
+}
+
+void PhysicsSystem::detach(Body& body) {
+    if (body.id_.isNone()) return;
+    space_.removeBody(body.id_);
+    body.id_ = {};
+    std::erase(bodies_, &body);
+}
+
+void PhysicsSystem::setKinematic(Body& body, bool kinematic) { space_.setKinematic(body.id_, kinematic); }
+
+void PhysicsSystem::attach(Volume& volume) {
+    if (volume.id_.isNone()) {
+        VolumeDesc desc = volume.describeShape();
+        desc.center = volume.center;
+        desc.trigger = volume.isTrigger;
+        desc.layer = static_cast<uint8_t>(volume.gameObject().layer());
+        desc.userValue = reinterpret_cast<uint64_t>(&volume);
+        Body* body = volume.body();
+        if (body) {
+            if (body->id_.isNone()) attach(*body);
+            desc.body = body->id_;
+        }
+        GameObject& o = volume.gameObject();
+        volume.id_ = space_.add(desc);
+        space_.setPose(volume.id_, o.position(), o.rotation(), o.lossyScale());
+        volumes_.push_back(&volume);
+    }
+    space_.setActive(volume.id_, true);
+}
+
+void PhysicsSystem::setActive(Volume& volume, bool active) {
+    if (!volume.id_.isNone()) space_.setActive(volume.id_, active);
+}
+
+void PhysicsSystem::detach(Volume& volume) {
+    if (volume.id_.isNone()) return;
+    space_.remove(volume.id_);
+    volume.id_ = {};
+    std::erase(volumes_, &volume);
+}
+
+void PhysicsSystem::deliver(Volume& self, Volume& other, bool trigger) {
+    auto notify = [&](GameObject& target) {
+        const auto& components = target.components();
+        for (size_t i = 0; i < components.size(); ++i) {
+            Component* c = components[i].get();
+            if (trigger)
+                c->onTriggerEnter(other);
+            else
+                c->onCollisionEnter(other);
+        }
+    };
+    notify(self.gameObject());
+    Body* body = self.body();
+    if (body && &body->gameObject() != &self.gameObject()) notify(body->gameObject());
+}
+
+void PhysicsSystem::fixedStep(World&, float dt) {
+    for (Body* b : bodies_) {
+        if (b->isActive()) space_.setBodyPosition(b->id_, b->gameObject().position());
+    }
+    for (Volume* v : volumes_) {
+        if (!v->isActive()) continue;
+        GameObject& o = v->gameObject();
+        space_.setPose(v->id_, o.position(), o.rotation(), o.lossyScale());
+    }
+    space_.step(dt);
+    for (Body* b : bodies_) {
+        if (!b->isActive() || b->isKinematic) continue;
+        b->gameObject().setPosition(space_.bodyPosition(b->id_));
+    }
+    // Copy: handlers may add or remove volumes.
+    std::vector<ContactEvent> events(space_.enterEvents().begin(), space_.enterEvents().end());
+    for (const ContactEvent& e : events) {
+        auto* a = reinterpret_cast<Volume*>(space_.userValue(e.a));
+        auto* b = reinterpret_cast<Volume*>(space_.userValue(e.b));
+        if (!a || !b) continue;
+        if (a->isActive() && b->isActive()) deliver(*a, *b, e.isTrigger);
+        if (a->isActive() && b->isActive()) deliver(*b, *a, e.isTrigger);
+    }
+}
+
+}  // namespace qb

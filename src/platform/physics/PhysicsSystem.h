@@ -1,0 +1,40 @@
+#pragma once
+// Runs the world's physics space at the fixed step: pushes the poses of active volumes, steps,
+// writes moved bodies back to their objects and delivers enter events to the components of both
+// objects and of their bodies' objects, with the other volume as argument.
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsSpace.h"
+
+namespace qb {
+
+class Body;
+class Volume;
+
+class PhysicsSystem : public WorldSystem {
+public:
+    PhysicsSystem() = default;
+    void fixedStep(World& world, float dt) override;
+
+    PhysicsSpace& space() { return space_; }
+
+    // Called by the components.
+    void attach(Volume& volume);
+    void setActive(Volume& volume, bool active);
+    void detach(Volume& volume);
+    void attach(Body& body);
+    void detach(Body& body);
+    void setKinematic(Body& body, bool kinematic);
+
+    static PhysicsSystem& of(World& world);
+
+private:
+    void deliver(Volume& self, Volume& other, bool trigger);
+
+    PhysicsSpace space_;
+    std::vector<Volume*> volumes_;
+    std::vector<Body*> bodies_;
+};
+
+}  // namespace qb

@@ -1,0 +1,34 @@
+#include "platform/render/Visibility.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
+
+namespace qb {
+
+Mat4 cameraView(const Camera& camera) {
+    const GameObject& o = camera.gameObject();
+    Vec3 eye = o.position();
+    Quat r = o.rotation();
+    return Mat4::lookAt(eye, eye + r * Vec3{0, 0, 1}, r * Vec3{0, 1, 0});
+}
+
+Mat4 cameraProjection(const Camera& camera, float aspect) {
+    return Mat4::perspective(camera.fieldOfView * kDegToRad, aspect, camera.nearPlane, camera.farPlane);
+}
+
+bool isVisibleToAnyCamera(const GameObject& object) {
+    Vec3 s = object.lossyScale();
+    float radius = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    for (Camera* camera : object.world().findComponents<Camera>()) {
+        if (!camera->isActive()) continue;
+        Frustum f = Frustum::fromViewProjection(cameraProjection(*camera, 720.0f / 1280.0f) * cameraView(*camera));
+        if (f.intersectsSphere(object.position(), radius)) return true;
+    }
+    return false;
+}
+
+}  // namespace qb

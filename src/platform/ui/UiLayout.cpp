@@ -1,0 +1,93 @@
+#include "platform/ui/UiLayout.h"
+
+#include "platform/core/WorldResolver.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Widgets.h"
+
+namespace qb {
+
+Rect UiRect::place(const Rect& parent) const {
+    Vec2 boxMin{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
+    Vec2 boxMax{parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height};
+    Vec2 rectSize{boxMax.x - boxMin.x + size.x, boxMax.y - boxMin.y + size.y};
+    Vec2 pivotPoint{boxMin.x + (boxMax.x - boxMin.x) * pivot.x + position.x,
+                    boxMin.y + (boxMax.y - boxMin.y) * pivot.y + position.y};
+    return {pivotPoint.x - pivot.x * rectSize.x, pivotPoint.y - pivot.y * rectSize.y, rectSize.x, rectSize.y};
+}
+
+void Slider::setValue(float v) {
+    if (v < minValue) v = minValue;
+    if (v > maxValue) v = maxValue;
+    if (wholeNumbers) v = static_cast<float>(static_cast<int>(v + 0.5f));
+    value_ = v;
+}
+
+std::optional<Rect> UiLayout::rectOf(const GameObject& object) {
+    if (const Canvas* canvas = object.getComponent<Canvas>()) return canvas->rect();
+    if (!object.parent()) return std::nullopt;
+    std::optional<Rect> parent = rectOf(*object.parent());
+    if (!parent) return std::nullopt;
+    const UiRect* rect = object.getComponent<UiRect>();
+    return rect ? rect->place(*parent) : *parent;
+}
+
+namespace {
+void collect(GameObject& object, std::vector<GameObject*>& out) {
+    if (!object.activeInHierarchy()) return;
+    out.push_back(&object);
+    for (GameObject* c : object.children()) collect(*c, out);
+}
+}  // namespace
+
+std::vector<GameObject*> UiLayout::drawOrder(const World& world) {
+    std::vector<GameObject*> out;
+    for (GameObject* root : world.roots())
+        if (root->getComponent<Canvas>()) collect(*root, out);
+    return out;
+}
+
+GameObject* UiLayout::hit(const World& world, Vec2 point) {
+    std::vector<GameObject*> order = drawOrder(world);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject* o = *it;
+        const Image* image = o->getComponent<Image>();
+        bool takesInput = (image && image->raycastTarget) || o->getComponent<Button>();
+        if (!takesInput) continue;
+        std::optional<Rect> r = rectOf(*o);
+        if (r && r->contains(point)) return o;
+    }
+    return nullptr;
+}
+
+namespace {
+// The button that owns a hit element: the element itself or its nearest ancestor with one.
+Button* buttonFor(GameObject* o) {
+    for (; o; o = o->parent())
+        if (Button* b = o->getComponent<Button>()) return b;
+    return nullptr;
+}
+}  // namespace
+
+void PointerInput::press(World& world, Vec2 point) {
+    Button* b = buttonFor(UiLayout::hit(world, point));
+    if (b && b->interactable) {
+        b->pressed = true;
+        pressed_ = b;
+    } else {
+        pressed_ = nullptr;
+    }
+}
+
+Button* PointerInput::release(World& world, Vec2 point) {
+    Button* was = pressed_.get();
+    pressed_ = nullptr;
+    if (!was) return nullptr;
+    was->pressed = false;
+    Button* now = buttonFor(UiLayout::hit(world, point));
+    if (now != was || !was->interactable || !was->isActive()) return nullptr;
+    WorldResolver resolver(world);
+    was->onClick.invoke(resolver);
+    return was;
+}
+
+}  // namespace qb

@@ -1,0 +1,4 @@
+#pragma once
+
+// What the next rewarded video watched to its reward grants.
+enum class TypeReward { score = 0, upDamage = 1, upHealth = 2, upEarning = 3, doubleCoin = 4 };
