@@ -5,6 +5,7 @@
 #include "platform/audio/SoundSource.h"
 #include "platform/physics/Volume.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshShape.h"
 #include "platform/scene/SceneLauncher.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiRect.h"
@@ -22,6 +23,9 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registry.add<TexturedImage>();
     registry.add<Text3D>();
     registry.add<Camera>();
+    registry.add<MeshShape>();
+    registry.add<Light>();
+    registry.add<WorldBar>();
     registry.add<SoundSource>();
     registry.add<SceneLauncher>();
     registry.add<SphereVolume>();
