@@ -9,6 +9,7 @@
 #include "meta/ButtonWatchX2.h"
 #include "meta/PrecisionManager.h"
 #include "meta/UpgradeButtons.h"
+#include "platform/animation/Animator.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/World.h"
 #include "platform/math/Rounding.h"
@@ -381,6 +382,7 @@ void GameManager::UpdatePlayer(bool isStart) {
                 if (band.effect) world().spawn(*band.effect.get(), *slot);
             }
             effectRank->setActive(true);
+            if (auto* animator = effectRank->getComponent<qb::Animator>()) animator->play("Show", 0);
         }
     }
 }
