@@ -128,8 +128,9 @@ void PlayerManager::onUpdate() {
             myModel->setRotation(qb::slerp(myModel->rotation(), wanted, std::min(dt * 10.0f, 1.0f)));
         }
     }
-    if (stateHero == StateHero::run && !isBuilding && targetLook) {
-        if (targetLook->stateHero == StateHero::die) {
+    if (stateHero == StateHero::run && !isBuilding) {
+        // A destroyed look target counts as dead: it died before it was removed.
+        if (!targetLook || targetLook->stateHero == StateHero::die) {
             stateHero = StateHero::idle;
             FireTrigger("TriIdle");
         } else {
