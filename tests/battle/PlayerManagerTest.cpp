@@ -1,0 +1,270 @@
+// Targeting, cooldown, skill rhythm and the start-of-life draws of the combat unit.
+#include <gtest/gtest.h>
+
+#include "battle/CombatFixture.h"
+#include "battle/MyParent.h"
+#include "platform/physics/Volume.h"
+#include "platform/random/Random.h"
+
+namespace {
+
+using qb::Vec3;
+
+class PlayerManagerTest : public CombatFixture {
+protected:
+    // An enemy that neither targets nor moves: a dummy for the hero to pick from.
+    PlayerManager& dummy(Vec3 at) {
+        PlayerManager& e = enemy(at);
+        e.layerEnemy.bits = 0;
+        e.speedMove = 0;
+        return e;
+    }
+    // Frames until the unit starts an attack, at most `limit`; returns the frame count or -1.
+    long framesUntilAttack(PlayerManager& unit, long limit = 120) {
+        for (long i = 1; i <= limit; ++i) {
+            frames();
+            if (unit.stateHero == StateHero::attack) return i;
+        }
+        return -1;
+    }
+};
+
+struct NearestCase {
+    const char* name;
+    Vec3 first;   // enters the hero's range first
+    Vec3 second;  // a few frames later
+    bool expectFirst;
+};
+
+class NearestTarget : public PlayerManagerTest, public ::testing::WithParamInterface<NearestCase> {};
+
+TEST_P(NearestTarget, PicksTheNearestEntryAndTheEarlierEntryOnATie) {
+    const NearestCase& c = GetParam();
+    PlayerManager& h = hero({0, 0, 0});
+    PlayerManager& a = dummy(c.first);
+    frames(3);
+    ASSERT_EQ(h.targets().size(), 1u);
+    PlayerManager& b = dummy(c.second);
+    frames(3);
+    ASSERT_EQ(h.targets().size(), 2u);
+    ASSERT_EQ(h.attackTarget(), nullptr) << "the cooldown must still be running when both are listed";
+    ASSERT_GT(framesUntilAttack(h), 0);
+    EXPECT_EQ(h.attackTarget(), c.expectFirst ? &a : &b);
+    EXPECT_EQ(h.lookTarget(), h.attackTarget());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NearestTarget,
+                         ::testing::Values(NearestCase{"TieLeftFirst", {-3, 0, 0}, {3, 0, 0}, true},
+                                           NearestCase{"TieRightFirst", {3, 0, 0}, {-3, 0, 0}, true},
+                                           NearestCase{"SecondNearer", {-3, 0, 0}, {0, 0, 2}, false},
+                                           NearestCase{"FirstNearer", {0, 0, 2}, {-3, 0, 0}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LossCase {
+    const char* name;
+    bool destroy;  // else killed
+};
+
+class KeepsLivingTarget : public PlayerManagerTest, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(KeepsLivingTarget, UntilItDiesOrIsDestroyedThenTakesTheNearerOne) {
+    PlayerManager& h = hero({0, 0, 0});
+    h.cooldown = 0.05f;
+    PlayerManager& far = dummy({0, 0, 4});
+    ASSERT_GT(framesUntilAttack(h), 0);
+    ASSERT_EQ(h.attackTarget(), &far);
+    PlayerManager& near = dummy({0, 0, -1.5f});
+    for (int attack = 0; attack < 5; ++attack) {
+        h.SetFinishAttack();
+        ASSERT_GT(framesUntilAttack(h), 0);
+        ASSERT_EQ(h.targets().size(), 2u);
+        EXPECT_EQ(h.attackTarget(), &far) << "attack " << attack;
+    }
+    if (GetParam().destroy) {
+        world().destroy(far.gameObject());
+    } else {
+        far.SetHealth(-1000);
+    }
+    h.SetFinishAttack();
+    ASSERT_GT(framesUntilAttack(h), 0);
+    EXPECT_EQ(h.attackTarget(), &near);
+    EXPECT_EQ(h.targets().size(), 1u) << "the lost target leaves the list";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeepsLivingTarget, ::testing::Values(LossCase{"Killed", false}, LossCase{"Destroyed", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerManagerTest, CooldownCountsOnlyInIdleAndRunAndAttacksOnTheFrameAfterItPasses) {
+    PlayerManager& h = hero({0, 0, 0});
+    // 15 frames make 0.25 (not past), the 16th carries the count past 0.26 and only counts.
+    h.cooldown = 0.26f;
+    dummy({3, 0, 0});
+    EXPECT_EQ(framesUntilAttack(h), 17);
+    for (StateHero blocking : {StateHero::attack, StateHero::getHit}) {
+        if (blocking == StateHero::getHit) h.SetGetHit();
+        ASSERT_EQ(h.stateHero, blocking);
+        frames(40);
+        EXPECT_EQ(h.cooldownCounted(), 0.0f) << "counted while in state " << static_cast<int>(blocking);
+        h.SetFinishAttack();
+        ASSERT_EQ(h.stateHero, StateHero::idle);
+        EXPECT_EQ(framesUntilAttack(h), 17) << "after state " << static_cast<int>(blocking);
+    }
+}
+
+TEST_F(PlayerManagerTest, RunningTimeCountsSoTheAttackStartsInTheFrameTheTargetIsListed) {
+    PlayerManager& h = hero({0, 0, 0});
+    PlayerManager& target = dummy({0, 0, 12});
+    frames(2);
+    h.SetAttack(&target);
+    ASSERT_EQ(h.stateHero, StateHero::run);
+    long ran = 0;
+    while (h.targets().empty() && ran < 600) {
+        frames();
+        ++ran;
+    }
+    ASSERT_GT(ran, 60) << "ran for over a second";
+    EXPECT_EQ(h.stateHero, StateHero::attack);
+    EXPECT_EQ(h.attackTarget(), &target);
+}
+
+struct SkillCase {
+    const char* name;
+    bool isHero;
+    qb::Vec2 timeSkill;
+    int attacks;
+    int skillAt;  // 1-based attack that fires "TriSkill", 0 for never
+};
+
+class SkillRhythm : public PlayerManagerTest, public ::testing::WithParamInterface<SkillCase> {};
+
+TEST_P(SkillRhythm, NormalAttacksThenTheSkill) {
+    const SkillCase& c = GetParam();
+    PlayerManager& h = hero({0, 0, 0});
+    PlayerManager& e = enemy({0, 0, 3});
+    PlayerManager& attacker = c.isHero ? h : e;
+    PlayerManager& victim = c.isHero ? e : h;
+    attacker.timeSkill = c.timeSkill;
+    attacker.cooldown = 1000;  // attacks come from the calls below only
+    frames(3);
+    ASSERT_EQ(attacker.targets().size(), 1u);
+    fired(attacker);
+    for (int i = 1; i <= c.attacks; ++i) {
+        attacker.SetAttack(&victim);
+        std::vector<std::string> triggers = fired(attacker);
+        ASSERT_EQ(triggers.size(), 1u);
+        if (i == c.skillAt) {
+            EXPECT_EQ(triggers[0], "TriSkill");
+            EXPECT_EQ(attacker.attacksSinceSkill(), 0);
+            EXPECT_EQ(attacker.attacksBeforeSkill(), 10);
+        } else {
+            EXPECT_TRUE(triggers[0] == "TriAttack1" || triggers[0] == "TriAttack2") << "attack " << i << ": " << triggers[0];
+        }
+        EXPECT_EQ(attacker.stateHero, StateHero::attack);
+    }
+    if (!c.isHero) {
+        EXPECT_EQ(attacker.attacksSinceSkill(), 0) << "enemies never count their attacks";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SkillRhythm,
+                         ::testing::Values(SkillCase{"HeroTenThenSkill", true, {10, 11}, 13, 11},
+                                           SkillCase{"EnemyDefaultNever", false, {10, 15}, 40, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerManagerTest, HeroWithDefaultRangeUsesItsDrawnCountThenDrawsAgainWithinTenToFourteen) {
+    PlayerManager& h = hero({0, 0, 0});
+    PlayerManager& e = enemy({0, 0, 3});
+    h.cooldown = 1000;
+    frames(3);
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        int due = h.attacksBeforeSkill();
+        ASSERT_GE(due, 10);
+        ASSERT_LE(due, 14);
+        fired(h);
+        for (int i = 0; i < due; ++i) {
+            h.SetAttack(&e);
+            ASSERT_NE(fired(h), std::vector<std::string>{"TriSkill"}) << "cycle " << cycle << " attack " << i;
+        }
+        h.SetAttack(&e);
+        EXPECT_EQ(fired(h), std::vector<std::string>{"TriSkill"}) << "cycle " << cycle;
+    }
+}
+
+struct DrawCase {
+    int level;
+    int healthDraw;
+    int damageDraw;
+    int health;
+    int damage;
+};
+
+class EnemyStats : public PlayerManagerTest, public ::testing::WithParamInterface<DrawCase> {};
+
+// A seed whose draws at an enemy's start (skill count, then health, then damage) give r and s.
+uint64_t seedFor(int r, int s) {
+    for (uint64_t seed = 1;; ++seed) {
+        qb::Random g(seed);
+        g.range(10, 15);
+        if (g.range(0, 10) == r && g.range(0, 10) == s) return seed;
+    }
+}
+
+TEST_P(EnemyStats, HealthAndDamageComeFromTheLevelLessTheDrawnPercent) {
+    const DrawCase& c = GetParam();
+    game().myLevel = c.level;
+    PlayerManager& e = enemy({0, 0, 0});
+    world().random().reseed(seedFor(c.healthDraw, c.damageDraw));
+    frames();
+    EXPECT_EQ(e.maxHealth, c.health);
+    EXPECT_EQ(e.nowHealth, c.health);
+    EXPECT_EQ(e.myDamage, c.damage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnemyStats,
+                         ::testing::Values(DrawCase{1, 5, 5, 66, 10},  // 3.5 rounds to 4, 0.5 to 0
+                                           DrawCase{2, 5, 5, 86, 14},  // 4.5 rounds to 4
+                                           DrawCase{1, 0, 0, 70, 10},
+                                           DrawCase{1, 9, 9, 64, 9}));
+
+struct MenuCase {
+    StatusGame state;
+    size_t listed;
+};
+
+class TriggerStep : public PlayerManagerTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(TriggerStep, ListsEnteringEnemiesExceptInTheMenu) {
+    game().gameState = GetParam().state;
+    PlayerManager& h = hero({0, 0, 0});
+    dummy({0, 0, 3});
+    frames(3);
+    EXPECT_EQ(h.targets().size(), GetParam().listed);
+    // An enemy ignored in the menu does not come back by itself once play starts.
+    game().gameState = StatusGame::play;
+    frames(3);
+    EXPECT_EQ(h.targets().size(), GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, TriggerStep,
+                         ::testing::Values(MenuCase{StatusGame::menu, 0}, MenuCase{StatusGame::play, 1},
+                                           MenuCase{StatusGame::over, 1}));
+
+TEST_F(PlayerManagerTest, AUnitWithTwoVolumesOrEnteringTwiceIsListedOnce) {
+    PlayerManager& h = hero({0, 0, 0});
+    PlayerManager& e = dummy({0, 0, 3});
+    qb::GameObject& extra = world().createObject("Extra", &e.gameObject());
+    extra.setLayer(9);
+    extra.setLocalPosition({0, 1, 0});
+    extra.addComponent<qb::BoxVolume>();
+    extra.addComponent<MyParent>().myParent = &e.gameObject();
+    frames(3);
+    ASSERT_EQ(h.targets().size(), 1u);
+    e.gameObject().setPosition({0, 0, 30});
+    frames(3);
+    e.gameObject().setPosition({0, 0, 3});
+    frames(3);
+    EXPECT_EQ(h.targets().size(), 1u);
+    EXPECT_EQ(h.targets()[0].get(), &e);
+}
+
+}  // namespace
