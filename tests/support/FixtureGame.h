@@ -1,0 +1,68 @@
+#pragma once
+// A game host on a fixture scene of tests/scenes/, driven by a headless runner and a control
+// session: the same paths a player and the tools take.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "backends/headless/ControlSession.h"
+#include "backends/headless/HeadlessRunner.h"
+#include "battle/PlayerManager.h"
+#include "core/GameManager.h"
+#include "main/GameHost.h"
+
+namespace qb::test {
+
+struct FixtureOptions {
+    std::filesystem::path dataDir;  // empty: settings in memory
+    uint64_t seed = 1;
+    float frameTime = 0.125f;       // exact in binary, so delays land on frame boundaries
+    std::string scene = "game.json";
+};
+
+class FixtureGame {
+public:
+    explicit FixtureGame(FixtureOptions options = {})
+        : options_(options),
+          host_(HostConfig{QB_TEST_SCENES_DIR, options.dataDir, options.seed, false, nullptr}),
+          runner_(host_.world(), options.frameTime),
+          session_(runner_, host_.store(), host_.log()) {}
+
+    // Loads the scene and runs one frame, so every scene-start step has run.
+    FixtureGame& start() {
+        host_.startFile(std::filesystem::path(QB_TEST_SCENES_DIR) / options_.scene);
+        runner_.frame();
+        return *this;
+    }
+
+    std::string run(std::string_view command) { return session_.execute(command); }
+    void wait(double seconds) { runner_.frames(runner_.framesFor(seconds)); }
+    void frame() { runner_.frame(); }
+
+    World& world() { return host_.world(); }
+    SettingsStore& store() { return host_.store(); }
+    GameHost& host() { return host_; }
+    HeadlessRunner& runner() { return runner_; }
+    GameManager& game() { return *GameManager::instane; }
+    PlayerManager& hero(size_t i) { return *game().myPlayers.at(i); }
+    GameObject& at(std::string_view path) {
+        GameObject* found = world().findPath(path);
+        if (!found) throw std::runtime_error("no object at " + std::string(path));
+        return *found;
+    }
+    template <class T>
+    T& get(std::string_view path) {
+        T* c = at(path).getComponent<T>();
+        if (!c) throw std::runtime_error("no such component at " + std::string(path));
+        return *c;
+    }
+    bool pending(Component& c, std::string_view method) { return world().scheduler().isPending(c, method); }
+
+private:
+    FixtureOptions options_;
+    GameHost host_;
+    HeadlessRunner runner_;
+    ControlSession session_;
+};
+
+}  // namespace qb::test
