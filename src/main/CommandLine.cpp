@@ -15,7 +15,8 @@ bool parseNumber(const std::string& text, T& out) {
 
 std::string usage() {
     return "usage: quillbrook [--headless] [--data-dir DIR] [--seed N] [--frame-time SECONDS]\n"
-           "                  [--control] [--autoplay] [--levels N] [--screenshot FILE --frames N] [--stats]";
+           "                  [--control] [--autoplay] [--levels N] [--screenshot FILE --frames N] [--stats]\n"
+           "                  [--scene FILE] [--script FILE]";
 }
 
 std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -71,6 +72,14 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             (a == "--levels" ? o.levels : o.frames) = n;
+        } else if (a == "--scene" || a == "--script") {
+            const std::string* v = value("a file name");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = a + " needs a file name";
+                return std::nullopt;
+            }
+            (a == "--scene" ? o.scene : o.script) = *v;
         } else if (a == "--screenshot") {
             const std::string* v = value("a file name");
             if (!v) return std::nullopt;
@@ -82,6 +91,10 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
     }
     if (!o.screenshot.empty() && o.frames < 0) {
         error = "--screenshot needs --frames N";
+        return std::nullopt;
+    }
+    if (!o.script.empty() && (o.headless || !o.screenshot.empty())) {
+        error = "--script drives the window; it cannot be combined with --headless or --screenshot";
         return std::nullopt;
     }
     if (!o.screenshot.empty() && o.headless) {

@@ -19,6 +19,8 @@ struct Options {
     std::filesystem::path screenshot;
     long frames = -1;
     bool stats = false;
+    std::filesystem::path scene;   // start this scene file instead of "Boot" (tests, tools)
+    std::filesystem::path script;  // scripted input for the window (see docs/desktop.md)
 };
 
 // Parses argv; on a bad argument returns nothing and fills `error` with a message for the user.

@@ -1,4 +1,5 @@
 // The one executable: the desktop game, or the headless game for tests, tools and the bot.
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -7,6 +8,7 @@
 #include "backends/headless/ControlSession.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "main/CommandLine.h"
+#include "main/FrameStats.h"
 #include "main/GameHost.h"
 #include "platform/scene/SceneError.h"
 
@@ -27,7 +29,16 @@ int runHeadless(qb::GameHost& host, const qb::Options& options) {
         return 0;
     }
     long frames = options.frames;
-    for (long i = 0; frames < 0 || i < frames; ++i) runner.frame();
+    qb::FrameStats stats;
+    for (long i = 0; frames < 0 || i < frames; ++i) {
+        auto start = qb::FrameStats::Clock::now();
+        runner.frame();
+        auto end = qb::FrameStats::Clock::now();
+        // No window: no draw calls; the first frame is the first simulated one.
+        stats.addFrame(std::chrono::duration<double, std::milli>(end - start).count(), 0);
+        stats.markFirstFrame(end);
+    }
+    if (options.stats) std::cout << stats.line() << "\n";
     return 0;
 }
 
@@ -51,7 +62,8 @@ int main(int argc, char** argv) {
         if (!options->headless) return qb::runDesktop(*options, std::move(config));
 #endif
         qb::GameHost host(std::move(config));
-        host.start("Boot");
+        if (options->scene.empty()) host.start("Boot");
+        else host.startFile(options->scene);
         return runHeadless(host, *options);
     } catch (const qb::SceneError& e) {
         std::cerr << "quillbrook: bad scene data: " << e.what() << "\n";

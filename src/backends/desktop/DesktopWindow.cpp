@@ -16,6 +16,10 @@ struct DesktopWindowCallbacks {
         glfwGetCursorPos(w, &x, &y);
         self(w)->pushPointer(action == GLFW_PRESS ? PointerEvent::Type::Press : PointerEvent::Type::Release, x, y);
     }
+    // Escape closes the game, like the window's close button.
+    static void key(GLFWwindow* w, int key, int, int action, int) {
+        if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) glfwSetWindowShouldClose(w, GLFW_TRUE);
+    }
 };
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::string* error) {
@@ -46,6 +50,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     glfwSetFramebufferSizeCallback(w, &DesktopWindowCallbacks::framebufferSize);
     glfwSetCursorPosCallback(w, &DesktopWindowCallbacks::cursor);
     glfwSetMouseButtonCallback(w, &DesktopWindowCallbacks::button);
+    glfwSetKeyCallback(w, &DesktopWindowCallbacks::key);
     window->updateSize();
     return window;
 }
@@ -63,12 +68,27 @@ void DesktopWindow::updateSize() {
 
 void DesktopWindow::pushPointer(PointerEvent::Type type, double x, double y) {
     // Cursor positions come in window units, which differ from pixels on high-density screens.
+    Vec2 ratio = pixelRatio();
+    Vec2 p = canvas_.toCanvas({static_cast<float>(x) * ratio.x, static_cast<float>(y) * ratio.y});
+    pointer_.push_back({type, p, canvas_.insideCanvas(p)});
+}
+
+Vec2 DesktopWindow::pixelRatio() const {
     int ww = 0, wh = 0;
     glfwGetWindowSize(window_, &ww, &wh);
     float sx = ww > 0 ? static_cast<float>(canvas_.framebufferWidth()) / static_cast<float>(ww) : 1;
     float sy = wh > 0 ? static_cast<float>(canvas_.framebufferHeight()) / static_cast<float>(wh) : 1;
-    Vec2 p = canvas_.toCanvas({static_cast<float>(x) * sx, static_cast<float>(y) * sy});
-    pointer_.push_back({type, p, canvas_.insideCanvas(p)});
+    return {sx, sy};
+}
+
+void DesktopWindow::injectPointer(PointerEvent::Type type, Vec2 windowPoint) {
+    pushPointer(type, windowPoint.x, windowPoint.y);
+}
+
+Vec2 DesktopWindow::windowPointOf(Vec2 canvasPoint) const {
+    Vec2 pixel = canvas_.toPixel(canvasPoint);
+    Vec2 ratio = pixelRatio();
+    return {pixel.x / ratio.x, pixel.y / ratio.y};
 }
 
 void DesktopWindow::pollEvents() { glfwPollEvents(); }

@@ -37,6 +37,11 @@ public:
     // Gathers window events; pointer events queue until taken.
     void pollEvents();
     std::vector<PointerEvent> takePointerEvents();
+    // Queues a pointer event at a window position (window units, top-left origin) as if the mouse
+    // had done it; scripted runs click through the same path as a person.
+    void injectPointer(PointerEvent::Type type, Vec2 windowPoint);
+    // Window position (window units) of a canvas point, the inverse of what pointer events go through.
+    Vec2 windowPointOf(Vec2 canvasPoint) const;
     bool closeRequested() const;
     void swapBuffers();
 
@@ -50,6 +55,8 @@ private:
     DesktopWindow() = default;
     void updateSize();
     void pushPointer(PointerEvent::Type type, double x, double y);
+    // Framebuffer pixels per window unit on each axis (above 1 on high-density screens).
+    Vec2 pixelRatio() const;
 
     GLFWwindow* window_ = nullptr;
     CanvasScaler canvas_;

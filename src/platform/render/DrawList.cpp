@@ -18,6 +18,10 @@ TextureId uiTexture(const UiElement& e) {
 }  // namespace
 
 void DrawList::clear() {
+    for (MeshBatch& b : batches_) {
+        b.instances.clear();
+        spareBatches_.push_back(std::move(b));
+    }
     batches_.clear();
     shadows_.clear();
     bars_.clear();
@@ -30,7 +34,14 @@ void DrawList::addMesh(MeshId mesh, const Material& material, const Mat4& world)
     auto it = std::find_if(batches_.begin(), batches_.end(),
                            [&](const MeshBatch& b) { return b.mesh == mesh && b.unlit == material.unlit; });
     if (it == batches_.end()) {
-        batches_.push_back({mesh, material.unlit, {}});
+        if (spareBatches_.empty()) {
+            batches_.push_back({mesh, material.unlit, {}});
+        } else {
+            batches_.push_back(std::move(spareBatches_.back()));
+            spareBatches_.pop_back();
+            batches_.back().mesh = mesh;
+            batches_.back().unlit = material.unlit;
+        }
         it = batches_.end() - 1;
     }
     it->instances.push_back({world, material.color});

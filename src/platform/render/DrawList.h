@@ -77,7 +77,7 @@ struct UiQuad {
     SpriteId sprite = kNoSprite;
     TextureId texture = kAtlasTexture;
     UvRect uv;
-    FillMethod fill = FillMethod::None;
+    QuadFill fill = QuadFill::None;
     float fillAmount = 1;
     int order = 0;
     Rect2D clip;
@@ -135,6 +135,8 @@ private:
     Lighting lighting_;
     Color clearColor_{0.62f, 0.80f, 0.93f, 1};
     std::vector<MeshBatch> batches_;
+    // Batches of earlier frames, kept with their instance storage so a rebuilt list does not allocate.
+    std::vector<MeshBatch> spareBatches_;
     std::vector<BlobShadow> shadows_;
     std::vector<BillboardBar> bars_;
     std::vector<BillboardText> texts_;

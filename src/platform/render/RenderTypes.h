@@ -34,6 +34,6 @@ enum class VAlign : std::uint8_t { Top, Middle, Bottom };
 
 // How an image shows its fill amount: horizontal grows from the left, radial sweeps clockwise
 // from twelve o'clock.
-enum class FillMethod : std::uint8_t { None, Horizontal, Radial360 };
+enum class QuadFill : std::uint8_t { None, Horizontal, Radial360 };
 
 }  // namespace qb

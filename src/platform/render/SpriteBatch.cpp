@@ -70,7 +70,7 @@ void SpriteBatch::uiQuad(const UiQuad& q) {
     SpriteId id = q.sprite >= 0 && static_cast<std::size_t>(q.sprite) < atlas_.size() ? q.sprite : atlas_.white();
     const SpriteInfo& s = atlas_.sprite(id);
     Fill fill{q.fill, std::clamp(q.fillAmount, 0.0f, 1.0f)};
-    if (s.border <= 0 || q.fill != FillMethod::None || q.uv != UvRect{}) {
+    if (s.border <= 0 || q.fill != QuadFill::None || q.uv != UvRect{}) {
         canvasRect(q.rect, subRect(s.uv, q.uv), q.color, fill, kAtlasTexture, q.clip);
         return;
     }

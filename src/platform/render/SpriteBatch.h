@@ -42,7 +42,7 @@ public:
 
 private:
     struct Fill {
-        FillMethod method = FillMethod::None;
+        QuadFill method = QuadFill::None;
         float amount = 1;
     };
     void clear();

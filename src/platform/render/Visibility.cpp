@@ -13,7 +13,11 @@ Mat4 cameraView(const Camera& camera) {
     const GameObject& o = camera.gameObject();
     Vec3 eye = o.position();
     Quat r = o.rotation();
-    return Mat4::lookAt(eye, eye + r * Vec3{0, 0, 1}, r * Vec3{0, 1, 0});
+    // Scenes are laid out with +x to the right of a camera looking along +z (a left-handed
+    // world); lookAt is right-handed, so mirror x in view space. Nothing culls back faces.
+    Mat4 mirror;
+    mirror.m[0] = -1;
+    return mirror * Mat4::lookAt(eye, eye + r * Vec3{0, 0, 1}, r * Vec3{0, 1, 0});
 }
 
 Mat4 cameraProjection(const Camera& camera, float aspect) {

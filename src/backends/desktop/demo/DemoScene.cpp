@@ -31,7 +31,7 @@ void addUnit(DrawList& list, const Unit& u, float bob) {
                  u.enemy ? Color{0.93f, 0.33f, 0.30f, 1} : Color{0.42f, 0.86f, 0.38f, 1}, {0.10f, 0.10f, 0.14f, 0.75f}});
 }
 
-void image(DrawList& list, Rect2D rect, Color color, SpriteId sprite, FillMethod fill = FillMethod::None,
+void image(DrawList& list, Rect2D rect, Color color, SpriteId sprite, QuadFill fill = QuadFill::None,
            float amount = 1) {
     UiQuad q;
     q.rect = rect;
@@ -131,7 +131,7 @@ void DemoScene::hud(DrawList& list) const {
 
     Rect2D gauge{512, 84, 160, 160};
     image(list, gauge, {0.27f, 0.29f, 0.36f, 0.12f}, ring);
-    image(list, gauge, {1.0f, 0.70f, 0.22f, 1}, ring, FillMethod::Radial360, 0.3f);
+    image(list, gauge, {1.0f, 0.70f, 0.22f, 1}, ring, QuadFill::Radial360, 0.3f);
     image(list, {gauge.x + 26, gauge.y + 26, 108, 108}, {1.0f, 0.95f, 0.82f, 1}, circle);
     list.addUi(UiText{"30%", gauge, 40, ink, HAlign::Center, VAlign::Middle, 0, {}});
     list.addUi(UiText{"POWER", {gauge.x, 32, gauge.width, 48}, 28, ink, HAlign::Center, VAlign::Middle, 0, {}});

@@ -1,0 +1,199 @@
+#include "main/DesktopMain.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backends/desktop/DesktopWindow.h"
+#include "backends/desktop/OpenAlAudioDevice.h"
+#include "backends/desktop/PngWriter.h"
+#include "backends/gles/GlesRenderer.h"
+#include "main/FrameStats.h"
+#include "main/InputScript.h"
+#include "platform/audio/SilentAudioDevice.h"
+#include "platform/render/DefaultSprites.h"
+#include "platform/render/GlyphAtlas.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/SpriteAtlas.h"
+#include "platform/ui/UiLayout.h"
+
+namespace qb {
+namespace {
+
+using Clock = FrameStats::Clock;
+
+// The window as the game sees it: its size, and quitting.
+class DesktopPlatform : public PlatformServices {
+public:
+    explicit DesktopPlatform(const DesktopWindow& window) : window_(window) {}
+    int screenWidth() const override { return window_.framebufferWidth(); }
+    int screenHeight() const override { return window_.framebufferHeight(); }
+    void quit() override { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+private:
+    const DesktopWindow& window_;
+    bool quit_ = false;
+};
+
+// Steps of a script, taken one frame at a time.
+class ScriptRunner {
+public:
+    explicit ScriptRunner(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {}
+
+    // Before a frame: performs the steps due now (clicks are queued as window pointer events,
+    // screenshots re-draw the last frame). False when the script is finished or failed.
+    bool beforeFrame(World& world, DesktopWindow& window, const std::function<bool(const std::string&)>& screenshot) {
+        if (framesLeft_ == 0 && release_) {
+            window.injectPointer(PointerEvent::Type::Release, *release_);
+            release_.reset();
+            framesLeft_ = 1;
+        }
+        while (framesLeft_ == 0) {
+            if (next_ >= steps_.size()) return false;
+            const ScriptStep& step = steps_[next_++];
+            switch (step.kind) {
+                case ScriptStep::Kind::Frames: framesLeft_ = step.frames; break;
+                case ScriptStep::Kind::Quit: return false;
+                case ScriptStep::Kind::Screenshot:
+                    if (!screenshot(step.argument)) return fail("cannot write " + step.argument);
+                    break;
+                case ScriptStep::Kind::Click: {
+                    GameObject* target = world.findPath(step.argument);
+                    if (!target || !target->activeInHierarchy())
+                        return fail("click: no active object at " + step.argument);
+                    std::optional<Rect> rect = UiLayout::rectOf(*target);
+                    if (!rect) return fail("click: " + step.argument + " is not under a canvas");
+                    Vec2 point = window.windowPointOf(rect->center());
+                    window.injectPointer(PointerEvent::Type::Press, point);
+                    release_ = point;
+                    framesLeft_ = 1;
+                    break;
+                }
+            }
+        }
+        --framesLeft_;
+        return true;
+    }
+    bool failed() const { return failed_; }
+
+private:
+    bool fail(const std::string& message) {
+        std::cerr << "quillbrook: script: " << message << "\n";
+        failed_ = true;
+        return false;
+    }
+    std::vector<ScriptStep> steps_;
+    std::size_t next_ = 0;
+    long framesLeft_ = 0;
+    std::optional<Vec2> release_;
+    bool failed_ = false;
+};
+
+std::unique_ptr<AudioDevice> openAudio(std::vector<std::string>& logLines) {
+    std::unique_ptr<AudioDevice> device = createOpenAlDevice([&](std::string_view line) { logLines.emplace_back(line); });
+    if (device) return device;
+    return std::make_unique<SilentAudioDevice>();
+}
+
+}  // namespace
+
+int runDesktop(const Options& options, HostConfig config) {
+    std::vector<ScriptStep> steps;
+    if (!options.script.empty()) {
+        std::string error;
+        std::optional<InputScript> script = InputScript::load(options.script, options.frameTime, error);
+        if (!script) {
+            std::cerr << "quillbrook: " << error << "\n";
+            return 2;
+        }
+        steps = script->steps();
+    } else if (!options.screenshot.empty()) {
+        steps = {{ScriptStep::Kind::Frames, options.frames, {}}, {ScriptStep::Kind::Screenshot, 0, options.screenshot.string()}};
+    }
+    // Scripted runs use the fixed frame time, so they repeat exactly and need no pacing.
+    const bool scripted = !options.script.empty() || !options.screenshot.empty();
+    std::optional<ScriptRunner> runner;
+    if (scripted) runner.emplace(std::move(steps));
+
+    std::string error;
+    DesktopWindow::Options windowOptions;
+    windowOptions.vsync = !scripted && !options.stats;
+    std::unique_ptr<DesktopWindow> window = DesktopWindow::open(windowOptions, &error);
+    if (!window) {
+        std::cerr << "quillbrook: " << error << "\n";
+        return 1;
+    }
+
+    std::vector<std::string> audioLog;
+    config.audio = openAudio(audioLog);
+    GameHost host(std::move(config));
+    for (const std::string& line : audioLog) host.log().print(line);
+    host.log().print("render: " + window->glVersion());
+
+    std::optional<GlyphAtlas> font = GlyphAtlas::fromFile((host.assets() / "fonts" / "DejaVuSans-Bold.ttf").string());
+    if (!font) host.log().print("render: font missing, text is not drawn");
+    SpriteAtlas atlas;
+    if (font) atlas.addFont(*font);
+    DefaultSprites::addTo(atlas);
+    MeshLibrary meshes;
+    GlesRenderer renderer(meshes, atlas, font ? &*font : nullptr);
+    if (!renderer.init(&error)) {
+        std::cerr << "quillbrook: " << error << "\n";
+        return 1;
+    }
+    SceneRenderer sceneRenderer(atlas);
+
+    DesktopPlatform platform(*window);
+    World& world = host.world();
+    world.setPlatform(&platform);
+    if (options.scene.empty()) host.start("Boot");
+    else host.startFile(options.scene);
+
+    const Vec2 reference = window->canvas().reference();
+    const float aspect = reference.x / reference.y;
+    DrawList list;
+    PointerInput pointer;
+    FrameStats stats;
+    auto screenshot = [&](const std::string& file) {
+        int w = window->framebufferWidth(), h = window->framebufferHeight();
+        renderer.render(list, window->canvas());
+        return writePng(file, renderer.readPixels(w, h), w, h);
+    };
+
+    Clock::time_point last = Clock::now();
+    while (!window->closeRequested() && !platform.quitRequested()) {
+        window->pollEvents();
+        if (runner && !runner->beforeFrame(world, *window, screenshot)) break;
+        Clock::time_point start = Clock::now();
+        for (const PointerEvent& e : window->takePointerEvents()) {
+            if (e.type == PointerEvent::Type::Press && e.inside) pointer.press(world, e.position);
+            else if (e.type == PointerEvent::Type::Release) pointer.release(world, e.position);
+        }
+        float dt = scripted ? options.frameTime
+                            : std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, 0.1f);
+        last = start;
+        world.update(dt);
+        sceneRenderer.build(world, list, aspect);
+        int calls = renderer.render(list, window->canvas());
+        world.endFrame();
+        window->swapBuffers();
+        Clock::time_point end = Clock::now();
+        stats.addFrame(std::chrono::duration<double, std::milli>(end - start).count(), calls);
+        stats.markFirstFrame(end);
+
+        int target = world.time().targetFrameRate;
+        if (!scripted && !windowOptions.vsync && target > 0)
+            std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 / target));
+    }
+    if (options.stats) std::cout << stats.line() << "\n" << std::flush;
+    return runner && runner->failed() ? 1 : 0;
+}
+
+}  // namespace qb

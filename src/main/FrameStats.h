@@ -1,0 +1,33 @@
+#pragma once
+// Figures of a run for `--stats`: CPU time and draw calls per frame, and the time from program
+// start to the first finished frame; printed as one key=value line.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+class FrameStats {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // When the program started (taken during static initialisation, before main).
+    static Clock::time_point programStart();
+
+    // One finished frame: its CPU milliseconds and the draw calls it issued.
+    void addFrame(double cpuMilliseconds, int drawCalls);
+    // Records the first frame's end, once; later calls do nothing.
+    void markFirstFrame(Clock::time_point end = Clock::now());
+
+    long frames() const { return static_cast<long>(frameMs_.size()); }
+    // `frames=N frame_ms_median=.. frame_ms_p95=.. draw_calls_median=.. [first_frame_ms=..]`
+    std::string line() const;
+
+private:
+    std::vector<double> frameMs_;
+    std::vector<int> drawCalls_;
+    std::optional<double> firstFrameMs_;
+};
+
+}  // namespace qb

@@ -1,0 +1,64 @@
+#include "main/InputScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace qb {
+
+std::optional<InputScript> InputScript::parse(const std::string& text, float frameTime, std::string& error) {
+    InputScript script;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::string command, argument, extra;
+        words >> command;
+        if (command.empty() || command[0] == '#') continue;
+        words >> argument >> extra;
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return std::nullopt;
+        };
+        if (!extra.empty()) return fail("'" + command + "' takes one argument");
+        ScriptStep step;
+        if (command == "frames" || command == "wait") {
+            double value = 0;
+            auto r = std::from_chars(argument.data(), argument.data() + argument.size(), value);
+            if (argument.empty() || r.ec != std::errc() || r.ptr != argument.data() + argument.size() || !(value > 0) ||
+                value > 1e6)
+                return fail("'" + command + "' needs a positive number, not '" + argument + "'");
+            if (command == "frames" && value != std::floor(value)) return fail("'frames' needs a whole number");
+            step.frames = command == "frames" ? static_cast<long>(value)
+                                              : std::max(1L, std::lround(value / static_cast<double>(frameTime)));
+        } else if (command == "click" || command == "screenshot") {
+            if (argument.empty()) return fail("'" + command + "' needs " + (command == "click" ? "an object path" : "a file name"));
+            step.kind = command == "click" ? ScriptStep::Kind::Click : ScriptStep::Kind::Screenshot;
+            step.argument = argument;
+        } else if (command == "quit") {
+            if (!argument.empty()) return fail("'quit' takes no argument");
+            step.kind = ScriptStep::Kind::Quit;
+        } else {
+            return fail("unknown step '" + command + "'");
+        }
+        script.steps_.push_back(std::move(step));
+    }
+    return script;
+}
+
+std::optional<InputScript> InputScript::load(const std::filesystem::path& file, float frameTime, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + file.string();
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::optional<InputScript> script = parse(text.str(), frameTime, error);
+    if (!script) error = file.string() + ": " + error;
+    return script;
+}
+
+}  // namespace qb

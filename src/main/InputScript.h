@@ -1,0 +1,35 @@
+#pragma once
+// Scripted input for a windowed run (`--script FILE`), one step a line:
+//   frames N          advance N frames at the fixed frame time
+//   wait SECONDS      the same in seconds
+//   click PATH        press and release the pointer at the centre of the UI object at PATH
+//   screenshot FILE   write a PNG of the last rendered frame
+//   quit              stop (the end of the file stops too)
+// Blank lines and lines starting with '#' are skipped.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+struct ScriptStep {
+    enum class Kind { Frames, Click, Screenshot, Quit };
+    Kind kind = Kind::Frames;
+    long frames = 0;
+    std::string argument;  // object path or file name
+};
+
+class InputScript {
+public:
+    // Nothing with `error` naming the line when a step is malformed.
+    static std::optional<InputScript> parse(const std::string& text, float frameTime, std::string& error);
+    static std::optional<InputScript> load(const std::filesystem::path& file, float frameTime, std::string& error);
+
+    const std::vector<ScriptStep>& steps() const { return steps_; }
+
+private:
+    std::vector<ScriptStep> steps_;
+};
+
+}  // namespace qb

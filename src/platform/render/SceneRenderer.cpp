@@ -1,0 +1,222 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/Camera.h"
+#include "platform/render/MeshShape.h"
+#include "platform/render/SpriteAtlas.h"
+#include "platform/render/Visibility.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Widgets.h"
+
+namespace qb {
+namespace {
+
+// Mesh names are checked at load, so the first letter and the length tell them apart.
+MeshKind meshKindOf(const std::string& name) {
+    switch (name.empty() ? '\0' : name[0]) {
+        case 's': return MeshKind::Sphere;
+        case 'p': return MeshKind::Plane;
+        case 'c': return name.size() == 7 ? MeshKind::Capsule : name.size() == 8 ? MeshKind::Cylinder : MeshKind::Cone;
+        default: return MeshKind::Box;
+    }
+}
+
+Vec3 translationOf(const Mat4& m) { return {m.m[12], m.m[13], m.m[14]}; }
+
+Rect2D toRect2D(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+HAlign hAlignOf(TextAlign a) {
+    switch (a) {
+        case TextAlign::left: return HAlign::Left;
+        case TextAlign::right: return HAlign::Right;
+        default: return HAlign::Center;
+    }
+}
+
+QuadFill quadFillOf(FillMethod m) {
+    switch (m) {
+        case FillMethod::horizontal: return QuadFill::Horizontal;
+        case FillMethod::radial: return QuadFill::Radial360;
+        default: return QuadFill::None;
+    }
+}
+
+// Scales light and ambient down so that ground (a face turned up) shows its colour as authored
+// rather than washing out to white; darker settings stay as they are.
+Lighting balanced(Vec3 direction, Color light, Color ambient) {
+    float up = std::max(0.0f, -direction.y);
+    float peak = std::max({light.r * up + ambient.r, light.g * up + ambient.g, light.b * up + ambient.b});
+    float k = peak > 1 ? 1 / peak : 1;
+    return {direction, {light.r * k, light.g * k, light.b * k, 1}, {ambient.r * k, ambient.g * k, ambient.b * k, 1}};
+}
+
+template <class T>
+bool isType(const Component& c) {
+    return &c.typeInfo() == &T::staticType();
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(const SpriteAtlas& atlas) : atlas_(atlas) {}
+
+void SceneRenderer::setTexture(std::string name, TextureId id) { textures_[std::move(name)] = id; }
+
+Color SceneRenderer::pressedColor(Color c) { return {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a}; }
+
+Color SceneRenderer::disabledColor(Color c) {
+    float grey = (0.30f * c.r + 0.59f * c.g + 0.11f * c.b) * 0.55f + 0.22f;
+    return {grey, grey, grey, c.a * 0.85f};
+}
+
+SpriteId SceneRenderer::spriteOf(const std::string& name) {
+    if (name.empty()) return kNoSprite;
+    auto it = sprites_.find(std::string_view(name));
+    if (it == sprites_.end()) it = sprites_.emplace(name, atlas_.find(name)).first;
+    return it->second;
+}
+
+void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
+    list.clear();
+    camera_ = nullptr;
+    lit_ = false;
+    const Mat4 identity;
+    for (const GameObject* root : world.roots())
+        if (root->activeInHierarchy() && !root->getComponent<Canvas>()) visitWorld(*root, identity, list);
+
+    if (camera_) {
+        list.setCamera({cameraView(*camera_), cameraProjection(*camera_, aspect), camera_->gameObject().position()});
+        list.setClearColor(camera_->clearColor);
+    }
+    if (!lit_) {
+        const Lighting defaults;
+        list.setLighting(balanced(defaults.direction, defaults.color, defaults.ambient));
+    }
+
+    for (const GameObject* root : world.roots()) {
+        if (!root->activeInHierarchy()) continue;
+        if (const Canvas* canvas = root->getComponent<Canvas>()) visitUi(*root, canvas->rect(), nullptr, list);
+    }
+}
+
+void SceneRenderer::visitWorld(const GameObject& o, const Mat4& parentWorld, DrawList& list) {
+    const Mat4 world = parentWorld * Mat4::trs(o.localPosition(), o.localRotation(), o.localScale());
+    for (const auto& owned : o.components()) {
+        const Component& c = *owned;
+        if (isType<MeshShape>(c)) {
+            const auto& shape = static_cast<const MeshShape&>(c);
+            list.addMesh(meshKindOf(shape.mesh), Material{shape.color, shape.unlit}, world);
+            if (shape.shadowRadius > 0) {
+                Vec3 p = translationOf(world);
+                list.addShadow({{p.x, 0, p.z}, shape.shadowRadius});
+            }
+        } else if (isType<WorldBar>(c)) {
+            const auto& bar = static_cast<const WorldBar&>(c);
+            list.addBar({translationOf(world), bar.size, bar.fill(), bar.fillColor, bar.backColor});
+        } else if (isType<Text3D>(c)) {
+            const auto& text = static_cast<const Text3D&>(c);
+            if (!text.text.empty()) list.addText({translationOf(world), text.text, text.size, text.color});
+        } else if (isType<Camera>(c)) {
+            const auto& camera = static_cast<const Camera&>(c);
+            if (camera.isMain && !camera_) camera_ = &camera;
+        } else if (isType<Light>(c) && !lit_) {
+            const auto& light = static_cast<const Light&>(c);
+            Vec3 forward{world.m[8], world.m[9], world.m[10]};
+            float length = std::sqrt(forward.x * forward.x + forward.y * forward.y + forward.z * forward.z);
+            if (length > 0) forward = forward * (1.0f / length);
+            list.setLighting(balanced(forward, light.color, light.ambient));
+            lit_ = true;
+        }
+    }
+    for (const GameObject* child : o.children())
+        if (child->activeInHierarchy()) visitWorld(*child, world, list);
+}
+
+void SceneRenderer::visitUi(const GameObject& o, Rect rect, const SliderScope* slider, DrawList& list) {
+    const Image* image = nullptr;
+    const Text* text = nullptr;
+    const Button* button = nullptr;
+    const Slider* sliderHere = nullptr;
+    const TexturedImage* textured = nullptr;
+    for (const auto& owned : o.components()) {
+        const Component& c = *owned;
+        if (isType<Image>(c)) image = static_cast<const Image*>(&c);
+        else if (isType<Text>(c)) text = static_cast<const Text*>(&c);
+        else if (isType<Button>(c)) button = static_cast<const Button*>(&c);
+        else if (isType<Slider>(c)) sliderHere = static_cast<const Slider*>(&c);
+        else if (isType<TexturedImage>(c)) textured = static_cast<const TexturedImage*>(&c);
+    }
+
+    // A slider lays out its own fill (cut to the value from the left) and handle (at the value).
+    if (slider && &o == slider->fill) {
+        rect.width *= slider->value;
+    } else if (slider && &o == slider->handle) {
+        rect.x = slider->bar.x + slider->value * slider->bar.width - rect.width * 0.5f;
+    }
+
+    if (textured) {
+        UiQuad q;
+        q.rect = toRect2D(rect);
+        q.color = textured->color;
+        const Vec4& uv = textured->uvRect;
+        auto tex = textures_.find(std::string_view(textured->texture.name));
+        if (tex != textures_.end()) {
+            q.texture = tex->second;
+            // The element's window runs up the texture; texture rows run down.
+            q.uv = {uv.x, -(uv.y + uv.w), uv.x + uv.z, -uv.y};
+        } else {
+            q.sprite = spriteOf(textured->texture.name);
+        }
+        list.addUi(q);
+    }
+    if (image) {
+        UiQuad q;
+        q.rect = toRect2D(rect);
+        q.color = image->color;
+        if (button && !button->interactable) q.color = disabledColor(q.color);
+        else if (button && button->pressed) q.color = pressedColor(q.color);
+        q.sprite = spriteOf(image->sprite.name);
+        q.fill = quadFillOf(image->fillMethod);
+        q.fillAmount = image->fillAmount;
+        list.addUi(q);
+    }
+    if (text && !text->text.empty() && text->color.a > 0) {
+        UiText t;
+        t.rect = toRect2D(rect);
+        t.fontSize = text->fontSize;
+        t.hAlign = hAlignOf(text->align);
+        t.vAlign = VAlign::Middle;
+        if (text->outline) {
+            // Four dark copies around the label read on any background for a few quads more.
+            float d = std::max(1.5f, text->fontSize * 0.05f);
+            static constexpr float kDirections[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+            t.color = {0.05f, 0.05f, 0.1f, 0.75f * text->color.a};
+            for (const auto& dir : kDirections) {
+                t.rect = {rect.x + dir[0] * d, rect.y + dir[1] * d, rect.width, rect.height};
+                t.text = text->text;
+                list.addUi(t);
+            }
+            t.rect = toRect2D(rect);
+        }
+        t.color = text->color;
+        t.text = text->text;
+        list.addUi(t);
+    }
+
+    SliderScope scope;
+    if (sliderHere) {
+        scope.fill = sliderHere->fill.get();
+        scope.handle = sliderHere->handle.get();
+        scope.bar = rect;
+        scope.value = std::clamp(sliderHere->normalizedValue(), 0.0f, 1.0f);
+        slider = &scope;
+    }
+    for (const GameObject* child : o.children()) {
+        if (!child->activeInHierarchy()) continue;
+        const UiRect* placement = child->getComponent<UiRect>();
+        visitUi(*child, placement ? placement->place(rect) : rect, slider, list);
+    }
+}
+
+}  // namespace qb

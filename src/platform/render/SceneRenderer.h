@@ -1,0 +1,58 @@
+#pragma once
+// Turns the running scene into one frame's draw list: the main camera and the light, every active
+// mesh shape (with its blob shadow), world bars and 3D text, then the UI of every canvas in
+// drawing order. Backend-neutral, so it runs headless in tests.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/core/World.h"
+#include "platform/render/DrawList.h"
+#include "platform/ui/UiRect.h"
+
+namespace qb {
+
+class SpriteAtlas;
+class Camera;
+
+class SceneRenderer {
+public:
+    explicit SceneRenderer(const SpriteAtlas& atlas);
+
+    // A texture a TexturedImage may name; names not registered fall back to the sprite of that
+    // name, else to a flat colour.
+    void setTexture(std::string name, TextureId id);
+
+    // Clears `list` and fills it from the world. `aspect` is the canvas's width / height.
+    void build(const World& world, DrawList& list, float aspect = 720.0f / 1280.0f);
+
+    // Looks of a button's image: darker while pressed, grey when not interactable.
+    static Color pressedColor(Color c);
+    static Color disabledColor(Color c);
+
+private:
+    // The slider whose fill and handle children are being laid out below it.
+    struct SliderScope {
+        const GameObject* fill = nullptr;
+        const GameObject* handle = nullptr;
+        Rect bar;
+        float value = 0;  // normalised, 0..1
+    };
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
+    void visitWorld(const GameObject& object, const Mat4& parentWorld, DrawList& list);
+    void visitUi(const GameObject& object, Rect rect, const SliderScope* slider, DrawList& list);
+    SpriteId spriteOf(const std::string& name);
+
+    const SpriteAtlas& atlas_;
+    std::unordered_map<std::string, SpriteId, StringHash, std::equal_to<>> sprites_;
+    std::unordered_map<std::string, TextureId, StringHash, std::equal_to<>> textures_;
+    const Camera* camera_ = nullptr;
+    bool lit_ = false;
+};
+
+}  // namespace qb
