@@ -38,6 +38,7 @@ public:
     std::string run(std::string_view command) { return session_.execute(command); }
     void wait(double seconds) { runner_.frames(runner_.framesFor(seconds)); }
     void frame() { runner_.frame(); }
+    void frames(long count) { runner_.frames(count); }
 
     World& world() { return host_.world(); }
     SettingsStore& store() { return host_.store(); }
