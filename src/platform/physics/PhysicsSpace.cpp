@@ -1,0 +1,341 @@
+#include "platform/physics/PhysicsSpace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace qb {
+namespace {
+
+uint64_t pairKey(uint32_t low, uint32_t high) { return uint64_t{low} << 32 | high; }
+uint32_t lowOf(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
+uint32_t highOf(uint64_t key) { return static_cast<uint32_t>(key); }
+
+void checkLayer(int layer) {
+    if (layer < 0 || layer > 31) throw std::out_of_range("physics layer must be 0..31, got " + std::to_string(layer));
+}
+
+}  // namespace
+
+PhysicsSpace::PhysicsSpace(float cellSize) : grid_(cellSize) { std::fill(std::begin(layerMasks_), std::end(layerMasks_), ~0u); }
+
+PhysicsSpace::Volume* PhysicsSpace::find(VolumeId id) {
+    if (id.index >= volumes_.size()) return nullptr;
+    Volume& v = volumes_[id.index];
+    return v.alive && v.generation == id.generation ? &v : nullptr;
+}
+const PhysicsSpace::Volume* PhysicsSpace::find(VolumeId id) const { return const_cast<PhysicsSpace*>(this)->find(id); }
+
+PhysicsSpace::Body* PhysicsSpace::find(BodyId id) {
+    if (id.index >= bodies_.size()) return nullptr;
+    Body& b = bodies_[id.index];
+    return b.alive && b.generation == id.generation ? &b : nullptr;
+}
+const PhysicsSpace::Body* PhysicsSpace::find(BodyId id) const { return const_cast<PhysicsSpace*>(this)->find(id); }
+
+VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
+    checkLayer(desc.layer);
+    Body* body = nullptr;
+    if (!desc.body.isNone() && !(body = find(desc.body))) throw std::invalid_argument("volume added to a removed body");
+    uint32_t slot;
+    if (!freeVolumes_.empty()) {
+        slot = freeVolumes_.back();
+        freeVolumes_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(volumes_.size());
+        volumes_.emplace_back();
+        bounds_.emplace_back();
+        layerBits_.emplace_back();
+    }
+    layerBits_[slot] = 1u << desc.layer;
+    Volume& v = volumes_[slot];
+    v.desc = desc;
+    v.alive = true;
+    v.fresh = true;
+    v.body = body ? desc.body.index : kNone;
+    v.nextInBody = kNone;
+    if (body) {
+        v.nextInBody = body->firstVolume;
+        body->firstVolume = slot;
+    }
+    v.shape = WorldShape::place(desc, {}, Quat::identity(), {1, 1, 1});
+    bounds_[slot] = v.shape.bounds();
+    return {slot, v.generation};
+}
+
+void PhysicsSpace::unlinkFromBody(uint32_t slot) {
+    Volume& v = volumes_[slot];
+    if (v.body == kNone) return;
+    uint32_t* link = &bodies_[v.body].firstVolume;
+    while (*link != slot) link = &volumes_[*link].nextInBody;
+    *link = v.nextInBody;
+    v.body = kNone;
+    v.nextInBody = kNone;
+}
+
+void PhysicsSpace::remove(VolumeId id) {
+    Volume* v = find(id);
+    if (!v) return;
+    unlinkFromBody(id.index);
+    v->alive = false;
+    v->fresh = true;
+    ++v->generation;
+    freeVolumes_.push_back(id.index);
+}
+
+bool PhysicsSpace::contains(VolumeId id) const { return find(id) != nullptr; }
+
+void PhysicsSpace::setPose(VolumeId id, Vec3 worldPosition, Quat worldRotation, Vec3 worldScale) {
+    Volume* v = find(id);
+    if (!v) return;
+    v->shape = WorldShape::place(v->desc, worldPosition, worldRotation, worldScale);
+    bounds_[id.index] = v->shape.bounds();
+}
+
+void PhysicsSpace::setActive(VolumeId id, bool active) {
+    Volume* v = find(id);
+    if (!v || v->desc.active == active) return;
+    v->desc.active = active;
+    if (!active) v->fresh = true;
+}
+
+bool PhysicsSpace::isActive(VolumeId id) const {
+    const Volume* v = find(id);
+    return v && v->desc.active;
+}
+bool PhysicsSpace::isTrigger(VolumeId id) const {
+    const Volume* v = find(id);
+    return v && v->desc.trigger;
+}
+uint64_t PhysicsSpace::userValue(VolumeId id) const {
+    const Volume* v = find(id);
+    return v ? v->desc.userValue : 0;
+}
+BodyId PhysicsSpace::bodyOf(VolumeId id) const {
+    const Volume* v = find(id);
+    if (!v || v->body == kNone) return {};
+    return {v->body, bodies_[v->body].generation};
+}
+const WorldShape* PhysicsSpace::worldShape(VolumeId id) const {
+    const Volume* v = find(id);
+    return v ? &v->shape : nullptr;
+}
+
+void PhysicsSpace::setLayerCollision(int layerA, int layerB, bool collide) {
+    checkLayer(layerA);
+    checkLayer(layerB);
+    auto set = [&](int from, int to) {
+        if (collide)
+            layerMasks_[from] |= 1u << to;
+        else
+            layerMasks_[from] &= ~(1u << to);
+    };
+    set(layerA, layerB);
+    set(layerB, layerA);
+}
+bool PhysicsSpace::layersCollide(int layerA, int layerB) const {
+    checkLayer(layerB);
+    return collisionMask(layerA) >> layerB & 1u;
+}
+uint32_t PhysicsSpace::collisionMask(int layer) const {
+    checkLayer(layer);
+    return layerMasks_[layer];
+}
+
+BodyId PhysicsSpace::addBody(Vec3 position) {
+    uint32_t slot;
+    if (!freeBodies_.empty()) {
+        slot = freeBodies_.back();
+        freeBodies_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(bodies_.size());
+        bodies_.emplace_back();
+    }
+    Body& b = bodies_[slot];
+    uint32_t generation = b.generation;
+    b = Body{};
+    b.generation = generation;
+    b.position = position;
+    b.alive = true;
+    return {slot, generation};
+}
+
+void PhysicsSpace::removeBody(BodyId id) {
+    Body* b = find(id);
+    if (!b) return;
+    while (b->firstVolume != kNone) unlinkFromBody(b->firstVolume);
+    b->alive = false;
+    ++b->generation;
+    freeBodies_.push_back(id.index);
+}
+
+bool PhysicsSpace::contains(BodyId id) const { return find(id) != nullptr; }
+
+void PhysicsSpace::setKinematic(BodyId id, bool kinematic) {
+    if (Body* b = find(id)) b->kinematic = kinematic;
+}
+bool PhysicsSpace::isKinematic(BodyId id) const {
+    const Body* b = find(id);
+    return b && b->kinematic;
+}
+void PhysicsSpace::setUseGravity(BodyId id, bool useGravity) {
+    if (Body* b = find(id)) b->useGravity = useGravity;
+}
+void PhysicsSpace::setMass(BodyId id, float mass) {
+    if (!(mass > 0) || !std::isfinite(mass)) throw std::invalid_argument("body mass must be finite and above zero");
+    if (Body* b = find(id)) b->inverseMass = 1.0f / mass;
+}
+float PhysicsSpace::mass(BodyId id) const {
+    const Body* b = find(id);
+    return b ? 1.0f / b->inverseMass : 0.0f;
+}
+void PhysicsSpace::setVelocity(BodyId id, Vec3 velocity) {
+    if (Body* b = find(id)) b->velocity = velocity;
+}
+Vec3 PhysicsSpace::velocity(BodyId id) const {
+    const Body* b = find(id);
+    return b ? b->velocity : Vec3{};
+}
+void PhysicsSpace::addForce(BodyId id, Vec3 force) {
+    if (Body* b = find(id)) b->force += force;
+}
+Vec3 PhysicsSpace::bodyPosition(BodyId id) const {
+    const Body* b = find(id);
+    return b ? b->position : Vec3{};
+}
+void PhysicsSpace::setBodyPosition(BodyId id, Vec3 position) {
+    if (Body* b = find(id)) b->position = position;
+}
+
+bool PhysicsSpace::isDynamic(uint32_t body) const { return body != kNone && !bodies_[body].kinematic; }
+
+void PhysicsSpace::moveBody(uint32_t body, Vec3 delta) {
+    Body& b = bodies_[body];
+    b.position += delta;
+    for (uint32_t v = b.firstVolume; v != kNone; v = volumes_[v].nextInBody) {
+        volumes_[v].shape.translate(delta);
+        bounds_[v].min += delta;
+        bounds_[v].max += delta;
+    }
+}
+
+// The grid already applied the layer matrix.
+bool PhysicsSpace::canPair(const Volume& a, const Volume& b) const { return a.body == kNone || a.body != b.body; }
+
+void PhysicsSpace::integrate(float dt) {
+    for (uint32_t i = 0; i < bodies_.size(); ++i) {
+        Body& b = bodies_[i];
+        if (!b.alive) continue;
+        if (!b.kinematic) {
+            Vec3 acceleration = b.force * b.inverseMass;
+            if (b.useGravity) acceleration += gravity_;
+            b.velocity += acceleration * dt;
+            moveBody(i, b.velocity * dt);
+        }
+        b.force = {};
+    }
+}
+
+void PhysicsSpace::findPairs() {
+    active_.clear();
+    for (uint32_t i = 0; i < volumes_.size(); ++i)
+        if (volumes_[i].alive && volumes_[i].desc.active) active_.push_back(i);
+    grid_.build(active_, bounds_, layerBits_);
+
+    // Query in the grid's spatial order for cache locality, then read the lists back by slot so
+    // the pairs come out sorted without sorting them all.
+    foundStart_.resize(volumes_.size());
+    foundCount_.resize(volumes_.size());
+    found_.clear();
+    for (uint32_t i : grid_.spatialOrder()) {
+        const Volume& a = volumes_[i];
+        grid_.partners(i, layerMasks_[a.desc.layer], partners_);
+        auto kept = partners_.begin();
+        for (uint32_t j : partners_) {
+            const Volume& b = volumes_[j];
+            if (canPair(a, b) && testOverlap(a.shape, b.shape).hit) *kept++ = j;
+        }
+        partners_.erase(kept, partners_.end());
+        std::sort(partners_.begin(), partners_.end());
+        foundStart_[i] = static_cast<uint32_t>(found_.size());
+        foundCount_[i] = static_cast<uint32_t>(partners_.size());
+        found_.insert(found_.end(), partners_.begin(), partners_.end());
+    }
+
+    pairs_.clear();
+    contacts_.clear();
+    for (uint32_t i : active_) {
+        const Volume& a = volumes_[i];
+        for (uint32_t k = foundStart_[i], end = k + foundCount_[i]; k < end; ++k) {
+            uint32_t j = found_[k];
+            const Volume& b = volumes_[j];
+            pairs_.push_back(pairKey(i, j));
+            if (!a.desc.trigger && !b.desc.trigger && (isDynamic(a.body) || isDynamic(b.body)))
+                contacts_.push_back(pairKey(i, j));
+        }
+    }
+}
+
+void PhysicsSpace::raiseEnters() {
+    events_.clear();
+    auto old = previous_.begin();
+    for (uint64_t key : pairs_) {
+        while (old != previous_.end() && *old < key) ++old;
+        const Volume& a = volumes_[lowOf(key)];
+        const Volume& b = volumes_[highOf(key)];
+        bool wasOverlapping = old != previous_.end() && *old == key && !a.fresh && !b.fresh;
+        if (wasOverlapping) continue;
+        events_.push_back({{lowOf(key), a.generation}, {highOf(key), b.generation}, a.desc.trigger || b.desc.trigger});
+    }
+}
+
+void PhysicsSpace::resolveContacts() {
+    for (uint64_t key : contacts_) {
+        const Volume& a = volumes_[lowOf(key)];
+        const Volume& b = volumes_[highOf(key)];
+        // Recomputed: an earlier push in this pass may already have moved either side.
+        Contact c = testOverlap(a.shape, b.shape);
+        if (!c.hit || c.depth <= 0) continue;
+        float wa = isDynamic(a.body) ? bodies_[a.body].inverseMass : 0.0f;
+        float wb = isDynamic(b.body) ? bodies_[b.body].inverseMass : 0.0f;
+        float total = wa + wb;
+        if (!(total > 0)) continue;
+        if (wa > 0) {
+            Body& body = bodies_[a.body];
+            float into = dot(body.velocity, c.normal);
+            if (into > 0) body.velocity -= c.normal * into;
+            moveBody(a.body, c.normal * (-c.depth * wa / total));
+        }
+        if (wb > 0) {
+            Body& body = bodies_[b.body];
+            float into = dot(body.velocity, c.normal);
+            if (into < 0) body.velocity -= c.normal * into;
+            moveBody(b.body, c.normal * (c.depth * wb / total));
+        }
+    }
+}
+
+void PhysicsSpace::step(float dt) {
+    integrate(dt);
+    findPairs();
+    raiseEnters();
+    resolveContacts();
+    previous_.swap(pairs_);
+    for (Volume& v : volumes_) v.fresh = false;
+}
+
+void PhysicsSpace::overlapSphere(Vec3 center, float radius, uint32_t layerMask, std::vector<VolumeId>& out) const {
+    out.clear();
+    VolumeDesc desc;
+    desc.radius = radius;
+    WorldShape probe = WorldShape::place(desc, center, Quat::identity(), {1, 1, 1});
+    Aabb probeBounds = probe.bounds();
+    for (uint32_t i = 0; i < volumes_.size(); ++i) {
+        const Volume& v = volumes_[i];
+        if (!v.alive || !v.desc.active || !(layerMask >> v.desc.layer & 1u)) continue;
+        if (probeBounds.overlaps(bounds_[i]) && testOverlap(probe, v.shape).hit) out.push_back({i, v.generation});
+    }
+}
+
+}  // namespace qb

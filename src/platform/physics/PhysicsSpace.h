@@ -1,0 +1,136 @@
+#pragma once
+// One world's physics: volumes (sphere, box, capsule; trigger or solid) and bodies, stepped at a
+// fixed rate, reporting the pairs that start to overlap. No globals; one space per world.
+//
+// Poses: the caller owns them and pushes world poses with setPose(). A volume attached to a body
+// also moves with that body's own motion inside step() (integration and contact push), so that
+// step's tests see it; the caller then reads bodyPosition() back and pushes the poses again.
+// setBodyPosition() moves only the body: push the attached volumes' poses as well.
+//
+// Events: after step(), enterEvents() lists each pair that overlaps now and did not at the previous
+// step, sorted by (a, b) slot index. Inactive volumes never overlap; deactivating or removing a
+// volume forgets its pairs, so a volume reactivated while still overlapping raises a new enter.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/SpatialGrid.h"
+#include "platform/physics/WorldShape.h"
+
+namespace qb {
+
+class PhysicsSpace {
+public:
+    // `cellSize` of the broad-phase grid: about the size of a typical volume.
+    explicit PhysicsSpace(float cellSize = 8.0f);
+
+    // Volumes. Calls with a removed (stale) id do nothing and reads return defaults.
+    // add() throws std::out_of_range for a layer above 31 and std::invalid_argument for a stale body.
+    VolumeId add(const VolumeDesc& desc);
+    void remove(VolumeId id);
+    bool contains(VolumeId id) const;
+    void setPose(VolumeId id, Vec3 worldPosition, Quat worldRotation, Vec3 worldScale = {1, 1, 1});
+    void setActive(VolumeId id, bool active);
+    bool isActive(VolumeId id) const;
+    bool isTrigger(VolumeId id) const;
+    uint64_t userValue(VolumeId id) const;
+    BodyId bodyOf(VolumeId id) const;
+    const WorldShape* worldShape(VolumeId id) const;
+
+    // Layer matrix, symmetric; every pair of layers collides until told otherwise.
+    // Throws std::out_of_range for a layer above 31.
+    void setLayerCollision(int layerA, int layerB, bool collide);
+    bool layersCollide(int layerA, int layerB) const;
+    // Bit b set when `layer` collides with layer b.
+    uint32_t collisionMask(int layer) const;
+
+    // Bodies: dynamic unless kinematic; kinematic bodies move only through setBodyPosition().
+    BodyId addBody(Vec3 position);
+    // Detaches the body's volumes (they stay, as static volumes).
+    void removeBody(BodyId id);
+    bool contains(BodyId id) const;
+    void setKinematic(BodyId id, bool kinematic);
+    bool isKinematic(BodyId id) const;
+    void setUseGravity(BodyId id, bool useGravity);
+    // Throws std::invalid_argument unless mass is finite and above zero.
+    void setMass(BodyId id, float mass);
+    float mass(BodyId id) const;
+    void setVelocity(BodyId id, Vec3 velocity);
+    Vec3 velocity(BodyId id) const;
+    // Continuous force: summed until the next step, applied there, then cleared.
+    void addForce(BodyId id, Vec3 force);
+    Vec3 bodyPosition(BodyId id) const;
+    void setBodyPosition(BodyId id, Vec3 position);
+
+    void setGravity(Vec3 gravity) { gravity_ = gravity; }
+    Vec3 gravity() const { return gravity_; }
+
+    // One fixed step: integrate dynamic bodies (semi-implicit Euler), find overlaps, raise enter
+    // events, then push dynamic bodies out of solid volumes.
+    void step(float dt);
+    std::span<const ContactEvent> enterEvents() const { return events_; }
+
+    // Active volumes on layers in `layerMask` overlapping the sphere, ascending by slot; replaces `out`.
+    void overlapSphere(Vec3 center, float radius, uint32_t layerMask, std::vector<VolumeId>& out) const;
+
+private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    struct Volume {
+        VolumeDesc desc;
+        WorldShape shape;
+        uint32_t generation = 0;
+        uint32_t body = kNone;        // slot of the body, kNone if static
+        uint32_t nextInBody = kNone;  // intrusive list of a body's volumes
+        bool alive = false;
+        bool fresh = false;  // pairs remembered from the previous step no longer count
+    };
+    struct Body {
+        Vec3 position{};
+        Vec3 velocity{};
+        Vec3 force{};
+        float inverseMass = 1;
+        uint32_t generation = 0;
+        uint32_t firstVolume = kNone;
+        bool kinematic = false;
+        bool useGravity = true;
+        bool alive = false;
+    };
+
+    Volume* find(VolumeId id);
+    const Volume* find(VolumeId id) const;
+    Body* find(BodyId id);
+    const Body* find(BodyId id) const;
+    void unlinkFromBody(uint32_t volume);
+    void moveBody(uint32_t body, Vec3 delta);
+    bool canPair(const Volume& a, const Volume& b) const;
+    bool isDynamic(uint32_t body) const;
+    void integrate(float dt);
+    void findPairs();
+    void raiseEnters();
+    void resolveContacts();
+
+    std::vector<Volume> volumes_;
+    std::vector<Aabb> bounds_;         // by volume slot, kept beside the volumes for the broad phase
+    std::vector<uint32_t> layerBits_;  // by volume slot: 1 << layer
+    std::vector<uint32_t> freeVolumes_;
+    std::vector<Body> bodies_;
+    std::vector<uint32_t> freeBodies_;
+    uint32_t layerMasks_[32];
+    Vec3 gravity_{0, -9.81f, 0};
+
+    SpatialGrid grid_;
+    std::vector<uint32_t> active_;
+    std::vector<uint32_t> partners_;
+    std::vector<uint32_t> found_;         // partner lists of all volumes, one segment each
+    std::vector<uint32_t> foundStart_;    // by volume slot: its segment in found_
+    std::vector<uint32_t> foundCount_;
+    std::vector<uint64_t> pairs_;      // this step's overlapping pairs, (low slot << 32 | high slot), sorted
+    std::vector<uint64_t> previous_;   // last step's
+    std::vector<uint64_t> contacts_;   // solid pairs with a dynamic body, sorted
+    std::vector<ContactEvent> events_;
+};
+
+}  // namespace qb

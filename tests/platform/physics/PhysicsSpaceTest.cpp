@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/physics/PhysicsSpace.h"
+#include "platform/random/Random.h"
+
+namespace qb {
+namespace {
+
+constexpr float kDt = 0.02f;
+
+VolumeDesc sphereDesc(float radius, bool trigger = false, uint8_t layer = 0, BodyId body = {}) {
+    VolumeDesc d;
+    d.shape = ShapeKind::Sphere;
+    d.radius = radius;
+    d.trigger = trigger;
+    d.layer = layer;
+    d.body = body;
+    return d;
+}
+
+VolumeId addAt(PhysicsSpace& space, const VolumeDesc& desc, Vec3 position) {
+    VolumeId id = space.add(desc);
+    space.setPose(id, position, Quat::identity(), {1, 1, 1});
+    return id;
+}
+
+std::vector<ContactEvent> stepEvents(PhysicsSpace& space) {
+    space.step(kDt);
+    return {space.enterEvents().begin(), space.enterEvents().end()};
+}
+
+TEST(PhysicsSpaceEnter, IsRaisedOnceWhenAPairStartsAndAgainAfterSeparating) {
+    PhysicsSpace space;
+    VolumeId a = addAt(space, sphereDesc(1), {0, 0, 0});
+    VolumeId b = addAt(space, sphereDesc(1), {5, 0, 0});
+    EXPECT_TRUE(stepEvents(space).empty());
+
+    space.setPose(b, {1.5f, 0, 0}, Quat::identity());
+    EXPECT_EQ(stepEvents(space), (std::vector<ContactEvent>{{a, b, false}}));
+    EXPECT_TRUE(stepEvents(space).empty());
+    EXPECT_TRUE(stepEvents(space).empty());
+
+    space.setPose(b, {5, 0, 0}, Quat::identity());
+    EXPECT_TRUE(stepEvents(space).empty());
+    space.setPose(b, {2, 0, 0}, Quat::identity());  // touching counts
+    EXPECT_EQ(stepEvents(space), (std::vector<ContactEvent>{{a, b, false}}));
+}
+
+TEST(PhysicsSpaceEnter, MarksPairsWithATriggerAndReportsTriggerPairs) {
+    struct Case {
+        bool triggerA, triggerB, expectTrigger;
+    };
+    for (Case c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}, Case{true, true, true}}) {
+        PhysicsSpace space;
+        VolumeId a = addAt(space, sphereDesc(1, c.triggerA), {0, 0, 0});
+        VolumeId b = addAt(space, sphereDesc(1, c.triggerB), {1, 0, 0});
+        EXPECT_EQ(stepEvents(space), (std::vector<ContactEvent>{{a, b, c.expectTrigger}}))
+            << c.triggerA << c.triggerB;
+    }
+}
+
+TEST(PhysicsSpaceEnter, InactiveVolumesNeitherOverlapNorRaise) {
+    PhysicsSpace space;
+    VolumeDesc hidden = sphereDesc(1);
+    hidden.active = false;
+    VolumeId a = addAt(space, hidden, {0, 0, 0});
+    VolumeId b = addAt(space, sphereDesc(1), {1, 0, 0});
+    EXPECT_TRUE(stepEvents(space).empty());
+    EXPECT_TRUE(stepEvents(space).empty());
+    std::vector<VolumeId> found;
+    space.overlapSphere({-0.5f, 0, 0}, 0.1f, ~0u, found);
+    EXPECT_TRUE(found.empty());
+
+    space.setActive(a, true);
+    EXPECT_EQ(stepEvents(space), (std::vector<ContactEvent>{{a, b, false}}));
+}
+
+TEST(PhysicsSpaceEnter, ReactivatingWhileStillOverlappingRaisesANewEnter) {
+    for (bool stepWhileInactive : {false, true}) {
+        PhysicsSpace space;
+        VolumeId a = addAt(space, sphereDesc(1), {0, 0, 0});
+        VolumeId b = addAt(space, sphereDesc(1), {1, 0, 0});
+        ASSERT_EQ(stepEvents(space).size(), 1u);
+
+        space.setActive(b, false);
+        if (stepWhileInactive) {
+            EXPECT_TRUE(stepEvents(space).empty());
+        }
+        space.setActive(b, true);
+        EXPECT_EQ(stepEvents(space), (std::vector<ContactEvent>{{a, b, false}})) << stepWhileInactive;
+        EXPECT_TRUE(stepEvents(space).empty());
+    }
+}
+
+TEST(PhysicsSpaceEnter, RemovingAVolumeDropsItsPairsAndItsId) {
+    PhysicsSpace space;
+    VolumeDesc first = sphereDesc(1);
+    first.userValue = 7;
+    VolumeId a = addAt(space, sphereDesc(1), {0, 0, 0});
+    VolumeId b = addAt(space, first, {1, 0, 0});
+    ASSERT_EQ(stepEvents(space).size(), 1u);
+
+    space.remove(b);
+    EXPECT_FALSE(space.contains(b));
+    EXPECT_EQ(space.userValue(b), 0u);
+    // The new volume takes the freed slot; the stale id must not reach it.
+    VolumeDesc second = sphereDesc(1);
+    second.userValue = 9;
+    VolumeId c = addAt(space, second, {1, 0, 0});
+    EXPECT_EQ(c.index, b.index);
+    EXPECT_NE(c, b);
+    space.setActive(b, false);
+    space.setPose(b, {50, 0, 0}, Quat::identity());
+    EXPECT_TRUE(space.isActive(c));
+    EXPECT_EQ(space.userValue(c), 9u);
+    EXPECT_EQ(stepEvents(space), (std::vector<ContactEvent>{{a, c, false}}));
+}
+
+TEST(PhysicsSpaceEnter, LayerMatrixBlocksAPair) {
+    PhysicsSpace space;
+    VolumeId a = addAt(space, sphereDesc(1, false, 3), {0, 0, 0});
+    VolumeId b = addAt(space, sphereDesc(1, true, 31), {1, 0, 0});
+    space.setLayerCollision(31, 3, false);
+    EXPECT_FALSE(space.layersCollide(3, 31));
+    EXPECT_TRUE(space.layersCollide(3, 3));
+    EXPECT_EQ(space.collisionMask(3), ~(1u << 31));
+    EXPECT_TRUE(stepEvents(space).empty());
+
+    space.setLayerCollision(3, 31, true);
+    EXPECT_EQ(stepEvents(space), (std::vector<ContactEvent>{{a, b, true}}));
+
+    EXPECT_THROW(space.setLayerCollision(32, 0, false), std::out_of_range);
+    EXPECT_THROW(space.add(sphereDesc(1, false, 32)), std::out_of_range);
+}
+
+TEST(PhysicsSpaceEnter, VolumesOfOneBodyNeverPair) {
+    PhysicsSpace space;
+    BodyId unit = space.addBody({0, 0, 0});
+    space.setKinematic(unit, true);
+    addAt(space, sphereDesc(1, false, 0, unit), {0, 0, 0});
+    addAt(space, sphereDesc(5, true, 0, unit), {0, 0, 0});
+    EXPECT_TRUE(stepEvents(space).empty());
+
+    // Once the body is gone its volumes are independent and do pair.
+    space.removeBody(unit);
+    EXPECT_EQ(stepEvents(space).size(), 1u);
+    EXPECT_THROW(space.add(sphereDesc(1, false, 0, unit)), std::invalid_argument);
+}
+
+// The grid must find exactly the pairs a test of every pair finds, in ascending order, and two
+// spaces fed the same inputs must report the same sequence.
+TEST(PhysicsSpaceEnter, MatchesAllPairsCheckInAscendingOrderAndRepeatsExactly) {
+    constexpr int kCount = 300;
+    PhysicsSpace spaces[2] = {PhysicsSpace(4.0f), PhysicsSpace(4.0f)};
+    std::vector<ContactEvent> logs[2];
+    for (int s = 0; s < 2; ++s) {
+        PhysicsSpace& space = spaces[s];
+        space.setLayerCollision(1, 2, false);
+        space.setLayerCollision(3, 3, false);
+        Random random(42);
+        std::vector<VolumeId> ids;
+        std::vector<Vec3> positions, velocities;
+        std::vector<int> layers;
+        for (int i = 0; i < kCount; ++i) {
+            VolumeDesc d;
+            d.shape = static_cast<ShapeKind>(random.below(3));
+            d.radius = random.range(0.2f, 3.0f);
+            d.height = random.range(0.5f, 6.0f);
+            d.halfExtents = {random.range(0.2f, 2.0f), random.range(0.2f, 2.0f), random.range(0.2f, 2.0f)};
+            d.trigger = random.below(2) == 1;
+            d.layer = static_cast<uint8_t>(random.below(4));
+            if (i == 0) d.halfExtents = {60, 1, 60};  // a floor spanning far more cells than the grid takes
+            ids.push_back(space.add(d));
+            layers.push_back(d.layer);
+            positions.push_back({random.range(-30.0f, 30.0f), random.range(-2.0f, 2.0f), random.range(-30.0f, 30.0f)});
+            velocities.push_back({random.range(-0.5f, 0.5f), 0, random.range(-0.5f, 0.5f)});
+        }
+        std::set<std::pair<uint32_t, uint32_t>> previous;
+        for (int frame = 0; frame < 40; ++frame) {
+            for (int i = 0; i < kCount; ++i) {
+                positions[i] += velocities[i];
+                space.setPose(ids[i], positions[i], Quat::euler({0, frame * 7.0f + i, 0}));
+                if (i % 37 == frame % 37) space.setActive(ids[i], !space.isActive(ids[i]));
+            }
+            space.step(kDt);
+            std::set<std::pair<uint32_t, uint32_t>> current;
+            std::vector<ContactEvent> expected;
+            for (int i = 0; i < kCount; ++i) {
+                for (int j = i + 1; j < kCount; ++j) {
+                    if (!space.isActive(ids[i]) || !space.isActive(ids[j])) continue;
+                    if (!space.layersCollide(layers[i], layers[j])) continue;
+                    if (!testOverlap(*space.worldShape(ids[i]), *space.worldShape(ids[j])).hit) continue;
+                    current.insert({ids[i].index, ids[j].index});
+                    if (!previous.count({ids[i].index, ids[j].index}))
+                        expected.push_back({ids[i], ids[j], space.isTrigger(ids[i]) || space.isTrigger(ids[j])});
+                }
+            }
+            std::vector<ContactEvent> got(space.enterEvents().begin(), space.enterEvents().end());
+            ASSERT_EQ(got, expected) << "frame " << frame;
+            logs[s].insert(logs[s].end(), got.begin(), got.end());
+            previous = std::move(current);
+        }
+    }
+    EXPECT_GT(logs[0].size(), 100u);
+    EXPECT_EQ(logs[0], logs[1]);
+}
+
+TEST(PhysicsSpaceBody, FallsUnderGravityAndComesToRestOnASolidBox) {
+    PhysicsSpace space;
+    VolumeDesc ground;
+    ground.shape = ShapeKind::Box;
+    ground.halfExtents = {10, 0.5f, 10};
+    VolumeId floor = addAt(space, ground, {0, 0, 0});  // top face at y = 0.5
+    BodyId ball = space.addBody({0, 5, 0});
+    VolumeId shell = addAt(space, sphereDesc(0.5f, false, 0, ball), {0, 5, 0});
+
+    // Semi-implicit Euler: after n steps the drop is g dt^2 n(n+1)/2.
+    for (int i = 0; i < 10; ++i) space.step(kDt);
+    EXPECT_NEAR(space.bodyPosition(ball).y, 5.0f - 9.81f * kDt * kDt * 55.0f, 1e-4f);
+    EXPECT_NEAR(space.velocity(ball).y, -9.81f * kDt * 10.0f, 1e-4f);
+
+    int enters = 0;
+    for (int i = 0; i < 200; ++i) {
+        space.step(kDt);
+        for (const ContactEvent& e : space.enterEvents()) {
+            EXPECT_EQ(e, (ContactEvent{floor, shell, false}));
+            ++enters;
+        }
+    }
+    EXPECT_EQ(enters, 1);  // resting contact stays one overlap
+    EXPECT_NEAR(space.bodyPosition(ball).y, 1.0f, 0.01f);
+    EXPECT_NEAR(space.velocity(ball).y, 0.0f, 0.2f);
+    // The volume travelled with its body inside the step.
+    EXPECT_EQ(space.worldShape(shell)->center, space.bodyPosition(ball));
+}
+
+TEST(PhysicsSpaceBody, ContinuousForceAcceleratesForOneStepAndAccumulates) {
+    PhysicsSpace space;
+    BodyId body = space.addBody({0, 0, 0});
+    space.setUseGravity(body, false);
+    space.setMass(body, 2);
+    space.addForce(body, {3, 0, 0});
+    space.addForce(body, {1, 0, 0});
+    space.step(kDt);
+    EXPECT_NEAR(space.velocity(body).x, 4.0f / 2.0f * kDt, 1e-6f);
+    EXPECT_NEAR(space.bodyPosition(body).x, 4.0f / 2.0f * kDt * kDt, 1e-7f);
+    space.step(kDt);  // force cleared: velocity holds
+    EXPECT_NEAR(space.velocity(body).x, 4.0f / 2.0f * kDt, 1e-6f);
+    EXPECT_THROW(space.setMass(body, 0), std::invalid_argument);
+}
+
+TEST(PhysicsSpaceBody, KinematicIsMovedOnlyByItsCaller) {
+    PhysicsSpace space;
+    BodyId wall = space.addBody({0, 0, 0});
+    space.setKinematic(wall, true);
+    VolumeId wallShape = addAt(space, sphereDesc(1, false, 0, wall), {0, 0, 0});
+    BodyId ball = space.addBody({1.5f, 0, 0});
+    space.setUseGravity(ball, false);
+    addAt(space, sphereDesc(1, false, 0, ball), {1.5f, 0, 0});
+    space.setVelocity(ball, {-1, 0, 0});
+
+    for (int i = 0; i < 5; ++i) {
+        space.addForce(wall, {100, 100, 0});
+        space.step(kDt);
+    }
+    EXPECT_EQ(space.bodyPosition(wall), (Vec3{0, 0, 0}));
+    EXPECT_EQ(space.worldShape(wallShape)->center, (Vec3{0, 0, 0}));
+    // The dynamic ball was pushed back to touching and stopped moving into the wall.
+    EXPECT_NEAR(space.bodyPosition(ball).x, 2.0f, 1e-4f);
+    EXPECT_NEAR(space.velocity(ball).x, 0.0f, 1e-6f);
+
+    space.setBodyPosition(wall, {-3, 0, 0});
+    EXPECT_EQ(space.bodyPosition(wall), (Vec3{-3, 0, 0}));
+}
+
+TEST(PhysicsSpaceQuery, OverlapSphereHonoursTheLayerMask) {
+    PhysicsSpace space;
+    VolumeId near0 = addAt(space, sphereDesc(1, false, 0), {2, 0, 0});
+    addAt(space, sphereDesc(1, false, 4), {-2, 0, 0});
+    addAt(space, sphereDesc(1, false, 0), {9, 0, 0});
+    VolumeId near4 = addAt(space, sphereDesc(1, true, 4), {0, 2, 0});
+    std::vector<VolumeId> found{VolumeId{}};
+    space.overlapSphere({0, 0, 0}, 1, 1u << 0, found);
+    EXPECT_EQ(found, (std::vector<VolumeId>{near0}));
+    space.overlapSphere({0, 0, 0}, 1, ~0u, found);
+    EXPECT_EQ(found.size(), 3u);
+    EXPECT_EQ(found.back(), near4);
+}
+
+}  // namespace
+}  // namespace qb
