@@ -1,0 +1,27 @@
+#include "main/FrameStats.h"
+
+#include <gtest/gtest.h>
+
+namespace qb {
+namespace {
+
+TEST(FrameStatsTest, LinePrintsMedianAndNinetyFifthPercentile) {
+    FrameStats stats;
+    for (int i = 1; i <= 20; ++i) stats.addFrame(i, i <= 10 ? 5 : 7);
+    EXPECT_EQ(stats.line(), "frames=20 frame_ms_median=10.00 frame_ms_p95=19.00 draw_calls_median=5");
+}
+
+TEST(FrameStatsTest, FirstFrameIsRecordedOnceFromProgramStart) {
+    FrameStats stats;
+    stats.addFrame(1, 0);
+    stats.markFirstFrame(FrameStats::programStart() + std::chrono::milliseconds(142));
+    stats.markFirstFrame(FrameStats::programStart() + std::chrono::milliseconds(900));
+    EXPECT_EQ(stats.line(), "frames=1 frame_ms_median=1.00 frame_ms_p95=1.00 draw_calls_median=0 first_frame_ms=142");
+}
+
+TEST(FrameStatsTest, NoFramesPrintsZeros) {
+    EXPECT_EQ(FrameStats().line(), "frames=0 frame_ms_median=0.00 frame_ms_p95=0.00 draw_calls_median=0");
+}
+
+}  // namespace
+}  // namespace qb

@@ -1,0 +1,198 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <variant>
+
+#include "main/GameHost.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DefaultSprites.h"
+#include "platform/render/SpriteAtlas.h"
+#include "platform/render/Visibility.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/Widgets.h"
+
+namespace qb {
+namespace {
+
+class SceneRendererTest : public ::testing::Test {
+protected:
+    SceneRendererTest() : host_(HostConfig{QB_TEST_SCENES_DIR, {}, 1, false, nullptr}), renderer_(atlas_) {
+        DefaultSprites::addTo(atlas_);
+        host_.startFile(std::filesystem::path(QB_TEST_SCENES_DIR) / "screen" / "render.json");
+        host_.world().frame(1.0f / 60.0f);
+    }
+    World& world() { return host_.world(); }
+    GameObject& object(std::string_view path) {
+        GameObject* o = world().findPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    Rect2D layoutRect(std::string_view path) {
+        Rect r = *UiLayout::rectOf(object(path));
+        return {r.x, r.y, r.width, r.height};
+    }
+    const DrawList& build() {
+        renderer_.build(world(), list_);
+        return list_;
+    }
+    std::vector<UiQuad> quads() {
+        std::vector<UiQuad> out;
+        for (const UiElement& e : list_.ui())
+            if (const auto* q = std::get_if<UiQuad>(&e)) out.push_back(*q);
+        return out;
+    }
+
+    GameHost host_;
+    SpriteAtlas atlas_;
+    SceneRenderer renderer_;
+    DrawList list_;
+};
+
+TEST_F(SceneRendererTest, MeshShapesOfOneKindShareOneBatchAndHiddenObjectsDrawNothing) {
+    const DrawList& list = build();
+    ASSERT_EQ(list.batches().size(), 1u);
+    EXPECT_EQ(list.batches()[0].mesh, meshIdOf(MeshKind::Box));
+    ASSERT_EQ(list.batches()[0].instances.size(), 2u);
+    EXPECT_EQ(list.batches()[0].instances[0].color, (Color{1, 0, 0, 1}));
+    // World matrix of UnitA: translation at (1, 1, 2).
+    const Mat4& m = list.batches()[0].instances[0].world;
+    EXPECT_FLOAT_EQ(m.m[12], 1);
+    EXPECT_FLOAT_EQ(m.m[13], 1);
+    EXPECT_FLOAT_EQ(m.m[14], 2);
+    EXPECT_TRUE(list.texts().empty());  // the hidden object's 3D text
+}
+
+TEST_F(SceneRendererTest, ShadowLiesOnTheGroundAndBarFollowsItsObject) {
+    const DrawList& list = build();
+    ASSERT_EQ(list.shadows().size(), 1u);
+    EXPECT_FLOAT_EQ(list.shadows()[0].position.x, 1);
+    EXPECT_FLOAT_EQ(list.shadows()[0].position.y, 0);
+    EXPECT_FLOAT_EQ(list.shadows()[0].position.z, 2);
+    EXPECT_FLOAT_EQ(list.shadows()[0].radius, 0.6f);
+    ASSERT_EQ(list.bars().size(), 1u);
+    EXPECT_FLOAT_EQ(list.bars()[0].position.y, 3);
+    EXPECT_FLOAT_EQ(list.bars()[0].fill, 1);
+}
+
+TEST_F(SceneRendererTest, CameraAndLightComeFromTheScene) {
+    const DrawList& list = build();
+    const Camera& camera = *object("/Main Camera").getComponent<Camera>();
+    Mat4 view = cameraView(camera), projection = cameraProjection(camera, 720.0f / 1280.0f);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_FLOAT_EQ(list.camera().view.m[i], view.m[i]) << i;
+        EXPECT_FLOAT_EQ(list.camera().projection.m[i], projection.m[i]) << i;
+    }
+    EXPECT_EQ(list.clearColor(), camera.clearColor);
+    // The sun points straight down; its colours are dim enough to be kept as they are.
+    EXPECT_NEAR(list.lighting().direction.y, -1, 1e-5f);
+    EXPECT_FLOAT_EQ(list.lighting().color.r, 0.5f);
+    EXPECT_FLOAT_EQ(list.lighting().ambient.r, 0.25f);
+}
+
+TEST_F(SceneRendererTest, SceneIsSeenWithPlusXToTheRight) {
+    const DrawList& list = build();
+    Mat4 vp = list.camera().projection * list.camera().view;
+    auto screenX = [&](Vec3 p) {
+        float x = vp.m[0] * p.x + vp.m[4] * p.y + vp.m[8] * p.z + vp.m[12];
+        float w = vp.m[3] * p.x + vp.m[7] * p.y + vp.m[11] * p.z + vp.m[15];
+        return x / w;
+    };
+    EXPECT_GT(screenX({3, 0, 5}), screenX({-3, 0, 5}));
+}
+
+TEST_F(SceneRendererTest, CanvasElementsComeInDrawOrderAtTheirLayoutRects) {
+    build();
+    std::vector<UiQuad> q = quads();
+    ASSERT_EQ(q.size(), 5u);  // panel, button, gauge, slider fill, slider handle
+    EXPECT_EQ(q[0].rect, layoutRect("/Canvas/Panel"));
+    EXPECT_EQ(q[0].sprite, atlas_.find("panel"));
+    EXPECT_EQ(q[1].rect, layoutRect("/Canvas/Play"));
+    EXPECT_EQ(q[1].sprite, atlas_.find("button"));
+    EXPECT_EQ(q[1].color, (Color{1, 128.0f / 255.0f, 0, 1}));
+    EXPECT_EQ(q[2].rect, layoutRect("/Canvas/Gauge"));
+    EXPECT_EQ(q[2].fill, QuadFill::Radial360);
+    EXPECT_FLOAT_EQ(q[2].fillAmount, 0.3f);
+    // The button's label sits between the button and the gauge, its outline under it.
+    std::size_t button = 0, gauge = 0, label = 0;
+    for (std::size_t i = 0; i < list_.ui().size(); ++i) {
+        if (const auto* quad = std::get_if<UiQuad>(&list_.ui()[i])) {
+            if (quad->sprite == atlas_.find("button")) button = i;
+            if (quad->sprite == atlas_.find("ring")) gauge = i;
+        } else {
+            const UiText& t = std::get<UiText>(list_.ui()[i]);
+            EXPECT_EQ(t.text, "PLAY");
+            EXPECT_EQ(t.hAlign, HAlign::Left);
+            EXPECT_FLOAT_EQ(t.fontSize, 48);
+            label = i;
+        }
+    }
+    EXPECT_LT(button, label);
+    EXPECT_LT(label, gauge);
+    const UiText& top = std::get<UiText>(list_.ui()[label]);
+    EXPECT_EQ(top.rect, layoutRect("/Canvas/Play/Label"));
+    EXPECT_EQ(top.color, (Color{1, 1, 1, 1}));
+}
+
+TEST_F(SceneRendererTest, SliderCutsItsFillAndMovesItsHandleToTheValue) {
+    struct Case {
+        float value;
+    };
+    for (Case c : {Case{0}, Case{0.25f}, Case{1}}) {
+        object("/Canvas/Volume").getComponent<Slider>()->setValue(c.value);
+        build();
+        std::vector<UiQuad> q = quads();
+        ASSERT_EQ(q.size(), 5u);
+        Rect2D bar = layoutRect("/Canvas/Volume");
+        EXPECT_FLOAT_EQ(q[3].rect.x, bar.x) << c.value;
+        EXPECT_FLOAT_EQ(q[3].rect.width, bar.width * c.value) << c.value;
+        EXPECT_FLOAT_EQ(q[4].rect.x + q[4].rect.width * 0.5f, bar.x + bar.width * c.value) << c.value;
+        EXPECT_FLOAT_EQ(q[4].rect.height, 60) << c.value;
+    }
+}
+
+TEST_F(SceneRendererTest, ButtonImageShowsPressedAndDisabledStates) {
+    Button& button = *object("/Canvas/Play").getComponent<Button>();
+    const Color base = object("/Canvas/Play").getComponent<Image>()->color;
+    struct Case {
+        bool interactable, pressed;
+        Color expected;
+    };
+    const Case cases[] = {
+        {true, false, base},
+        {true, true, SceneRenderer::pressedColor(base)},
+        {false, false, SceneRenderer::disabledColor(base)},
+        {false, true, SceneRenderer::disabledColor(base)},
+    };
+    for (const Case& c : cases) {
+        button.interactable = c.interactable;
+        button.pressed = c.pressed;
+        build();
+        EXPECT_EQ(quads()[1].color, c.expected) << c.interactable << c.pressed;
+    }
+    EXPECT_LT(SceneRenderer::pressedColor(base).r, base.r);
+    Color grey = SceneRenderer::disabledColor(base);
+    EXPECT_FLOAT_EQ(grey.r, grey.g);
+    EXPECT_FLOAT_EQ(grey.g, grey.b);
+}
+
+TEST_F(SceneRendererTest, DrawCallsDoNotGrowWithTheNumberOfUnits) {
+    GameObject& unit = object("/UnitB");
+    int spawned = 0;
+    // The scene's two units plus copies of one of them.
+    auto callsWith = [&](int units) {
+        for (; spawned + 2 < units; ++spawned)
+            world().spawn(unit, {static_cast<float>(spawned % 40), 0.5f, static_cast<float>(spawned / 40)}, Quat{});
+        return build().drawCallCount();
+    };
+    int ten = callsWith(10);
+    EXPECT_EQ(list_.batches()[0].instances.size(), 10u);
+    int thousand = callsWith(1000);
+    EXPECT_EQ(list_.batches()[0].instances.size(), 1000u);
+    EXPECT_EQ(ten, thousand);
+    EXPECT_LE(thousand, 32);
+}
+
+}  // namespace
+}  // namespace qb
