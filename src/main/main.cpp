@@ -7,6 +7,7 @@
 
 #include "backends/headless/ControlSession.h"
 #include "backends/headless/HeadlessRunner.h"
+#include "main/Autoplay.h"
 #include "main/CommandLine.h"
 #include "main/FrameStats.h"
 #include "main/GameHost.h"
@@ -27,6 +28,10 @@ int runHeadless(qb::GameHost& host, const qb::Options& options) {
             std::cout << session.execute(line) << '\n' << std::flush;
         }
         return 0;
+    }
+    if (options.autoplay) {
+        qb::Autoplay bot(runner, std::cout, options.seed);
+        return bot.run(options.levels, std::cerr);
     }
     long frames = options.frames;
     qb::FrameStats stats;
@@ -55,7 +60,12 @@ int main(int argc, char** argv) {
     try {
         qb::HostConfig config;
         config.assets = qb::GameHost::defaultAssets();
-        config.dataDir = options->dataDir.empty() ? qb::defaultDataDir() : options->dataDir;
+        // The bot plays on a profile in memory unless told where to keep one, so that a run repeats
+        // exactly and never touches the player's own progress.
+        if (!options->dataDir.empty())
+            config.dataDir = options->dataDir;
+        else if (!options->autoplay)
+            config.dataDir = qb::defaultDataDir();
         config.seed = options->seed;
         config.echoLog = !options->control && !options->autoplay;
 #ifdef QB_HAVE_DESKTOP

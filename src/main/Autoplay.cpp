@@ -1,0 +1,188 @@
+#include "main/Autoplay.h"
+
+#include <cstdio>
+#include <ostream>
+
+#include "battle/PlayerManager.h"
+#include "core/GameManager.h"
+#include "meta/BoxWatchAd.h"
+#include "meta/PrecisionManager.h"
+#include "meta/UpgradeButtons.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/Widgets.h"
+
+namespace qb {
+
+namespace {
+
+bool shown(const ObjectRef& object) { return object && object->activeInHierarchy(); }
+
+std::string childPath(World& world, const ObjectRef& object, const char* child) {
+    return object ? world.pathOf(*object.get()) + "/" + child : std::string();
+}
+
+// The number at the start of a label such as "27%"; -1 when there is none.
+int leadingNumber(const std::string& text) {
+    int value = 0;
+    bool any = false;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        value = value * 10 + (c - '0');
+        any = true;
+    }
+    return any ? value : -1;
+}
+
+}  // namespace
+
+Autoplay::Autoplay(HeadlessRunner& runner, std::ostream& out, uint64_t seed)
+    : runner_(runner), out_(out), random_(seed) {}
+
+double Autoplay::now() const { return runner_.world().time().time; }
+
+bool Autoplay::click(const std::string& path, std::string& problem) {
+    World& world = runner_.world();
+    GameObject* target = world.findPath(path);
+    if (!target || !target->activeInHierarchy()) {
+        problem = "no active control at " + path;
+        return false;
+    }
+    std::optional<Rect> rect = UiLayout::rectOf(*target);
+    if (!rect) {
+        problem = path + " is not on a canvas";
+        return false;
+    }
+    Vec2 at = rect->center();
+    runner_.pointer().press(world, at);
+    Button* clicked = runner_.pointer().release(world, at);
+    if (!clicked || &clicked->gameObject() != target) {
+        GameObject* hit = UiLayout::hit(world, at);
+        problem = "the click on " + path + " went to " + (hit ? world.pathOf(*hit) : std::string("nothing"));
+        return false;
+    }
+    return true;
+}
+
+int Autoplay::run(long levels, std::ostream& errors) {
+    std::string problem;
+    while (levels < 0 || finished_ < levels) {
+        if (!frame(problem)) {
+            errors << "autoplay: " << problem << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool Autoplay::frame(std::string& problem) {
+    runner_.frame();
+    if (!step(problem)) return false;
+    if (now() - phaseStarted_ > kLevelLimitSeconds) {
+        problem = "no progress for " + std::to_string(static_cast<int>(kLevelLimitSeconds)) + " game seconds on level " +
+                  std::to_string(levelPlayed_);
+        return false;
+    }
+    return true;
+}
+
+void Autoplay::enter(Phase phase) {
+    phase_ = phase;
+    phaseStarted_ = now();
+}
+
+bool Autoplay::step(std::string& problem) {
+    if (!GameManager::instane || now() < waitUntil_) return true;
+    switch (phase_) {
+        case Phase::menu: return stepMenu(problem);
+        case Phase::precision: return stepPrecision(problem);
+        case Phase::fight: stepFight(); return true;
+        case Phase::result: return stepResult(problem);
+    }
+    return true;
+}
+
+bool Autoplay::stepMenu(std::string& problem) {
+    GameManager& game = *GameManager::instane;
+    World& world = runner_.world();
+    // Prompts that cover the menu are closed the way a player closes them.
+    for (const ObjectRef* box : {&game.boxRateMe, &game.boxSetting}) {
+        if (!shown(*box)) continue;
+        waitUntil_ = now() + 0.3;
+        return click(childPath(world, *box, "Panel/ButClose"), problem);
+    }
+    // The menu is ready once the scene has started and the squad stands.
+    if (game.gameState != StatusGame::menu || !shown(game.formMenu) || game.myPlayers.empty()) return true;
+
+    // The cheapest upgrade that coins can buy; a stat waiting for a video is left alone.
+    UpgradeButtons* panel = game.formButtons ? game.formButtons->getComponent<UpgradeButtons>() : nullptr;
+    if (panel && shown(game.formButtons)) {
+        struct Offer {
+            const ObjectRef* videoIcon;
+            int cost;
+            const char* button;
+        };
+        const Offer offers[] = {{&panel->iconAdDamage, game.GetCostDamageByLevel(), "ButDamage"},
+                                {&panel->iconAdHealth, game.GetCostHealthByLevel(), "ButHealth"},
+                                {&panel->iconAdEarning, game.GetCostEarningByLevel(), "ButEarning"}};
+        const Offer* best = nullptr;
+        for (const Offer& offer : offers) {
+            if (*offer.videoIcon && (*offer.videoIcon)->activeSelf()) continue;
+            if (offer.cost > game.myCoins) continue;
+            if (!best || offer.cost < best->cost) best = &offer;
+        }
+        if (best) {
+            waitUntil_ = now() + 0.1;
+            return click(childPath(world, game.formButtons, best->button), problem);
+        }
+    }
+
+    levelPlayed_ = game.myLevel;
+    squad_ = static_cast<int>(game.myPlayers.size());
+    if (!click(childPath(world, game.formMenu, "ButStart"), problem)) return false;
+    startedAt_ = now();
+    enter(Phase::precision);
+    // A player's reaction time, then a stop somewhere near the middle of the bar.
+    waitUntil_ = now() + 0.4 + 0.1 * random_.below(10);
+    tapAtPercent_ = 20 + static_cast<int>(random_.below(10));
+    return true;
+}
+
+bool Autoplay::stepPrecision(std::string& problem) {
+    GameManager& game = *GameManager::instane;
+    PrecisionManager* bar = game.precisionBar ? game.precisionBar->getComponent<PrecisionManager>() : nullptr;
+    if (!shown(game.precisionBar) || !bar || !bar->isStart || !bar->textPercent) return true;
+    int percent = leadingNumber(bar->textPercent->text);
+    // The marker passes the middle every sweep; a long wait means the label is not moving.
+    bool late = now() - startedAt_ > 10;
+    if (percent < tapAtPercent_ && !late) return true;
+    if (!click(childPath(runner_.world(), game.precisionBar, "TapArea"), problem)) return false;
+    enter(Phase::fight);
+    return true;
+}
+
+void Autoplay::stepFight() {
+    GameManager& game = *GameManager::instane;
+    if (!shown(game.boxWatchAd)) return;
+    BoxWatchAd* box = game.boxWatchAd->getComponent<BoxWatchAd>();
+    score_ = game.myScore;
+    won_ = box && box->isWin;
+    seconds_ = now() - startedAt_;
+    enter(Phase::result);
+    waitUntil_ = now() + 0.6;
+}
+
+bool Autoplay::stepResult(std::string& problem) {
+    GameManager& game = *GameManager::instane;
+    // The bot never watches a video: it takes the coins the kills already paid and goes on.
+    if (!click(childPath(runner_.world(), game.boxWatchAd, "Panel/ButClose"), problem)) return false;
+    char line[160];
+    std::snprintf(line, sizeof line, "level=%d result=%s score=%d coins=%d squad=%d seconds=%.2f", levelPlayed_,
+                  won_ ? "won" : "lost", score_, game.myCoins, squad_, seconds_);
+    out_ << line << '\n' << std::flush;
+    ++finished_;
+    enter(Phase::menu);
+    waitUntil_ = now() + 0.5;
+    return true;
+}
+
+}  // namespace qb

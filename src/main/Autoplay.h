@@ -1,0 +1,60 @@
+#pragma once
+// The bot behind `--autoplay`: plays the game only through its own controls (pointer clicks at
+// the centres of buttons, as a player's finger would) and prints one summary line per finished
+// level. Given the same seed it makes the same choices, so a run repeats exactly.
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "backends/headless/HeadlessRunner.h"
+#include "platform/random/Random.h"
+
+namespace qb {
+
+class Autoplay {
+public:
+    Autoplay(HeadlessRunner& runner, std::ostream& out, uint64_t seed);
+
+    // Plays until `levels` levels are finished (negative: until the process is stopped).
+    // Returns 0, or 1 with a message on `errors` when the game stops making progress.
+    int run(long levels, std::ostream& errors);
+
+    // Runs one frame and the bot's reaction to it; false (with the reason) when a control it
+    // needs does not answer or the game has made no progress for too long.
+    bool frame(std::string& problem);
+    long finishedLevels() const { return finished_; }
+
+    // Longest a level may take, in game seconds, before the bot reports the game as stuck.
+    static constexpr double kLevelLimitSeconds = 900;
+
+private:
+    enum class Phase { menu, precision, fight, result };
+
+    bool step(std::string& problem);
+    bool stepMenu(std::string& problem);
+    bool stepPrecision(std::string& problem);
+    void stepFight();
+    bool stepResult(std::string& problem);
+    // Presses and releases the pointer at the centre of the button at `path`; false (with the
+    // reason in `problem`) when no button there took the click.
+    bool click(const std::string& path, std::string& problem);
+    double now() const;
+    void enter(Phase phase);
+
+    HeadlessRunner& runner_;
+    std::ostream& out_;
+    Random random_;
+    Phase phase_ = Phase::menu;
+    double phaseStarted_ = 0;
+    long finished_ = 0;
+    int levelPlayed_ = 0;
+    int squad_ = 0;
+    int score_ = 0;
+    bool won_ = false;
+    double startedAt_ = 0;
+    double seconds_ = 0;
+    double waitUntil_ = 0;
+    int tapAtPercent_ = 0;
+};
+
+}  // namespace qb
