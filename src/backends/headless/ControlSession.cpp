@@ -135,17 +135,19 @@ std::string ControlSession::click(std::string_view path) {
     if (!rect) throw CommandError(world.pathOf(target) + " is not on a canvas");
     Vec2 at = rect->center();
     GameObject* hit = UiLayout::hit(world, at);
+    // Refuse before pressing: an error answer must leave the game untouched, also the button on top.
+    Button* reached = nullptr;
+    for (GameObject* o = hit; o && !reached; o = o->parent()) reached = o->getComponent<Button>();
+    if (reached && &reached->gameObject() != &target && hit != &target)
+        throw CommandError(world.pathOf(target) + " is covered: the click went to " +
+                           world.pathOf(reached->gameObject()));
+    if (Button* b = target.getComponent<Button>(); b && !b->interactable)
+        throw CommandError(world.pathOf(target) + " is not interactable");
     runner_.pointer().press(world, at);
     Button* clicked = runner_.pointer().release(world, at);
-    if (!clicked) {
-        if (Button* b = target.getComponent<Button>(); b && !b->interactable)
-            throw CommandError(world.pathOf(target) + " is not interactable");
+    if (!clicked)
         throw CommandError("the pointer at " + world.pathOf(target) + " hit " +
                            (hit ? world.pathOf(*hit) : std::string("nothing")) + ", no button there");
-    }
-    if (&clicked->gameObject() != &target && !(hit && &target == hit))
-        throw CommandError(world.pathOf(target) + " is covered: the click went to " +
-                           world.pathOf(clicked->gameObject()));
     return ok();
 }
 
