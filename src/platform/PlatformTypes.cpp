@@ -3,6 +3,7 @@
 #include "platform/core/TypeInfo.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/physics/LayerCollisions.h"
 #include "platform/physics/Volume.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshShape.h"
@@ -32,6 +33,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registry.add<BoxVolume>();
     registry.add<CapsuleVolume>();
     registry.add<Body>();
+    registry.add<LayerCollisions>();
     registry.add<Animator>();
 }
 
