@@ -1,5 +1,7 @@
 # Thin wrapper: every target installs what is missing first, then drives CMake.
 JOBS ?= $(shell nproc)
+# What `make run` starts; the bot for now, until the window is the default.
+ARGS ?= --headless --autoplay
 
 .PHONY: setup build run test bench asan clean
 
@@ -10,6 +12,9 @@ build: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
+ARGS ?=
+
+# The game in a window; `make run ARGS=--headless` and the like pass options on.
 run: build
 	build/release/quillbrook $(ARGS)
 
