@@ -1,5 +1,5 @@
 #pragma once
-// Scripted input for a windowed run (`--script FILE`), one step a line:
+// Scripted input for a windowed run (`--script FILE`, docs/desktop.md), one step a line:
 //   frames N          advance N frames at the fixed frame time
 //   wait SECONDS      the same in seconds
 //   click PATH        press and release the pointer at the centre of the UI object at PATH
