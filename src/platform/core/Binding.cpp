@@ -47,7 +47,10 @@ void FieldCodec<Binding>::load(Binding& v, const nlohmann::json& j, Resolver& r)
     } else {
         // Without a type the first component that has the method serves.
         for (const auto& c : v.target->components())
-            if (c->typeInfo().findMethod(v.method, v.argument ? 1 : 0)) v.component = c->typeInfo().name;
+            if (v.component.empty() && c->typeInfo().findMethod(v.method, v.argument ? 1 : 0))
+                v.component = c->typeInfo().name;
+        if (v.component.empty())
+            throw FieldError("Method '" + v.method + "' not found on any component of " + r.pathOf(v.target.get()));
     }
     const TypeInfo* type = world.types().find(v.component);
     if (!type) throw FieldError("unknown component type '" + v.component + "' in binding");

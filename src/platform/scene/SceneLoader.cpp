@@ -90,9 +90,8 @@ public:
                     field->load(p.component, it.value(), *this);
                 } catch (const FieldError& e) {
                     fail(p.path, where, e.what());
-                } catch (const SceneError&) {
-                    throw;
                 } catch (const std::exception& e) {
+                    // A template named here that fails carries its own file, path and field.
                     fail(p.path, where, e.what());
                 }
             }
@@ -235,11 +234,17 @@ GameObject& SceneLoader::loadTemplate(World& world, std::string_view name) {
         throw SceneError(source + ": template names are paths inside the assets folder");
     json doc = parseFile(assetsRoot_ / source, source);
     FileReader reader(world, source);
-    GameObject& root = reader.build(doc, nullptr, true, source);
-    reader.addRoot(root);
-    reader.loadFields();
-    reader.checkAll();
-    return root;
+    try {
+        GameObject& root = reader.build(doc, nullptr, true, source);
+        reader.addRoot(root);
+        reader.loadFields();
+        reader.checkAll();
+        return root;
+    } catch (...) {
+        // A rejected template is not kept half-built for the next request.
+        world.discardTemplate(source);
+        throw;
+    }
 }
 
 }  // namespace qb
