@@ -324,15 +324,6 @@ void World::discardTemplate(std::string_view name) {
     destroy(*root);
 }
 
-void World::forgetTemplate(std::string_view name) {
-    auto it = templates_.find(std::string(name));
-    if (it == templates_.end()) return;
-    GameObject* root = it->second;
-    templates_.erase(it);
-    templateNames_.erase(root);
-    destroy(*root);
-}
-
 const std::string* World::templateNameOf(const GameObject& root) const {
     auto it = templateNames_.find(&root);
     return it == templateNames_.end() ? nullptr : &it->second;

@@ -109,8 +109,6 @@ public:
     // Templates are stored trees that never run. Registered by the asset loader.
     GameObject& createTemplateRoot(std::string name, std::string templateName);
     GameObject& templateNamed(std::string_view name);
-    // Drops a template that could not be read completely; the next request reads the file again.
-    void forgetTemplate(std::string_view name);
     // Forgets a template whose file was rejected, so a later request loads (and fails) again.
     void discardTemplate(std::string_view name);
     const std::string* templateNameOf(const GameObject& root) const;
