@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "platform/log/Log.h"
@@ -367,7 +368,17 @@ void World::update(float unscaledDelta) {
     time_.time += time_.deltaTime;
     ++time_.frameCount;
 
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point mark = phaseTimes_ ? Clock::now() : Clock::time_point{};
+    auto lap = [&](double PhaseTimes::*slot) {
+        if (!phaseTimes_) return;
+        Clock::time_point now = Clock::now();
+        phaseTimes_->*slot += std::chrono::duration<double>(now - mark).count();
+        mark = now;
+    };
+
     runPendingStarts();
+    lap(&PhaseTimes::starts);
 
     fixedAccumulator_ += time_.deltaTime;
     while (fixedAccumulator_ >= time_.fixedDeltaTime - 1e-7) {
@@ -379,11 +390,13 @@ void World::update(float unscaledDelta) {
         for (auto& s : systems_) s->fixedStep(*this, time_.fixedDeltaTime);
         runPendingStarts();
     }
+    lap(&PhaseTimes::physics);
 
     for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
         Component* c = updaters_[i];
         if (c && c->started_ && c->object_->activeInHierarchy_) c->onUpdate();
     }
+    lap(&PhaseTimes::updates);
 
     scheduler_.runDue(time_.time, *this);
 
@@ -398,13 +411,16 @@ void World::update(float unscaledDelta) {
             }
         }
     }
+    lap(&PhaseTimes::delayed);
 
     for (auto& s : systems_) s->animate(*this, time_.deltaTime);
+    lap(&PhaseTimes::animation);
 
     for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
         Component* c = lateUpdaters_[i];
         if (c && c->started_ && c->object_->activeInHierarchy_) c->onLateUpdate();
     }
+    lap(&PhaseTimes::late);
 }
 
 void World::destroyNow(GameObject& object, std::vector<GameObject*>& dying) {

@@ -52,6 +52,11 @@ public:
     virtual std::string applicationId() const { return "com.quillbrook.game"; }
 };
 
+// Seconds of CPU time per frame phase, summed over frames until the caller resets them.
+struct PhaseTimes {
+    double starts = 0, physics = 0, updates = 0, delayed = 0, animation = 0, late = 0;
+};
+
 class World {
 public:
     World(const TypeRegistry& types, Log& log, uint64_t seed = 1);
@@ -148,6 +153,9 @@ public:
 
     void setApplicationPaused(bool paused);
 
+    // Optional timing of update()'s phases (benchmarks); null turns it off.
+    void setPhaseTimes(PhaseTimes* times) { phaseTimes_ = times; }
+
     // Internal: used by GameObject when activity changes.
     void activityChanged(GameObject& object, bool nowActive);
 
@@ -202,6 +210,7 @@ private:
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::string pendingScene_;
+    PhaseTimes* phaseTimes_ = nullptr;
 };
 
 }  // namespace qb
