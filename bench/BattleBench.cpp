@@ -1,0 +1,116 @@
+// A battle of N heroes against N enemies, headless, from the combat fixture templates: CPU time
+// per frame and per unit, split into physics, every-frame steps (the units) and animation, and
+// heap allocations per frame once the fight runs.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "backends/headless/HeadlessRunner.h"
+#include "battle/PlayerManager.h"
+#include "core/GameManager.h"
+#include "main/GameHost.h"
+#include "platform/physics/PhysicsSystem.h"
+
+namespace {
+long allocations = 0;
+}  // namespace
+
+// Counts every heap allocation of the process; malloc and free do the work.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Layers of the fixture templates: bodies 8 (heroes) and 9 (enemies), ranges 10 and 11.
+void keepRangesFromPairingAmongThemselves(qb::World& world) {
+    qb::PhysicsSpace& space = qb::PhysicsSystem::of(world).space();
+    space.setLayerCollision(10, 10, false);
+    space.setLayerCollision(10, 11, false);
+    space.setLayerCollision(11, 11, false);
+    space.setLayerCollision(10, 8, false);
+    space.setLayerCollision(11, 9, false);
+}
+
+// Pairs of a hero and an enemy 6 apart, facing each other, on a grid of columns 3 apart.
+struct Battle {
+    explicit Battle(int n)
+        : host(qb::HostConfig{QB_COMBAT_ASSETS, {}, 42, false, nullptr}), runner(host.world(), 1.0f / 60.0f) {
+        host.startFile(std::string(QB_COMBAT_ASSETS) + "/scenes/battle.json");
+        qb::World& world = host.world();
+        keepRangesFromPairingAmongThemselves(world);
+        runner.frame();
+        GameManager::instane->gameState = StatusGame::play;
+        qb::GameObject& heroTemplate = world.templateNamed("templates/hero_fighter.json");
+        qb::GameObject& enemyTemplate = world.templateNamed("templates/enemy_fighter.json");
+        int columns = 100;
+        for (int i = 0; i < n; ++i) {
+            float x = 3.0f * static_cast<float>(i % columns);
+            float z = 12.0f * static_cast<float>(i / columns);
+            heroes.push_back(world.spawn(heroTemplate, {x, 0, z}, qb::Quat::identity()).getComponent<PlayerManager>());
+            enemies.push_back(world.spawn(enemyTemplate, {x, 0, z + 6}, qb::Quat::identity()).getComponent<PlayerManager>());
+        }
+        runner.frame();  // start steps: enemies draw their health and damage
+        for (int i = 0; i < n; ++i) {
+            // Nobody dies while measured, so every frame sees the whole army.
+            for (PlayerManager* u : {heroes[i], enemies[i]}) {
+                u->maxHealth = u->nowHealth = 1000000;
+                u->myDamage = 10;
+            }
+            heroes[i]->SetAttack(enemies[i]);
+            enemies[i]->SetAttack(heroes[i]);
+        }
+        runner.frames(120);  // the lines meet and the fight is on
+    }
+
+    qb::GameHost host;
+    qb::HeadlessRunner runner;
+    std::vector<PlayerManager*> heroes, enemies;
+};
+
+void BM_Battle(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Battle battle(n);
+    qb::World& world = battle.host.world();
+    qb::PhaseTimes phases;
+    world.setPhaseTimes(&phases);
+    long allocationsBefore = allocations;
+    double seconds = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        battle.runner.frame();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++frames;
+    }
+    world.setPhaseTimes(nullptr);
+    const double perFrame = 1e3 / static_cast<double>(frames);
+    state.counters["frame_ms"] = seconds * perFrame;
+    state.counters["unit_ns"] = seconds * 1e9 / static_cast<double>(frames) / (2.0 * n);
+    state.counters["physics_ms"] = phases.physics * perFrame;
+    state.counters["units_ms"] = phases.updates * perFrame;
+    state.counters["anim_ms"] = phases.animation * perFrame;
+    state.counters["other_ms"] = (seconds - phases.physics - phases.updates - phases.animation) * perFrame;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations - allocationsBefore) / static_cast<double>(frames);
+    long shots = 0;
+    for (PlayerManager* h : battle.heroes) shots += h->nowHealth < 1000000;
+    state.counters["heroes_hit"] = static_cast<double>(shots);
+}
+
+BENCHMARK(BM_Battle)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(240)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
