@@ -14,6 +14,7 @@
 #include "meta/UpgradeButtons.h"
 #include "platform/core/TypeInfo.h"
 #include "presentation/AutoDeactive.h"
+#include "presentation/AutoDestroy.h"
 #include "services/Modules.h"
 
 void registerGameTypes(qb::TypeRegistry& registry) {
@@ -30,6 +31,7 @@ void registerGameTypes(qb::TypeRegistry& registry) {
     registry.add<EffectAttack>();
     registry.add<MyParent>();
     registry.add<AutoDeactive>();
+    registry.add<AutoDestroy>();
 }
 
 void resetGameSingletons() {
