@@ -31,7 +31,12 @@ int runHeadless(qb::GameHost& host, const qb::Options& options) {
     }
     if (options.autoplay) {
         qb::Autoplay bot(runner, std::cout, options.seed);
-        return bot.run(options.levels, std::cerr);
+        int status = bot.run(options.levels, std::cerr);
+        if (options.stats) {
+            const qb::FrameTime& time = host.world().time();
+            std::printf("frames=%llu game_seconds=%.2f\n", static_cast<unsigned long long>(time.frameCount), time.time);
+        }
+        return status;
     }
     long frames = options.frames;
     qb::FrameStats stats;
