@@ -3,6 +3,7 @@
 // heap allocations per frame once the fight runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <new>
@@ -64,6 +65,8 @@ struct Battle {
             enemies.push_back(world.spawn(enemyTemplate, {x, 0, z + 6}, qb::Quat::identity()).getComponent<PlayerManager>());
         }
         runner.frame();  // start steps: enemies draw their health and damage
+        // A squad of the game's size: every hero hit sums the squad's health.
+        for (int i = 0; i < std::min(n, 5); ++i) GameManager::instane->myPlayers.emplace_back(heroes[static_cast<size_t>(i)]);
         for (int i = 0; i < n; ++i) {
             // Nobody dies while measured, so every frame sees the whole army.
             for (PlayerManager* u : {heroes[i], enemies[i]}) {
