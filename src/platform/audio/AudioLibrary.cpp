@@ -43,17 +43,19 @@ void AudioLibrary::loadFolder(const std::filesystem::path& folder) {
         loaded.emplace_back(name, SoundDescription::fromJson(json, source));
     }
 
-    for (auto& [name, description] : loaded) {
-        std::vector<int16_t> samples = Synth::render(description, sampleRate_);
-        ClipId clip = device_.createClip(samples, sampleRate_, name);
-        double duration = static_cast<double>(samples.size()) / sampleRate_;
-        sounds_.emplace(name, Sound{std::move(description), clip, duration});
-    }
+    for (auto& [name, description] : loaded) sounds_.emplace(name, Sound{std::move(description), ClipId::None, 0});
 }
 
 const AudioLibrary::Sound* AudioLibrary::find(std::string_view name) const {
     auto it = sounds_.find(name);
-    return it == sounds_.end() ? nullptr : &it->second;
+    if (it == sounds_.end()) return nullptr;
+    Sound& sound = it->second;
+    if (sound.clip == ClipId::None) {
+        std::vector<int16_t> samples = Synth::render(sound.description, sampleRate_);
+        sound.clip = device_.createClip(samples, sampleRate_, it->first);
+        sound.duration = static_cast<double>(samples.size()) / sampleRate_;
+    }
+    return &sound;
 }
 
 std::vector<std::string> AudioLibrary::names() const {

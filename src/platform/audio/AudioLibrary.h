@@ -1,6 +1,7 @@
 #pragma once
-// Every sound description of a folder, rendered once into clips on a device and found by name
-// (the file name without ".json").
+// Every sound description of a folder, found by name (the file name without ".json"). A sound is
+// rendered into a clip on the device the first time it is asked for, so starting the game (and
+// every test world) does not wait for the synthesiser.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -18,8 +19,8 @@ public:
 
     struct Sound {
         SoundDescription description;
-        ClipId clip;
-        double duration;  // seconds
+        ClipId clip = ClipId::None;
+        double duration = 0;  // seconds
     };
 
     explicit AudioLibrary(AudioDevice& device, int sampleRate = kDefaultSampleRate);
@@ -28,7 +29,8 @@ public:
     // (SoundFormatError naming it) or a name already loaded (std::runtime_error) adds nothing.
     void loadFolder(const std::filesystem::path& folder);
 
-    // nullptr when no sound has that name. Pointers stay valid for the library's lifetime.
+    // nullptr when no sound has that name; renders the clip on first use. Pointers stay valid
+    // for the library's lifetime.
     const Sound* find(std::string_view name) const;
     std::vector<std::string> names() const;
     int sampleRate() const { return sampleRate_; }
@@ -36,7 +38,8 @@ public:
 private:
     AudioDevice& device_;
     int sampleRate_;
-    std::map<std::string, Sound, std::less<>> sounds_;
+    // Clips are made on first use; the map's values are filled in by find().
+    mutable std::map<std::string, Sound, std::less<>> sounds_;
 };
 
 }  // namespace qb
