@@ -1,7 +1,5 @@
 # Thin wrapper: every target installs what is missing first, then drives CMake.
 JOBS ?= $(shell nproc)
-# What `make run` starts; the bot for now, until the window is the default.
-ARGS ?= --headless --autoplay
 
 .PHONY: setup build run test bench asan clean
 
