@@ -23,6 +23,9 @@ int runHeadless(qb::GameHost& host, const qb::Options& options) {
     qb::HeadlessRunner runner(host.world(), options.frameTime);
     if (options.control) {
         qb::ControlSession session(runner, host.store(), host.log());
+        // The boot scene hands over to the game scene at the end of its first frame; commands
+        // start once the game scene is there.
+        runner.frame();
         std::string line;
         while (!session.quitRequested() && std::getline(std::cin, line)) {
             std::cout << session.execute(line) << '\n' << std::flush;
