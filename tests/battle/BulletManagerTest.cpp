@@ -159,12 +159,15 @@ TEST_P(TargetLost, InFlightTheProjectileRemovesItselfWithoutDamage) {
     other.maxHealth = other.nowHealth = 50;
     BulletManager& b = fireAt(target, {0, 1, 20}, 7, 1);
     qb::Ref<BulletManager> ref(&b);
+    qb::Ref<PlayerManager> targetRef(&target);
     frames(2);
     ASSERT_TRUE(ref);
     world().destroy(GetParam().hitPointOnly ? *target.myGetHit->child(0) : target.gameObject());
     frames(2);
     EXPECT_FALSE(ref);
-    EXPECT_EQ(target.nowHealth, 50);
+    // A destroyed unit is gone; only a surviving one can be read.
+    if (targetRef) EXPECT_EQ(targetRef->nowHealth, 50);
+    EXPECT_EQ(targetRef.get() == nullptr, !GetParam().hitPointOnly);
     EXPECT_EQ(other.nowHealth, 50);
 }
 
