@@ -166,7 +166,9 @@ TEST_P(TargetLost, InFlightTheProjectileRemovesItselfWithoutDamage) {
     frames(2);
     EXPECT_FALSE(ref);
     // A destroyed unit is gone; only a surviving one can be read.
-    if (targetRef) EXPECT_EQ(targetRef->nowHealth, 50);
+    if (targetRef) {
+        EXPECT_EQ(targetRef->nowHealth, 50);
+    }
     EXPECT_EQ(targetRef.get() == nullptr, !GetParam().hitPointOnly);
     EXPECT_EQ(other.nowHealth, 50);
 }
