@@ -51,8 +51,11 @@ GameHost::GameHost(HostConfig config) : assets_(std::move(config.assets)) {
     registerPlatformTypes(types_);
     registerGameTypes(types_);
     loader_ = std::make_unique<SceneLoader>(assets_);
-    audio_ = config.audio ? std::move(config.audio) : std::make_unique<RecordingAudioDevice>();
-    sounds_ = std::make_unique<AudioLibrary>(*audio_);
+    // Without a sound card the clips are only recorded, never heard: a low rate renders them
+    // quickly and keeps their lengths.
+    bool audible = config.audio != nullptr;
+    audio_ = audible ? std::move(config.audio) : std::make_unique<RecordingAudioDevice>();
+    sounds_ = std::make_unique<AudioLibrary>(*audio_, audible ? AudioLibrary::kDefaultSampleRate : 4000);
     if (std::filesystem::is_directory(assets_ / "sounds")) sounds_->loadFolder(assets_ / "sounds");
 
     world_ = std::make_unique<World>(types_, log_, config.seed);
