@@ -1,6 +1,7 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/World.h"
 
@@ -68,6 +69,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPlacement) {
         world_->detachRoot(*this);
     }
     parent_ = newParent;
+    invalidateWorld();
     if (parent_) {
         parent_->children_.push_back(this);
     } else if (!isTemplate_) {
@@ -78,8 +80,8 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPlacement) {
         setRotation(worldRot);
         Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
-        localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
-                       safeDiv(worldScale.z, parentScale.z)};
+        setLocalScale({safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                       safeDiv(worldScale.z, parentScale.z)});
     }
     refreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : !isTemplate_);
 }
@@ -89,25 +91,77 @@ Vec3 GameObject::transformPoint(Vec3 local) const {
     return parent_ ? parent_->transformPoint(p) : p;
 }
 
-Vec3 GameObject::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+namespace {
+// Bitwise, so that a write of the same bits keeps the caches and any other write drops them.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
 
-Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+void GameObject::invalidateWorld() {
+    if (cached_ == 0) return;
+    cached_ = 0;
+    for (GameObject* c : children_) c->invalidateWorld();
+}
 
-Vec3 GameObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+void GameObject::setLocalPosition(Vec3 p) {
+    if (sameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    invalidateWorld();
+}
+
+void GameObject::setLocalRotation(Quat r) {
+    if (sameBits(r, localRotation_)) return;
+    localRotation_ = r;
+    invalidateWorld();
+}
+
+void GameObject::setLocalScale(Vec3 s) {
+    if (sameBits(s, localScale_)) return;
+    localScale_ = s;
+    invalidateWorld();
+}
+
+Vec3 GameObject::position() const {
+    if (cached_ & kPositionCached) return worldPosition_;
+    if (parent_) {
+        parent_->position();  // cached first, so that a cached value always has a cached parent
+        worldPosition_ = parent_->transformPoint(localPosition_);
+    } else {
+        worldPosition_ = localPosition_;
+    }
+    cached_ |= kPositionCached;
+    return worldPosition_;
+}
+
+Quat GameObject::rotation() const {
+    if (cached_ & kRotationCached) return worldRotation_;
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    cached_ |= kRotationCached;
+    return worldRotation_;
+}
+
+Vec3 GameObject::lossyScale() const {
+    if (cached_ & kScaleCached) return worldScale_;
+    worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    cached_ |= kScaleCached;
+    return worldScale_;
+}
 
 void GameObject::setPosition(Vec3 world) {
     if (!parent_) {
-        localPosition_ = world;
+        setLocalPosition(world);
         return;
     }
     Vec3 relative = parent_->rotation().inverse() * (world - parent_->position());
     Vec3 s = parent_->lossyScale();
-    localPosition_ = {s.x != 0 ? relative.x / s.x : 0, s.y != 0 ? relative.y / s.y : 0,
-                      s.z != 0 ? relative.z / s.z : 0};
+    setLocalPosition({s.x != 0 ? relative.x / s.x : 0, s.y != 0 ? relative.y / s.y : 0,
+                      s.z != 0 ? relative.z / s.z : 0});
 }
 
 void GameObject::setRotation(Quat world) {
-    localRotation_ = parent_ ? parent_->rotation().inverse() * world : world;
+    setLocalRotation(parent_ ? parent_->rotation().inverse() * world : world);
 }
 
 void GameObject::lookAt(Vec3 target, Vec3 up) {

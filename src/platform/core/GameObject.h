@@ -52,9 +52,9 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat r) { localRotation_ = r; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p);
+    void setLocalRotation(Quat r);
+    void setLocalScale(Vec3 s);
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
@@ -91,6 +91,8 @@ public:
 private:
     friend class World;
     void refreshActiveInHierarchy(bool parentActive);
+    // Forgets the cached world values of this object and its descendants.
+    void invalidateWorld();
 
     World* world_;
     ObjectHandle handle_;
@@ -108,6 +110,13 @@ private:
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
+    // World values, computed on demand by the same formulas as without a cache. A value is only
+    // cached while the parent's is, so a fully invalid object has fully invalid descendants.
+    enum : uint8_t { kPositionCached = 1, kRotationCached = 2, kScaleCached = 4 };
+    mutable uint8_t cached_ = 0;
+    mutable Vec3 worldPosition_{};
+    mutable Quat worldRotation_{};
+    mutable Vec3 worldScale_{1, 1, 1};
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -444,6 +444,7 @@ void World::destroyNow(GameObject& object, std::vector<GameObject*>& dying) {
         detachRoot(object);
     }
     object.parent_ = nullptr;
+    object.invalidateWorld();
     object.children_.clear();
     dying.push_back(&object);
 }
