@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +12,11 @@ namespace {
 uint64_t pairKey(uint32_t low, uint32_t high) { return uint64_t{low} << 32 | high; }
 uint32_t lowOf(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
 uint32_t highOf(uint64_t key) { return static_cast<uint32_t>(key); }
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 void checkLayer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("physics layer must be 0..31, got " + std::to_string(layer));
@@ -59,6 +65,7 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
         v.nextInBody = body->firstVolume;
         body->firstVolume = slot;
     }
+    v.poseKnown = false;
     v.shape = WorldShape::place(desc, {}, Quat::identity(), {1, 1, 1});
     bounds_[slot] = v.shape.bounds();
     return {slot, v.generation};
@@ -89,7 +96,14 @@ bool PhysicsSpace::contains(VolumeId id) const { return find(id) != nullptr; }
 void PhysicsSpace::setPose(VolumeId id, Vec3 worldPosition, Quat worldRotation, Vec3 worldScale) {
     Volume* v = find(id);
     if (!v) return;
+    if (v->poseKnown && sameBits(v->posePosition, worldPosition) && sameBits(v->poseRotation, worldRotation) &&
+        sameBits(v->poseScale, worldScale))
+        return;
     v->shape = WorldShape::place(v->desc, worldPosition, worldRotation, worldScale);
+    v->poseKnown = true;
+    v->posePosition = worldPosition;
+    v->poseRotation = worldRotation;
+    v->poseScale = worldScale;
     bounds_[id.index] = v->shape.bounds();
 }
 
@@ -215,6 +229,7 @@ void PhysicsSpace::moveBody(uint32_t body, Vec3 delta) {
     b.position += delta;
     for (uint32_t v = b.firstVolume; v != kNone; v = volumes_[v].nextInBody) {
         volumes_[v].shape.translate(delta);
+        volumes_[v].poseKnown = false;
         bounds_[v].min += delta;
         bounds_[v].max += delta;
     }

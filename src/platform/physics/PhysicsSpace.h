@@ -86,6 +86,12 @@ private:
         uint32_t nextInBody = kNone;  // intrusive list of a body's volumes
         bool alive = false;
         bool fresh = false;  // pairs remembered from the previous step no longer count
+        // The pose `shape` was placed from, while the space has not moved it since: setPose()
+        // with the same bits again would place the same shape.
+        bool poseKnown = false;
+        Vec3 posePosition{};
+        Quat poseRotation{};
+        Vec3 poseScale{};
     };
     struct Body {
         Vec3 position{};

@@ -63,7 +63,7 @@ void Body::addForce(Vec3 force) {
 void PhysicsSystem::attach(Body& body) {
     if (body.id_.isNone()) {
         body.id_ = space_.addBody(body.gameObject().position());
-        bodies_.push_back(&body);
+        bodies_.push_back({&body, &body.gameObject(), body.id_});
     }
     space_.setKinematic(body.id_, body.isKinematic);
     space_.setUseGravity(body.id_, body.useGravity);
@@ -74,7 +74,7 @@ void PhysicsSystem::detach(Body& body) {
     if (body.id_.isNone()) return;
     space_.removeBody(body.id_);
     body.id_ = {};
-    std::erase(bodies_, &body);
+    std::erase_if(bodies_, [&body](const BodyEntry& e) { return e.body == &body; });
 }
 
 void PhysicsSystem::setKinematic(Body& body, bool kinematic) { space_.setKinematic(body.id_, kinematic); }
@@ -94,7 +94,7 @@ void PhysicsSystem::attach(Volume& volume) {
         GameObject& o = volume.gameObject();
         volume.id_ = space_.add(desc);
         space_.setPose(volume.id_, o.position(), o.rotation(), o.lossyScale());
-        volumes_.push_back(&volume);
+        volumes_.push_back({&volume, &o, volume.id_});
     }
     space_.setActive(volume.id_, true);
 }
@@ -107,7 +107,7 @@ void PhysicsSystem::detach(Volume& volume) {
     if (volume.id_.isNone()) return;
     space_.remove(volume.id_);
     volume.id_ = {};
-    std::erase(volumes_, &volume);
+    std::erase_if(volumes_, [&volume](const VolumeEntry& e) { return e.volume == &volume; });
 }
 
 void PhysicsSystem::deliver(Volume& self, Volume& other, bool trigger) {
@@ -127,22 +127,22 @@ void PhysicsSystem::deliver(Volume& self, Volume& other, bool trigger) {
 }
 
 void PhysicsSystem::fixedStep(World&, float dt) {
-    for (Body* b : bodies_) {
-        if (b->isActive()) space_.setBodyPosition(b->id_, b->gameObject().position());
+    for (const BodyEntry& b : bodies_) {
+        if (b.object->activeInHierarchy()) space_.setBodyPosition(b.id, b.object->position());
     }
-    for (Volume* v : volumes_) {
-        if (!v->isActive()) continue;
-        GameObject& o = v->gameObject();
-        space_.setPose(v->id_, o.position(), o.rotation(), o.lossyScale());
+    for (const VolumeEntry& v : volumes_) {
+        if (!v.object->activeInHierarchy()) continue;
+        GameObject& o = *v.object;
+        space_.setPose(v.id, o.position(), o.rotation(), o.lossyScale());
     }
     space_.step(dt);
-    for (Body* b : bodies_) {
-        if (!b->isActive() || b->isKinematic) continue;
-        b->gameObject().setPosition(space_.bodyPosition(b->id_));
+    for (const BodyEntry& b : bodies_) {
+        if (!b.object->activeInHierarchy() || b.body->isKinematic) continue;
+        b.object->setPosition(space_.bodyPosition(b.id));
     }
     // Copy: handlers may add or remove volumes.
-    std::vector<ContactEvent> events(space_.enterEvents().begin(), space_.enterEvents().end());
-    for (const ContactEvent& e : events) {
+    events_.assign(space_.enterEvents().begin(), space_.enterEvents().end());
+    for (const ContactEvent& e : events_) {
         auto* a = reinterpret_cast<Volume*>(space_.userValue(e.a));
         auto* b = reinterpret_cast<Volume*>(space_.userValue(e.b));
         if (!a || !b) continue;

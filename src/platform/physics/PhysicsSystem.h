@@ -32,9 +32,22 @@ public:
 private:
     void deliver(Volume& self, Volume& other, bool trigger);
 
+    // The object and id beside each component, so the fixed step reads no component memory.
+    struct VolumeEntry {
+        Volume* volume;
+        GameObject* object;
+        VolumeId id;
+    };
+    struct BodyEntry {
+        Body* body;
+        GameObject* object;
+        BodyId id;
+    };
+
     PhysicsSpace space_;
-    std::vector<Volume*> volumes_;
-    std::vector<Body*> bodies_;
+    std::vector<VolumeEntry> volumes_;
+    std::vector<BodyEntry> bodies_;
+    std::vector<ContactEvent> events_;  // this step's enter events; handlers may change the space's list
 };
 
 }  // namespace qb
