@@ -4,11 +4,14 @@
 #include <AL/alc.h>
 
 #include <stdexcept>
+#include <cstdlib>
 #include <string>
 
 namespace qb {
 
 std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::create(const AudioLogFn& log) {
+    // The library's own error lines would repeat ours on machines without a sound card.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         if (log) log("audio: no sound device, running silent");
