@@ -99,9 +99,8 @@ bool AnimatorInstance::moveTime(float amount, AnimationEventSink& sink) {
 
 bool AnimatorInstance::ready(const AnimatorController::Transition& t) const {
     using Test = AnimatorController::Test;
-    if (t.from == AnimatorController::kAnyState && t.to == state_ && !t.toSelf) return false;
-    if (!t.interrupts && clip_ && !clip_->loop() && time_ < clip_->length()) return false;
-    if (t.exitTime >= 0 && normalizedTime() < t.exitTime) return false;
+    // Conditions first: most transitions wait for a trigger that is not set. Every test is free
+    // of side effects, so the order changes nothing but the time taken.
     for (const AnimatorController::Condition& c : t.conditions) {
         float v = values_[static_cast<std::size_t>(c.param.index)];
         bool ok = false;
@@ -113,6 +112,9 @@ bool AnimatorInstance::ready(const AnimatorController::Transition& t) const {
         }
         if (!ok) return false;
     }
+    if (t.from == AnimatorController::kAnyState && t.to == state_ && !t.toSelf) return false;
+    if (!t.interrupts && clip_ && !clip_->loop() && time_ < clip_->length()) return false;
+    if (t.exitTime >= 0 && normalizedTime() < t.exitTime) return false;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/log/Log.h"
@@ -74,7 +75,12 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
 
 void World::attachRoot(GameObject& object) { roots_.push_back(&object); }
 
-void World::detachRoot(GameObject& object) { std::erase(roots_, &object); }
+// From the back: the roots that leave the scene root (projectiles parented to their target) are
+// mostly the newest, and each root is listed once.
+void World::detachRoot(GameObject& object) {
+    auto it = std::find(roots_.rbegin(), roots_.rend(), &object);
+    if (it != roots_.rend()) roots_.erase(std::next(it).base());
+}
 
 GameObject* World::findPath(std::string_view path) const {
     if (path.empty() || path.front() != '/') return nullptr;
