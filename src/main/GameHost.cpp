@@ -51,11 +51,12 @@ GameHost::GameHost(HostConfig config) : assets_(std::move(config.assets)) {
     registerPlatformTypes(types_);
     registerGameTypes(types_);
     loader_ = std::make_unique<SceneLoader>(assets_);
-    // Without a sound card the clips are only recorded, never heard: a low rate renders them
-    // quickly and keeps their lengths.
+    // The synthesised clips have nothing above 10 kHz, so 22050 Hz loses nothing audible and halves
+    // the start-up work of the menu tune. Without a sound card the clips are only recorded, never
+    // heard: a low rate renders them quickly and keeps their lengths.
     bool audible = config.audio != nullptr;
     audio_ = audible ? std::move(config.audio) : std::make_unique<RecordingAudioDevice>();
-    sounds_ = std::make_unique<AudioLibrary>(*audio_, audible ? AudioLibrary::kDefaultSampleRate : 4000);
+    sounds_ = std::make_unique<AudioLibrary>(*audio_, audible ? 22050 : 4000);
     if (std::filesystem::is_directory(assets_ / "sounds")) sounds_->loadFolder(assets_ / "sounds");
 
     world_ = std::make_unique<World>(types_, log_, config.seed);
