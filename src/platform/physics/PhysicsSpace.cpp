@@ -227,9 +227,21 @@ bool PhysicsSpace::isDynamic(uint32_t body) const { return body != kNone && !bod
 void PhysicsSpace::moveBody(uint32_t body, Vec3 delta) {
     Body& b = bodies_[body];
     b.position += delta;
+    // A body at rest moves by zero: when that leaves every bit of a volume as it was, the volume
+    // keeps its known pose, so the next setPose() with the same pose need not place it again.
+    const bool still = delta.x == 0 && delta.y == 0 && delta.z == 0;
     for (uint32_t v = b.firstVolume; v != kNone; v = volumes_[v].nextInBody) {
-        volumes_[v].shape.translate(delta);
-        volumes_[v].poseKnown = false;
+        Volume& volume = volumes_[v];
+        if (still && volume.poseKnown) {
+            WorldShape moved = volume.shape;
+            moved.translate(delta);
+            Aabb bounds{bounds_[v].min + delta, bounds_[v].max + delta};
+            if (sameBits(moved.center, volume.shape.center) && sameBits(moved.p0, volume.shape.p0) &&
+                sameBits(moved.p1, volume.shape.p1) && sameBits(bounds, bounds_[v]))
+                continue;
+        }
+        volume.shape.translate(delta);
+        volume.poseKnown = false;
         bounds_[v].min += delta;
         bounds_[v].max += delta;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -275,6 +276,36 @@ TEST(PhysicsSpaceBody, KinematicIsMovedOnlyByItsCaller) {
 
     space.setBodyPosition(wall, {-3, 0, 0});
     EXPECT_EQ(space.bodyPosition(wall), (Vec3{-3, 0, 0}));
+}
+
+// A body at rest keeps its volumes' placed shapes across steps; once it moves, pushing the old
+// pose again must place the volume there anew rather than trust the pose seen before the move.
+TEST(PhysicsSpaceBody, VolumesOfARestingBodyStayPlacedUntilTheBodyMoves) {
+    PhysicsSpace space;
+    const Vec3 pose{1.25f, 0.5f, -3};
+    BodyId body = space.addBody(pose);
+    space.setUseGravity(body, false);
+    VolumeDesc desc = sphereDesc(0.5f, false, 0, body);
+    desc.center = {0, 1, 0};
+    VolumeId id = addAt(space, desc, pose);
+    const WorldShape placed = WorldShape::place(desc, pose, Quat::identity(), {1, 1, 1});
+    auto centerBitsMatch = [&](const WorldShape& expected) {
+        return std::memcmp(&space.worldShape(id)->center, &expected.center, sizeof(Vec3)) == 0;
+    };
+    for (int i = 0; i < 3; ++i) {
+        space.step(kDt);
+        space.setPose(id, pose, Quat::identity(), {1, 1, 1});
+        EXPECT_TRUE(centerBitsMatch(placed));
+    }
+    space.setVelocity(body, {10, 0, 0});
+    space.step(kDt);
+    EXPECT_NEAR(space.worldShape(id)->center.x, placed.center.x + 10 * kDt, 1e-5f);
+    space.setVelocity(body, {0, 0, 0});
+    space.setBodyPosition(body, pose);
+    space.setPose(id, pose, Quat::identity(), {1, 1, 1});
+    EXPECT_TRUE(centerBitsMatch(placed));
+    space.step(kDt);
+    EXPECT_TRUE(centerBitsMatch(placed));
 }
 
 TEST(PhysicsSpaceQuery, OverlapSphereHonoursTheLayerMask) {
