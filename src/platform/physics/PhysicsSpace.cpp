@@ -68,6 +68,7 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
     v.poseKnown = false;
     v.shape = WorldShape::place(desc, {}, Quat::identity(), {1, 1, 1});
     bounds_[slot] = v.shape.bounds();
+    pairsStale_ = true;
     return {slot, v.generation};
 }
 
@@ -78,6 +79,7 @@ void PhysicsSpace::unlinkFromBody(uint32_t slot) {
     while (*link != slot) link = &volumes_[*link].nextInBody;
     *link = v.nextInBody;
     v.body = kNone;
+    pairsStale_ = true;
     v.nextInBody = kNone;
 }
 
@@ -88,6 +90,7 @@ void PhysicsSpace::remove(VolumeId id) {
     v->alive = false;
     v->fresh = true;
     ++v->generation;
+    pairsStale_ = true;
     freeVolumes_.push_back(id.index);
 }
 
@@ -105,6 +108,7 @@ void PhysicsSpace::setPose(VolumeId id, Vec3 worldPosition, Quat worldRotation, 
     v->poseRotation = worldRotation;
     v->poseScale = worldScale;
     bounds_[id.index] = v->shape.bounds();
+    pairsStale_ = true;
 }
 
 void PhysicsSpace::setActive(VolumeId id, bool active) {
@@ -112,6 +116,7 @@ void PhysicsSpace::setActive(VolumeId id, bool active) {
     if (!v || v->desc.active == active) return;
     v->desc.active = active;
     if (!active) v->fresh = true;
+    pairsStale_ = true;
 }
 
 bool PhysicsSpace::isActive(VolumeId id) const {
@@ -147,6 +152,7 @@ void PhysicsSpace::setLayerCollision(int layerA, int layerB, bool collide) {
     };
     set(layerA, layerB);
     set(layerB, layerA);
+    pairsStale_ = true;
 }
 bool PhysicsSpace::layersCollide(int layerA, int layerB) const {
     checkLayer(layerB);
@@ -187,7 +193,10 @@ void PhysicsSpace::removeBody(BodyId id) {
 bool PhysicsSpace::contains(BodyId id) const { return find(id) != nullptr; }
 
 void PhysicsSpace::setKinematic(BodyId id, bool kinematic) {
-    if (Body* b = find(id)) b->kinematic = kinematic;
+    Body* b = find(id);
+    if (!b || b->kinematic == kinematic) return;
+    b->kinematic = kinematic;
+    pairsStale_ = true;  // which solid pairs push bodies apart
 }
 bool PhysicsSpace::isKinematic(BodyId id) const {
     const Body* b = find(id);
@@ -242,6 +251,7 @@ void PhysicsSpace::moveBody(uint32_t body, Vec3 delta) {
         }
         volume.shape.translate(delta);
         volume.poseKnown = false;
+        pairsStale_ = true;
         bounds_[v].min += delta;
         bounds_[v].max += delta;
     }
@@ -265,6 +275,12 @@ void PhysicsSpace::integrate(float dt) {
 }
 
 void PhysicsSpace::findPairs() {
+    // Nothing the pairs depend on changed since the last search: the same pairs overlap again.
+    if (!pairsStale_) {
+        pairs_.assign(previous_.begin(), previous_.end());
+        return;
+    }
+    pairsStale_ = false;
     active_.clear();
     for (uint32_t i = 0; i < volumes_.size(); ++i)
         if (volumes_[i].alive && volumes_[i].desc.active) active_.push_back(i);

@@ -137,6 +137,9 @@ private:
     std::vector<uint64_t> previous_;   // last step's
     std::vector<uint64_t> contacts_;   // solid pairs with a dynamic body, sorted
     std::vector<ContactEvent> events_;
+    // Set by every change that can alter pairs_ or contacts_ (volumes added, removed, placed,
+    // moved or (de)activated, a body detached or made (non-)kinematic, the layer matrix).
+    bool pairsStale_ = true;
 };
 
 }  // namespace qb

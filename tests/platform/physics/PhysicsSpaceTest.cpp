@@ -182,7 +182,10 @@ TEST(PhysicsSpaceEnter, MatchesAllPairsCheckInAscendingOrderAndRepeatsExactly) {
         }
         std::set<std::pair<uint32_t, uint32_t>> previous;
         for (int frame = 0; frame < 40; ++frame) {
-            for (int i = 0; i < kCount; ++i) {
+            // Every fifth frame nothing moves; every tenth only the layer matrix changes.
+            const bool still = frame % 5 == 4;
+            if (frame % 10 == 9) space.setLayerCollision(1, 2, frame % 20 == 9);
+            for (int i = 0; i < kCount && !still; ++i) {
                 positions[i] += velocities[i];
                 space.setPose(ids[i], positions[i], Quat::euler({0, frame * 7.0f + i, 0}));
                 if (i % 37 == frame % 37) space.setActive(ids[i], !space.isActive(ids[i]));
@@ -306,6 +309,23 @@ TEST(PhysicsSpaceBody, VolumesOfARestingBodyStayPlacedUntilTheBodyMoves) {
     EXPECT_TRUE(centerBitsMatch(placed));
     space.step(kDt);
     EXPECT_TRUE(centerBitsMatch(placed));
+}
+
+// Nothing moves between the steps: only the switch to dynamic decides that the pair pushes apart.
+TEST(PhysicsSpaceBody, BecomingDynamicWhileOverlappingPushesApartAtTheNextStep) {
+    PhysicsSpace space;
+    BodyId bodies[2] = {space.addBody({0, 0, 0}), space.addBody({1, 0, 0})};
+    for (int i = 0; i < 2; ++i) {
+        space.setKinematic(bodies[i], true);
+        space.setUseGravity(bodies[i], false);
+        addAt(space, sphereDesc(1, false, 0, bodies[i]), {static_cast<float>(i), 0, 0});
+    }
+    space.step(kDt);
+    space.step(kDt);
+    EXPECT_EQ(space.bodyPosition(bodies[1]), (Vec3{1, 0, 0}));
+    space.setKinematic(bodies[1], false);
+    space.step(kDt);
+    EXPECT_NEAR(space.bodyPosition(bodies[1]).x, 2.0f, 1e-5f);
 }
 
 TEST(PhysicsSpaceQuery, OverlapSphereHonoursTheLayerMask) {
