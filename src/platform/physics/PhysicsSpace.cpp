@@ -58,7 +58,7 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
     Volume& v = volumes_[slot];
     v.desc = desc;
     v.alive = true;
-    v.fresh = true;
+    markFresh(slot);
     v.body = body ? desc.body.index : kNone;
     v.nextInBody = kNone;
     if (body) {
@@ -70,6 +70,12 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
     bounds_[slot] = v.shape.bounds();
     pairsStale_ = true;
     return {slot, v.generation};
+}
+
+void PhysicsSpace::markFresh(uint32_t slot) {
+    if (volumes_[slot].fresh) return;
+    volumes_[slot].fresh = true;
+    freshSlots_.push_back(slot);
 }
 
 void PhysicsSpace::unlinkFromBody(uint32_t slot) {
@@ -88,7 +94,7 @@ void PhysicsSpace::remove(VolumeId id) {
     if (!v) return;
     unlinkFromBody(id.index);
     v->alive = false;
-    v->fresh = true;
+    markFresh(id.index);
     ++v->generation;
     pairsStale_ = true;
     freeVolumes_.push_back(id.index);
@@ -115,7 +121,7 @@ void PhysicsSpace::setActive(VolumeId id, bool active) {
     Volume* v = find(id);
     if (!v || v->desc.active == active) return;
     v->desc.active = active;
-    if (!active) v->fresh = true;
+    if (!active) markFresh(id.index);
     pairsStale_ = true;
 }
 
@@ -361,11 +367,17 @@ void PhysicsSpace::resolveContacts() {
 
 void PhysicsSpace::step(float dt) {
     integrate(dt);
+    // Reused pairs are the previous step's, with no volume fresh: none of them can be an enter.
+    const bool reused = !pairsStale_;
     findPairs();
-    raiseEnters();
+    if (reused)
+        events_.clear();
+    else
+        raiseEnters();
     resolveContacts();
     previous_.swap(pairs_);
-    for (Volume& v : volumes_) v.fresh = false;
+    for (uint32_t slot : freshSlots_) volumes_[slot].fresh = false;
+    freshSlots_.clear();
 }
 
 void PhysicsSpace::overlapSphere(Vec3 center, float radius, uint32_t layerMask, std::vector<VolumeId>& out) const {

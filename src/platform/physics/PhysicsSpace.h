@@ -109,6 +109,7 @@ private:
     const Volume* find(VolumeId id) const;
     Body* find(BodyId id);
     const Body* find(BodyId id) const;
+    void markFresh(uint32_t volume);
     void unlinkFromBody(uint32_t volume);
     void moveBody(uint32_t body, Vec3 delta);
     bool canPair(const Volume& a, const Volume& b) const;
@@ -122,6 +123,7 @@ private:
     std::vector<Aabb> bounds_;         // by volume slot, kept beside the volumes for the broad phase
     std::vector<uint32_t> layerBits_;  // by volume slot: 1 << layer
     std::vector<uint32_t> freeVolumes_;
+    std::vector<uint32_t> freshSlots_;  // volumes marked fresh since the last step
     std::vector<Body> bodies_;
     std::vector<uint32_t> freeBodies_;
     uint32_t layerMasks_[32];
