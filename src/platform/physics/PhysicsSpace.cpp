@@ -53,12 +53,14 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
         volumes_.emplace_back();
         bounds_.emplace_back();
         layerBits_.emplace_back();
+        moved_.emplace_back();
     }
     layerBits_[slot] = 1u << desc.layer;
     Volume& v = volumes_[slot];
     v.desc = desc;
     v.alive = true;
     markFresh(slot);
+    markMoved(slot);
     v.body = body ? desc.body.index : kNone;
     v.nextInBody = kNone;
     if (body) {
@@ -78,6 +80,12 @@ void PhysicsSpace::markFresh(uint32_t slot) {
     freshSlots_.push_back(slot);
 }
 
+void PhysicsSpace::markMoved(uint32_t slot) {
+    if (moved_[slot]) return;
+    moved_[slot] = 1;
+    movedSlots_.push_back(slot);
+}
+
 void PhysicsSpace::unlinkFromBody(uint32_t slot) {
     Volume& v = volumes_[slot];
     if (v.body == kNone) return;
@@ -85,6 +93,7 @@ void PhysicsSpace::unlinkFromBody(uint32_t slot) {
     while (*link != slot) link = &volumes_[*link].nextInBody;
     *link = v.nextInBody;
     v.body = kNone;
+    markMoved(slot);
     pairsStale_ = true;
     v.nextInBody = kNone;
 }
@@ -95,6 +104,7 @@ void PhysicsSpace::remove(VolumeId id) {
     unlinkFromBody(id.index);
     v->alive = false;
     markFresh(id.index);
+    markMoved(id.index);
     ++v->generation;
     pairsStale_ = true;
     freeVolumes_.push_back(id.index);
@@ -114,6 +124,7 @@ void PhysicsSpace::setPose(VolumeId id, Vec3 worldPosition, Quat worldRotation, 
     v->poseRotation = worldRotation;
     v->poseScale = worldScale;
     bounds_[id.index] = v->shape.bounds();
+    markMoved(id.index);
     pairsStale_ = true;
 }
 
@@ -122,6 +133,7 @@ void PhysicsSpace::setActive(VolumeId id, bool active) {
     if (!v || v->desc.active == active) return;
     v->desc.active = active;
     if (!active) markFresh(id.index);
+    markMoved(id.index);
     pairsStale_ = true;
 }
 
@@ -158,6 +170,7 @@ void PhysicsSpace::setLayerCollision(int layerA, int layerB, bool collide) {
     };
     set(layerA, layerB);
     set(layerB, layerA);
+    searchAll_ = true;
     pairsStale_ = true;
 }
 bool PhysicsSpace::layersCollide(int layerA, int layerB) const {
@@ -257,6 +270,7 @@ void PhysicsSpace::moveBody(uint32_t body, Vec3 delta) {
         }
         volume.shape.translate(delta);
         volume.poseKnown = false;
+        markMoved(v);
         pairsStale_ = true;
         bounds_[v].min += delta;
         bounds_[v].max += delta;
@@ -291,7 +305,19 @@ void PhysicsSpace::findPairs() {
     for (uint32_t i = 0; i < volumes_.size(); ++i)
         if (volumes_[i].alive && volumes_[i].desc.active) active_.push_back(i);
     grid_.build(active_, bounds_, layerBits_);
+    // Querying only the moved volumes pays off while they are a minority; past that, one query per
+    // volume without the merge is cheaper.
+    if (searchAll_ || movedSlots_.size() * 2 > active_.size())
+        searchAllPairs();
+    else
+        searchMovedPairs();
+    searchAll_ = false;
+    for (uint32_t slot : movedSlots_) moved_[slot] = 0;
+    movedSlots_.clear();
+    collectContacts();
+}
 
+void PhysicsSpace::searchAllPairs() {
     // Query in the grid's spatial order for cache locality, then read the lists back by slot so
     // the pairs come out sorted without sorting them all.
     foundStart_.resize(volumes_.size());
@@ -311,18 +337,45 @@ void PhysicsSpace::findPairs() {
         foundCount_[i] = static_cast<uint32_t>(partners_.size());
         found_.insert(found_.end(), partners_.begin(), partners_.end());
     }
-
     pairs_.clear();
-    contacts_.clear();
-    for (uint32_t i : active_) {
+    for (uint32_t i : active_)
+        for (uint32_t k = foundStart_[i], end = k + foundCount_[i]; k < end; ++k) pairs_.push_back(pairKey(i, found_[k]));
+}
+
+void PhysicsSpace::searchMovedPairs() {
+    // A pair of two unmoved volumes overlaps as it did at the last search; every other pair is
+    // found by querying its moved side (the lower slot when both moved).
+    movedPairs_.clear();
+    for (uint32_t i : movedSlots_) {
         const Volume& a = volumes_[i];
-        for (uint32_t k = foundStart_[i], end = k + foundCount_[i]; k < end; ++k) {
-            uint32_t j = found_[k];
-            const Volume& b = volumes_[j];
-            pairs_.push_back(pairKey(i, j));
-            if (!a.desc.trigger && !b.desc.trigger && (isDynamic(a.body) || isDynamic(b.body)))
-                contacts_.push_back(pairKey(i, j));
+        if (!a.alive || !a.desc.active) continue;
+        grid_.partners(i, layerMasks_[a.desc.layer], partners_, false);
+        for (uint32_t j : partners_) {
+            if (moved_[j] && j < i) continue;
+            // Tested low slot first, as the full search does, so both give the same answer.
+            uint32_t low = std::min(i, j), high = std::max(i, j);
+            const Volume& lo = volumes_[low];
+            const Volume& hi = volumes_[high];
+            if (canPair(lo, hi) && testOverlap(lo.shape, hi.shape).hit) movedPairs_.push_back(pairKey(low, high));
         }
+    }
+    std::sort(movedPairs_.begin(), movedPairs_.end());
+    pairs_.clear();
+    auto found = movedPairs_.begin();
+    for (uint64_t key : previous_) {
+        if (moved_[lowOf(key)] || moved_[highOf(key)]) continue;
+        while (found != movedPairs_.end() && *found < key) pairs_.push_back(*found++);
+        pairs_.push_back(key);
+    }
+    pairs_.insert(pairs_.end(), found, movedPairs_.end());
+}
+
+void PhysicsSpace::collectContacts() {
+    contacts_.clear();
+    for (uint64_t key : pairs_) {
+        const Volume& a = volumes_[lowOf(key)];
+        const Volume& b = volumes_[highOf(key)];
+        if (!a.desc.trigger && !b.desc.trigger && (isDynamic(a.body) || isDynamic(b.body))) contacts_.push_back(key);
     }
 }
 

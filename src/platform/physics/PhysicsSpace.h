@@ -110,12 +110,16 @@ private:
     Body* find(BodyId id);
     const Body* find(BodyId id) const;
     void markFresh(uint32_t volume);
+    void markMoved(uint32_t volume);
     void unlinkFromBody(uint32_t volume);
     void moveBody(uint32_t body, Vec3 delta);
     bool canPair(const Volume& a, const Volume& b) const;
     bool isDynamic(uint32_t body) const;
     void integrate(float dt);
     void findPairs();
+    void searchAllPairs();
+    void searchMovedPairs();
+    void collectContacts();
     void raiseEnters();
     void resolveContacts();
 
@@ -124,6 +128,10 @@ private:
     std::vector<uint32_t> layerBits_;  // by volume slot: 1 << layer
     std::vector<uint32_t> freeVolumes_;
     std::vector<uint32_t> freshSlots_;  // volumes marked fresh since the last step
+    // By volume slot: its pairs may have changed since the last search (added, removed, placed,
+    // moved, (de)activated or detached); movedSlots_ lists them.
+    std::vector<uint8_t> moved_;
+    std::vector<uint32_t> movedSlots_;
     std::vector<Body> bodies_;
     std::vector<uint32_t> freeBodies_;
     uint32_t layerMasks_[32];
@@ -138,10 +146,13 @@ private:
     std::vector<uint64_t> pairs_;      // this step's overlapping pairs, (low slot << 32 | high slot), sorted
     std::vector<uint64_t> previous_;   // last step's
     std::vector<uint64_t> contacts_;   // solid pairs with a dynamic body, sorted
+    std::vector<uint64_t> movedPairs_;  // pairs found from moved volumes, before the merge
     std::vector<ContactEvent> events_;
     // Set by every change that can alter pairs_ or contacts_ (volumes added, removed, placed,
     // moved or (de)activated, a body detached or made (non-)kinematic, the layer matrix).
     bool pairsStale_ = true;
+    // The layer matrix changed: pairs of two unmoved volumes cannot be kept.
+    bool searchAll_ = true;
 };
 
 }  // namespace qb

@@ -121,7 +121,7 @@ void SpatialGrid::build(std::span<const uint32_t> items, std::span<const Aabb> b
     order_.insert(order_.end(), largeItems_.begin(), largeItems_.end());
 }
 
-void SpatialGrid::partners(uint32_t i, uint32_t layerMask, std::vector<uint32_t>& out) const {
+void SpatialGrid::partners(uint32_t i, uint32_t layerMask, std::vector<uint32_t>& out, bool laterOnly) const {
     out.clear();
     const Aabb bi = bounds_[i];
     auto touches = [&](const Aabb& b) {
@@ -130,8 +130,9 @@ void SpatialGrid::partners(uint32_t i, uint32_t layerMask, std::vector<uint32_t>
     };
     if (large_[i]) {
         // Items are ascending, so everything after i in the list has a larger id.
-        for (auto it = std::upper_bound(items_.begin(), items_.end(), i); it != items_.end(); ++it)
-            if ((layerBits_[*it] & layerMask) && touches(bounds_[*it])) out.push_back(*it);
+        auto it = laterOnly ? std::upper_bound(items_.begin(), items_.end(), i) : items_.begin();
+        for (; it != items_.end(); ++it)
+            if (*it != i && (layerBits_[*it] & layerMask) && touches(bounds_[*it])) out.push_back(*it);
         return;
     }
     const CellRange& ri = ranges_[i];
@@ -149,14 +150,15 @@ void SpatialGrid::partners(uint32_t i, uint32_t layerMask, std::vector<uint32_t>
                     const Entry* groupEnd =
                         partitionPoint(e, end, [layerBit](const Entry& entry) { return entry.layerBit <= layerBit; });
                     if (layerBit & layerMask) {
-                        e = partitionPoint(e, groupEnd, [i](const Entry& entry) { return entry.id <= i; });
+                        if (laterOnly) e = partitionPoint(e, groupEnd, [i](const Entry& entry) { return entry.id <= i; });
                         out.resize(count + static_cast<size_t>(groupEnd - e));
                         uint32_t* dst = out.data();
                         for (; e != groupEnd; ++e) {
                             // A pair sharing several cells is reported only from the first cell they
                             // share: the one where, on every axis, either item's range begins.
                             bool keep = ((e->cell & kCellBits) == cell) &
-                                        (((e->cell | first) & kFirstBits) == kFirstBits) & touches(e->bounds);
+                                        (((e->cell | first) & kFirstBits) == kFirstBits) & (e->id != i) &
+                                        touches(e->bounds);
                             dst[count] = e->id;
                             count += keep;
                         }
@@ -168,7 +170,7 @@ void SpatialGrid::partners(uint32_t i, uint32_t layerMask, std::vector<uint32_t>
     }
     out.resize(count);
     for (uint32_t j : largeItems_)
-        if (j > i && (layerBits_[j] & layerMask) && touches(bounds_[j])) out.push_back(j);
+        if ((laterOnly ? j > i : j != i) && (layerBits_[j] & layerMask) && touches(bounds_[j])) out.push_back(j);
 }
 
 }  // namespace qb

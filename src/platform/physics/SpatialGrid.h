@@ -19,9 +19,10 @@ public:
     // layer bit (1 << layer) is `layerBitById[id]`.
     void build(std::span<const uint32_t> items, std::span<const Aabb> boundsById, std::span<const uint32_t> layerBitById);
 
-    // Replaces `out` with each built item j > i on a layer in `layerMask` whose bounds touch those
-    // of item i, each once, in no particular order. Reuses `out`'s storage.
-    void partners(uint32_t i, uint32_t layerMask, std::vector<uint32_t>& out) const;
+    // Replaces `out` with each built item j > i (every j != i unless `laterOnly`) on a layer in
+    // `layerMask` whose bounds touch those of item i, each once, in no particular order. Reuses
+    // `out`'s storage.
+    void partners(uint32_t i, uint32_t layerMask, std::vector<uint32_t>& out, bool laterOnly = true) const;
 
     // The built items in an order where neighbours in space are near each other: querying them in
     // this order keeps the table in cache.

@@ -166,6 +166,7 @@ TEST(PhysicsSpaceEnter, MatchesAllPairsCheckInAscendingOrderAndRepeatsExactly) {
         std::vector<VolumeId> ids;
         std::vector<Vec3> positions, velocities;
         std::vector<int> layers;
+        std::vector<VolumeDesc> descs;
         for (int i = 0; i < kCount; ++i) {
             VolumeDesc d;
             d.shape = static_cast<ShapeKind>(random.below(3));
@@ -176,16 +177,29 @@ TEST(PhysicsSpaceEnter, MatchesAllPairsCheckInAscendingOrderAndRepeatsExactly) {
             d.layer = static_cast<uint8_t>(random.below(4));
             if (i == 0) d.halfExtents = {60, 1, 60};  // a floor spanning far more cells than the grid takes
             ids.push_back(space.add(d));
+            descs.push_back(d);
             layers.push_back(d.layer);
             positions.push_back({random.range(-30.0f, 30.0f), random.range(-2.0f, 2.0f), random.range(-30.0f, 30.0f)});
             velocities.push_back({random.range(-0.5f, 0.5f), 0, random.range(-0.5f, 0.5f)});
         }
         std::set<std::pair<uint32_t, uint32_t>> previous;
-        for (int frame = 0; frame < 40; ++frame) {
-            // Every fifth frame nothing moves; every tenth only the layer matrix changes.
+        for (int frame = 0; frame < 60; ++frame) {
+            // Every fifth frame nothing moves; every tenth only the layer matrix changes. On frames
+            // 1 and 2 of every five only one volume in nine moves (or toggles), and one volume is
+            // removed and added again: the search then keeps the pairs of unmoved volumes.
             const bool still = frame % 5 == 4;
+            const bool few = frame % 5 == 1 || frame % 5 == 2;
             if (frame % 10 == 9) space.setLayerCollision(1, 2, frame % 20 == 9);
+            if (few) {
+                int i = 1 + (frame * 13) % (kCount - 1);
+                space.remove(ids[i]);
+                const uint32_t slot = ids[i].index;
+                std::erase_if(previous, [slot](const auto& pair) { return pair.first == slot || pair.second == slot; });
+                ids[i] = space.add(descs[i]);
+                space.setPose(ids[i], positions[i], Quat::identity());
+            }
             for (int i = 0; i < kCount && !still; ++i) {
+                if (few && i % 9 != frame % 9) continue;
                 positions[i] += velocities[i];
                 space.setPose(ids[i], positions[i], Quat::euler({0, frame * 7.0f + i, 0}));
                 if (i % 37 == frame % 37) space.setActive(ids[i], !space.isActive(ids[i]));
