@@ -135,8 +135,11 @@ void World::registerComponent(Component& c) {
 
 void World::bringToLife(GameObject& root) {
     // Register everything first so that creation steps can find every component of the tree.
-    std::vector<GameObject*> order;
-    std::vector<GameObject*> stack{&root};
+    std::vector<GameObject*> order, stack;
+    order.swap(lifeOrder_);
+    stack.swap(lifeStack_);
+    order.clear();
+    stack.assign(1, &root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -160,6 +163,8 @@ void World::bringToLife(GameObject& root) {
         if (!o->activeInHierarchy_ || o->pendingDestroy_) continue;
         activityChanged(*o, true);
     }
+    lifeOrder_.swap(order);
+    lifeStack_.swap(stack);
 }
 
 GameObject& World::createDormant(std::string name, GameObject* parent) {
@@ -272,24 +277,39 @@ GameObject& World::finishSpawn(const GameObject&, GameObject& copy,
 GameObject& World::spawn(const GameObject& original, Vec3 position, Quat rotation) {
     std::vector<std::pair<const GameObject*, GameObject*>> objects;
     std::vector<std::pair<const Component*, Component*>> components;
+    objects.swap(spawnObjects_);
+    components.swap(spawnComponents_);
+    objects.clear();
+    components.clear();
     GameObject& copy = cloneTree(original, objects, components);
     copy.localPosition_ = position;
     copy.localRotation_ = rotation;
     roots_.push_back(&copy);
-    return finishSpawn(original, copy, objects, components);
+    GameObject& spawned = finishSpawn(original, copy, objects, components);
+    spawnObjects_.swap(objects);
+    spawnComponents_.swap(components);
+    return spawned;
 }
 
 GameObject& World::spawn(const GameObject& original, GameObject& parent) {
     std::vector<std::pair<const GameObject*, GameObject*>> objects;
     std::vector<std::pair<const Component*, Component*>> components;
+    objects.swap(spawnObjects_);
+    components.swap(spawnComponents_);
+    objects.clear();
+    components.clear();
     GameObject& copy = cloneTree(original, objects, components);
     copy.parent_ = &parent;
     parent.children_.push_back(&copy);
+    GameObject* spawned = &copy;
     if (parent.isTemplate_) {
         for (auto& [from, to] : objects) to->isTemplate_ = true;
-        return copy;
+    } else {
+        spawned = &finishSpawn(original, copy, objects, components);
     }
-    return finishSpawn(original, copy, objects, components);
+    spawnObjects_.swap(objects);
+    spawnComponents_.swap(components);
+    return *spawned;
 }
 
 void World::destroy(GameObject& object, float delaySeconds) {
@@ -471,11 +491,15 @@ void World::endFrame() {
         loadSceneNow(scene);
     }
     // Destruction steps may destroy more objects; keep going until nothing is pending.
+    std::vector<ObjectHandle> batch;
+    std::vector<GameObject*> dying;
+    batch.swap(destroyBatch_);
+    dying.swap(dying_);
     while (!pendingDestroy_.empty()) {
-        std::vector<ObjectHandle> batch;
+        batch.clear();
         for (GameObject* o : pendingDestroy_) batch.push_back(o->handle());
         pendingDestroy_.clear();
-        std::vector<GameObject*> dying;
+        dying.clear();
         for (ObjectHandle h : batch)
             if (isAlive(h) && !slots_[h.index].object->finalized_)
                 destroyNow(*slots_[h.index].object, dying);
@@ -488,6 +512,8 @@ void World::endFrame() {
             freeSlots_.push_back(index);
         }
     }
+    destroyBatch_.swap(batch);
+    dying_.swap(dying);
 }
 
 void World::setApplicationPaused(bool paused) {

@@ -208,6 +208,15 @@ private:
     std::vector<GameObject*> pendingDestroy_;
     std::vector<TimedDestroy> timedDestroy_;
 
+    // Scratch buffers kept between calls so spawning and destroying stop allocating once grown. A
+    // call takes the buffer by swap and gives it back on return, so a nested call (a creation hook
+    // that spawns) finds it empty and uses its own.
+    std::vector<std::pair<const GameObject*, GameObject*>> spawnObjects_;
+    std::vector<std::pair<const Component*, Component*>> spawnComponents_;
+    std::vector<GameObject*> lifeOrder_, lifeStack_;
+    std::vector<ObjectHandle> destroyBatch_;
+    std::vector<GameObject*> dying_;
+
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::string pendingScene_;
     PhaseTimes* phaseTimes_ = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/TypeBuilder.h"
@@ -49,10 +50,22 @@ private:
     std::string name() const { return gameObject().name(); }
 };
 
+// On creation spawns `nested` once (at the world origin), as a creation hook inside a spawn would.
+GameObject* nested = nullptr;
+class NestedSpawner : public Component {
+    QB_COMPONENT(NestedSpawner)
+public:
+    static void describe(TypeBuilder<NestedSpawner>&) {}
+    void onCreate() override {
+        if (GameObject* t = std::exchange(nested, nullptr)) world().spawn(*t, Vec3{}, Quat::identity());
+    }
+};
+
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         types.add<Probe>();
+        types.add<NestedSpawner>();
         journal = &events;
     }
     void TearDown() override { journal = nullptr; }
@@ -85,6 +98,27 @@ TEST_F(WorldTest, SpawnedCopyStartsAtTheNextFrameNotInsideTheSpawnCall) {
     frame();
     EXPECT_EQ(events.back(), "T:update");
     EXPECT_EQ(events[2], "T:start");
+}
+
+TEST_F(WorldTest, SpawnFromACreationHookInsideASpawnBringsBothTreesToLife) {
+    GameObject& inner = world.createTemplateRoot("Inner", "inner.json");
+    world.createObject("InnerChild", &inner).addComponent<Probe>();
+    inner.addComponent<Probe>();
+    GameObject& outer = world.createTemplateRoot("Outer", "outer.json");
+    outer.addComponent<NestedSpawner>();
+    for (const char* name : {"A", "B", "C"}) world.createObject(name, &outer).addComponent<Probe>();
+    nested = &inner;
+    GameObject& copy = world.spawn(outer, Vec3{5, 0, 0}, Quat::identity());
+    EXPECT_EQ(events, (std::vector<std::string>{"Inner:create", "Inner:enable", "InnerChild:create", "InnerChild:enable",
+                                                "A:create", "A:enable", "B:create", "B:enable", "C:create", "C:enable"}));
+    EXPECT_EQ(copy.children().size(), 3u);
+    EXPECT_EQ(copy.position(), (Vec3{5, 0, 0}));
+    // Later spawns reuse the buffers the nested one left behind.
+    world.spawn(inner, Vec3{}, Quat::identity());
+    frame();
+    int updates = 0;
+    for (const std::string& e : events) updates += e.ends_with(":update");
+    EXPECT_EQ(updates, 7);
 }
 
 TEST_F(WorldTest, InactiveObjectIsCreatedOnFirstActivationAndRunsNoSteps) {
