@@ -451,7 +451,11 @@ void World::update(float unscaledDelta) {
 
 void World::destroyNow(GameObject& object, std::vector<GameObject*>& dying) {
     // Children first, so a parent's destruction step still sees its children alive.
-    for (GameObject* child : std::vector<GameObject*>(object.children_)) destroyNow(*child, dying);
+    // A copy, as hooks may change the list: on a stack shared with the nested calls, by index.
+    const size_t first = destroyChildren_.size(), end = first + object.children_.size();
+    destroyChildren_.insert(destroyChildren_.end(), object.children_.begin(), object.children_.end());
+    for (size_t i = first; i < end; ++i) destroyNow(*destroyChildren_[i], dying);
+    destroyChildren_.resize(first);
     object.pendingDestroy_ = true;
     object.finalized_ = true;
     if (object.inScene_ && !object.isTemplate_) {

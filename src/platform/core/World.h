@@ -216,6 +216,7 @@ private:
     std::vector<GameObject*> lifeOrder_, lifeStack_;
     std::vector<ObjectHandle> destroyBatch_;
     std::vector<GameObject*> dying_;
+    std::vector<GameObject*> destroyChildren_;  // a stack: each destroyNow() pushes its children
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::string pendingScene_;
