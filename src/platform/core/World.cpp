@@ -479,13 +479,25 @@ void World::destroyNow(GameObject& object, std::vector<GameObject*>& dying) {
     dying.push_back(&object);
 }
 
-void World::compactComponentLists() {
+void World::compactComponentLists(const std::vector<GameObject*>& dying) {
+    // Only the lists holding a component of a dying object can hold a dead entry.
+    bool any = false, update = false, fixedUpdate = false, lateUpdate = false, start = false;
+    for (const GameObject* o : dying) {
+        for (const auto& c : o->components_) {
+            const HookMask& hooks = c->typeInfo().hooks;
+            any = true;
+            update |= hooks.update;
+            fixedUpdate |= hooks.fixedUpdate;
+            lateUpdate |= hooks.lateUpdate;
+            start |= c->queuedForStart_;
+        }
+    }
     auto dead = [this](Component* c) { return c == nullptr || !isAlive(c->object_->handle()); };
-    std::erase_if(components_, dead);
-    std::erase_if(updaters_, dead);
-    std::erase_if(fixedUpdaters_, dead);
-    std::erase_if(lateUpdaters_, dead);
-    std::erase_if(pendingStart_, dead);
+    if (any) std::erase_if(components_, dead);
+    if (update) std::erase_if(updaters_, dead);
+    if (fixedUpdate) std::erase_if(fixedUpdaters_, dead);
+    if (lateUpdate) std::erase_if(lateUpdaters_, dead);
+    if (start) std::erase_if(pendingStart_, dead);
 }
 
 void World::endFrame() {
@@ -509,7 +521,7 @@ void World::endFrame() {
                 destroyNow(*slots_[h.index].object, dying);
         // New generations first, so the list compaction sees the objects as gone; then free them.
         for (GameObject* o : dying) ++slots_[o->handle().index].generation;
-        compactComponentLists();
+        compactComponentLists(dying);
         for (GameObject* o : dying) {
             uint32_t index = o->handle().index;
             slots_[index].object.reset();

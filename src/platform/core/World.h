@@ -182,7 +182,7 @@ private:
     GameObject& finishSpawn(const GameObject& original, GameObject& copy,
                             std::vector<std::pair<const GameObject*, GameObject*>>& objects,
                             std::vector<std::pair<const Component*, Component*>>& components);
-    void compactComponentLists();
+    void compactComponentLists(const std::vector<GameObject*>& dying);
 
     const TypeRegistry& types_;
     Log& log_;
