@@ -80,13 +80,13 @@ struct Battle {
         runner.frames(120);  // the lines meet and the fight is on
     }
 
-    // Every unit strolls on its own circle of radius 1 around where it stood when the fight began,
-    // a full turn every 2 s, phases spread so neighbours drift in and out of each other's range.
-    void stroll() {
+    // One unit in `every` strolls on its own circle of radius 1 around where it stood when the fight
+    // began, a full turn every 2 s, phases spread so neighbours drift in and out of each other's range.
+    void stroll(size_t every) {
         if (home.empty())
             for (size_t i = 0; i < heroes.size(); ++i)
                 for (PlayerManager* u : {heroes[i], enemies[i]}) home.push_back(u->gameObject().position());
-        for (size_t slot = 0; slot < home.size(); ++slot) {
+        for (size_t slot = 0; slot < home.size(); slot += every) {
             PlayerManager* u = slot % 2 ? enemies[slot / 2] : heroes[slot / 2];
             float angle = 3.14159265f * (clock + 0.37f * static_cast<float>(slot));
             u->gameObject().setPosition(home[slot] + qb::Vec3{std::cos(angle), 0, std::sin(angle)});
@@ -101,18 +101,19 @@ struct Battle {
     float clock = 0;
 };
 
-void runBattle(benchmark::State& state, bool moving) {
+// `strollEvery`: one unit in that many keeps walking; 0 for none.
+void runBattle(benchmark::State& state, size_t strollEvery) {
     const int n = static_cast<int>(state.range(0));
     Battle battle(n);
     qb::World& world = battle.host.world();
-    if (moving) battle.stroll();  // sizes the home list before allocations are counted
+    if (strollEvery) battle.stroll(strollEvery);  // sizes the home list before allocations are counted
     qb::PhaseTimes phases;
     world.setPhaseTimes(&phases);
     long allocationsBefore = allocations;
     double seconds = 0;
     long frames = 0;
     for (auto _ : state) {
-        if (moving) battle.stroll();  // untimed: stands in for the units' own steering
+        if (strollEvery) battle.stroll(strollEvery);  // untimed: stands in for the units' own steering
         auto start = std::chrono::steady_clock::now();
         battle.runner.frame();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -133,13 +134,17 @@ void runBattle(benchmark::State& state, bool moving) {
 }
 
 // Once engaged nobody moves: the physics can reuse the previous step's pairs.
-void BM_Battle(benchmark::State& state) { runBattle(state, false); }
+void BM_Battle(benchmark::State& state) { runBattle(state, 0); }
 // Every unit keeps walking: every volume moves every step.
-void BM_BattleMoving(benchmark::State& state) { runBattle(state, true); }
+void BM_BattleMoving(benchmark::State& state) { runBattle(state, 1); }
+// One unit in ten keeps walking: the physics queries only the volumes that moved.
+void BM_BattleStrolling(benchmark::State& state) { runBattle(state, 10); }
 
 BENCHMARK(BM_Battle)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(240)->Repetitions(3)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleMoving)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(240)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleStrolling)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(240)->Repetitions(3)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
