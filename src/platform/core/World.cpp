@@ -262,54 +262,46 @@ private:
 };
 }  // namespace
 
-GameObject& World::finishSpawn(const GameObject&, GameObject& copy,
-                               std::vector<std::pair<const GameObject*, GameObject*>>& objects,
-                               std::vector<std::pair<const Component*, Component*>>& components) {
-    PairRemap table(objects, components);
-    for (const auto& [from, to] : components) {
-        for (const FieldInfo& field : to->typeInfo().fields)
-            if (field.remap) field.remap(to, table);
+GameObject& World::spawnCopy(const GameObject& original, GameObject* parent, Vec3 position, Quat rotation) {
+    // Scratch buffers are taken by swap, so a spawn from a creation hook inside this one gets its own.
+    std::vector<std::pair<const GameObject*, GameObject*>> objects;
+    std::vector<std::pair<const Component*, Component*>> components;
+    objects.swap(spawnObjects_);
+    components.swap(spawnComponents_);
+    objects.clear();
+    components.clear();
+    GameObject& copy = cloneTree(original, objects, components);
+    bool bringAlive = true;
+    if (parent) {
+        copy.parent_ = parent;
+        parent->children_.push_back(&copy);
+        if (parent->isTemplate_) {
+            for (auto& [from, to] : objects) to->isTemplate_ = true;
+            bringAlive = false;
+        }
+    } else {
+        copy.localPosition_ = position;
+        copy.localRotation_ = rotation;
+        roots_.push_back(&copy);
     }
-    bringToLife(copy);
+    if (bringAlive) {
+        PairRemap table(objects, components);
+        for (const auto& [from, to] : components)
+            for (const FieldInfo& field : to->typeInfo().fields)
+                if (field.remap) field.remap(to, table);
+        bringToLife(copy);
+    }
+    spawnObjects_.swap(objects);
+    spawnComponents_.swap(components);
     return copy;
 }
 
 GameObject& World::spawn(const GameObject& original, Vec3 position, Quat rotation) {
-    std::vector<std::pair<const GameObject*, GameObject*>> objects;
-    std::vector<std::pair<const Component*, Component*>> components;
-    objects.swap(spawnObjects_);
-    components.swap(spawnComponents_);
-    objects.clear();
-    components.clear();
-    GameObject& copy = cloneTree(original, objects, components);
-    copy.localPosition_ = position;
-    copy.localRotation_ = rotation;
-    roots_.push_back(&copy);
-    GameObject& spawned = finishSpawn(original, copy, objects, components);
-    spawnObjects_.swap(objects);
-    spawnComponents_.swap(components);
-    return spawned;
+    return spawnCopy(original, nullptr, position, rotation);
 }
 
 GameObject& World::spawn(const GameObject& original, GameObject& parent) {
-    std::vector<std::pair<const GameObject*, GameObject*>> objects;
-    std::vector<std::pair<const Component*, Component*>> components;
-    objects.swap(spawnObjects_);
-    components.swap(spawnComponents_);
-    objects.clear();
-    components.clear();
-    GameObject& copy = cloneTree(original, objects, components);
-    copy.parent_ = &parent;
-    parent.children_.push_back(&copy);
-    GameObject* spawned = &copy;
-    if (parent.isTemplate_) {
-        for (auto& [from, to] : objects) to->isTemplate_ = true;
-    } else {
-        spawned = &finishSpawn(original, copy, objects, components);
-    }
-    spawnObjects_.swap(objects);
-    spawnComponents_.swap(components);
-    return *spawned;
+    return spawnCopy(original, &parent, {}, {});
 }
 
 void World::destroy(GameObject& object, float delaySeconds) {

@@ -179,9 +179,8 @@ private:
     void destroyNow(GameObject& object, std::vector<GameObject*>& dying);
     GameObject& cloneTree(const GameObject& original, std::vector<std::pair<const GameObject*, GameObject*>>& objects,
                           std::vector<std::pair<const Component*, Component*>>& components);
-    GameObject& finishSpawn(const GameObject& original, GameObject& copy,
-                            std::vector<std::pair<const GameObject*, GameObject*>>& objects,
-                            std::vector<std::pair<const Component*, Component*>>& components);
+    // Copies a tree: at a world placement without parent, or under `parent` at its own local one.
+    GameObject& spawnCopy(const GameObject& original, GameObject* parent, Vec3 position, Quat rotation);
     void compactComponentLists(const std::vector<GameObject*>& dying);
 
     const TypeRegistry& types_;
