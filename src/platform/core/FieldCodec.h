@@ -46,6 +46,8 @@ std::vector<float> jsonFloats(const nlohmann::json& value, size_t count);
 std::vector<float> textFloats(std::string_view text, size_t count);
 GameObject* objectFromJson(const nlohmann::json& value, Resolver& resolver);
 GameObject* objectFromText(std::string_view text, Resolver& resolver);
+// A template is named by its file under the assets folder; anything else is an object path.
+inline bool isTemplateFile(std::string_view name) { return name.size() > 5 && name.ends_with(".json"); }
 }  // namespace codec
 
 template <class T, class Enable = void>

@@ -2,6 +2,7 @@
 // Resolves paths against the running scene: used by bindings and tools at run time.
 #include <string>
 
+#include "platform/core/FieldCodec.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/core/World.h"
 
@@ -16,7 +17,7 @@ public:
         return found;
     }
     GameObject* resolveTemplate(std::string_view name) override {
-        if (name.size() > 5 && name.substr(name.size() - 5) == ".json") return &world_.templateNamed(name);
+        if (codec::isTemplateFile(name)) return &world_.templateNamed(name);
         return resolveObject(name);
     }
     std::string pathOf(const GameObject* object) const override { return world_.pathOf(*object); }

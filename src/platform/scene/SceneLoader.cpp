@@ -131,7 +131,7 @@ public:
     }
 
     GameObject* resolveTemplate(std::string_view name) override {
-        if (name.size() > 5 && name.substr(name.size() - 5) == ".json") return &world_.templateNamed(name);
+        if (codec::isTemplateFile(name)) return &world_.templateNamed(name);
         return resolveObject(name);
     }
 
