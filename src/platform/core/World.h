@@ -16,6 +16,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/random/Random.h"
+#include "platform/sdk/SdkServices.h"
 
 namespace qb {
 
@@ -73,6 +74,8 @@ public:
 
     SettingsStore& store() const;
     void setStore(SettingsStore* store) { store_ = store; }
+    // The outside services; the host fills them in before the first scene loads.
+    SdkServices& sdk() { return sdk_; }
     PlatformServices& platform() const { return *platform_; }
     void setPlatform(PlatformServices* platform);
     void setAssetLoader(AssetLoader* loader) { assetLoader_ = loader; }
@@ -186,6 +189,7 @@ private:
     const TypeRegistry& types_;
     Log& log_;
     SettingsStore* store_ = nullptr;
+    SdkServices sdk_;
     PlatformServices* platform_ = nullptr;
     std::unique_ptr<PlatformServices> defaultPlatform_;
     AssetLoader* assetLoader_ = nullptr;
