@@ -32,6 +32,8 @@ uint32_t crc32(std::string_view data) {
 }
 
 bool isMissing(std::error_code ec) { return ec == std::errc::no_such_file_or_directory; }
+// No file under the name: also when the folder itself is missing or not a folder.
+bool isAbsent(std::error_code ec) { return isMissing(ec) || ec == std::errc::not_a_directory; }
 
 } // namespace
 
@@ -81,11 +83,12 @@ FileStoreMedium::ReadResult FileStoreMedium::readChecked(const std::filesystem::
     std::string bytes;
     std::string name = path.filename().string();
     std::error_code ec = ops_->readFile(path, bytes);
-    if (isMissing(ec)) return {ReadState::Missing, {}, name + " is missing"};
-    if (ec) return {ReadState::Unreadable, {}, "cannot read " + name + " (" + ec.message() + ")"};
+    if (isAbsent(ec)) return {ReadState::Missing, {}, {}, name + " is missing"};
+    if (ec) return {ReadState::Unreadable, {}, {}, "cannot read " + name + " (" + ec.message() + ")"};
     std::optional<std::string> content = decode(bytes);
-    if (!content) return {ReadState::Damaged, {}, name + " is damaged"};
-    return {ReadState::Ok, std::move(*content), {}};
+    if (!content) return {ReadState::Damaged, {}, {}, name + " is damaged"};
+    if (!readable(*content)) return {ReadState::Damaged, {}, {}, name + " is damaged (intact but not readable content)"};
+    return {ReadState::Ok, std::move(*content), std::move(bytes), {}};
 }
 
 std::optional<std::string> FileStoreMedium::load(Log& log) {
@@ -93,14 +96,17 @@ std::optional<std::string> FileStoreMedium::load(Log& log) {
     ops_->unlink(temp_);
     ReadResult main = readChecked(main_);
     if (main.state == ReadState::Ok) return std::move(main.content);
+    // A main file that exists but cannot be read (its permissions, say) may hold newer progress:
+    // saves leave it alone until it can be read again.
+    const std::string keep = main.state == ReadState::Unreadable ? " (saves will not replace it)" : "";
     ReadResult backup = readChecked(backup_);
     if (backup.state == ReadState::Ok) {
-        log.print("settings: " + main.problem + " in " + folder_.string() + "; using settings.json.bak");
+        log.print("settings: " + main.problem + " in " + folder_.string() + keep + "; using settings.json.bak");
         return std::move(backup.content);
     }
     // Nothing saved yet is the first run, not a problem.
     if (main.state == ReadState::Missing && backup.state == ReadState::Missing) return std::nullopt;
-    log.print("settings: " + main.problem + " and " + backup.problem + " in " + folder_.string() +
+    log.print("settings: " + main.problem + " and " + backup.problem + " in " + folder_.string() + keep +
               "; using defaults");
     return std::nullopt;
 }
@@ -112,36 +118,47 @@ bool FileStoreMedium::fail(Log& log, std::string_view what, const std::filesyste
     return false;
 }
 
-bool FileStoreMedium::save(const std::string& content, Log& log) {
-    const std::string file = encode(content);
+std::error_code FileStoreMedium::removeName(const std::filesystem::path& path) {
+    std::error_code ec = ops_->unlink(path);
+    return isMissing(ec) ? std::error_code{} : ec;
+}
+
+FileStoreMedium::WriteError FileStoreMedium::writeDurably(const std::filesystem::path& path, std::string_view bytes) {
+    // Whatever a crash or another program left under the name (a file without write permission,
+    // a dangling link) goes first; a folder there cannot be removed and fails the save.
+    if (std::error_code ec = removeName(path)) return {"remove", ec};
     FileOps::Handle handle = -1;
-    if (std::error_code ec = ops_->openForWrite(temp_, handle)) return fail(log, "create", temp_, ec);
-    std::error_code ec = ops_->write(handle, file);
-    const char* what = "write";
-    if (!ec) {
-        ec = ops_->sync(handle);
-        what = "flush";
-    }
+    if (std::error_code ec = ops_->openForWrite(path, handle)) return {"create", ec};
+    WriteError error{"write", ops_->write(handle, bytes)};
+    if (!error.ec) error = {"flush", ops_->sync(handle)};
     std::error_code closeEc = ops_->close(handle);
-    if (!ec && closeEc) {
-        ec = closeEc;
-        what = "close";
+    if (!error.ec && closeEc) error = {"close", closeEc};
+    if (error.ec) ops_->unlink(path);
+    return error;
+}
+
+bool FileStoreMedium::save(const std::string& content, Log& log) {
+    ReadResult current = readChecked(main_);
+    if (current.state == ReadState::Unreadable) {
+        log.print("settings: save failed: " + current.problem + " in " + folder_.string() + "; it is left in place");
+        return false;
     }
-    if (ec) {
-        ops_->unlink(temp_);
-        return fail(log, what, temp_, ec);
+    if (WriteError e = writeDurably(temp_, encode(content)); e.ec) return fail(log, e.what, temp_, e.ec);
+    // The backup is a durable copy of the current file, made before the rename replaces it. Only a
+    // sound current file becomes the backup: a damaged one must not replace a good backup. While
+    // the copy is being written the current file is still sound, so one good copy always exists.
+    if (current.state == ReadState::Ok) {
+        if (WriteError e = writeDurably(backup_, current.bytes); e.ec) {
+            removeName(temp_);
+            return fail(log, std::string(e.what) + " the backup", backup_, e.ec);
+        }
     }
-    // Only a sound current file becomes the backup: a damaged one must not replace a good backup.
-    if (readChecked(main_).state == ReadState::Ok) {
-        if (ec = ops_->unlink(backup_); ec && !isMissing(ec)) return fail(log, "remove", backup_, ec);
-        if (ec = ops_->link(main_, backup_); ec) return fail(log, "keep a backup as", backup_, ec);
-    }
-    if (ec = ops_->rename(temp_, main_); ec) {
-        ops_->unlink(temp_);
+    if (std::error_code ec = ops_->rename(temp_, main_)) {
+        removeName(temp_);
         return fail(log, "replace", main_, ec);
     }
     // Makes the rename itself durable; until then a power cut may bring back the previous file.
-    if (ec = ops_->syncDirectory(folder_); ec) return fail(log, "flush the folder", folder_, ec);
+    if (std::error_code ec = ops_->syncDirectory(folder_)) return fail(log, "flush the folder", folder_, ec);
     return true;
 }
 

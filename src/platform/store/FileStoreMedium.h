@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/store/FileOps.h"
 #include "platform/store/StoreMedium.h"
@@ -35,9 +36,18 @@ private:
     struct ReadResult {
         ReadState state;
         std::string content;
+        std::string bytes;
         std::string problem;
     };
+    struct WriteError {
+        const char* what;
+        std::error_code ec;
+    };
     ReadResult readChecked(const std::filesystem::path& path);
+    // Removes a name; an absent name is no error.
+    std::error_code removeName(const std::filesystem::path& path);
+    // Creates the file anew with the bytes and flushes it to the device before closing it.
+    WriteError writeDurably(const std::filesystem::path& path, std::string_view bytes);
     bool fail(Log& log, std::string_view what, const std::filesystem::path& path, std::error_code ec);
 
     std::filesystem::path folder_, main_, backup_, temp_;

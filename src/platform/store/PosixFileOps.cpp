@@ -33,7 +33,7 @@ std::error_code PosixFileOps::readFile(const std::filesystem::path& path, std::s
 }
 
 std::error_code PosixFileOps::openForWrite(const std::filesystem::path& path, Handle& handle) {
-    handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     return handle < 0 ? lastError() : std::error_code{};
 }
 
@@ -59,10 +59,6 @@ std::error_code PosixFileOps::close(Handle handle) {
 
 std::error_code PosixFileOps::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     return ::rename(from.c_str(), to.c_str()) != 0 ? lastError() : std::error_code{};
-}
-
-std::error_code PosixFileOps::link(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return ::link(from.c_str(), to.c_str()) != 0 ? lastError() : std::error_code{};
 }
 
 std::error_code PosixFileOps::unlink(const std::filesystem::path& path) {

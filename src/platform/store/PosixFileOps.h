@@ -12,7 +12,6 @@ public:
     std::error_code sync(Handle handle) override;
     std::error_code close(Handle handle) override;
     std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
-    std::error_code link(const std::filesystem::path& from, const std::filesystem::path& to) override;
     std::error_code unlink(const std::filesystem::path& path) override;
     std::error_code syncDirectory(const std::filesystem::path& path) override;
 };

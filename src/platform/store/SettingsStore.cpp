@@ -33,10 +33,17 @@ std::optional<int> toInt(const Json& value) {
     return std::nullopt;
 }
 
+// Content this version can read: a JSON object of its own format version.
+bool readableContent(const std::string& content) {
+    Json root = Json::parse(content, nullptr, false);
+    return !root.is_discarded() && root.is_object() && root.value("version", Json()) == SettingsStore::kFormatVersion;
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(std::unique_ptr<StoreMedium> medium, Log& log)
     : medium_(std::move(medium)), log_(log) {
+    medium_->setContentCheck(readableContent);
     try {
         load();
     } catch (const std::exception& e) {
