@@ -1,7 +1,7 @@
 # Thin wrapper: every target installs what is missing first, then drives CMake.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test bench asan clean
+.PHONY: setup build run test bench package clean
 
 setup:
 	@scripts/setup
@@ -12,17 +12,29 @@ build: setup
 
 ARGS ?=
 
-# The game in a window; `make run ARGS=--headless` and the like pass options on.
-run: build
+# The game in a window; `make run ARGS=--headless` and the like pass options on. Builds the game
+# alone, not the tests and benchmarks.
+run: setup
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target quillbrook
 	build/release/quillbrook $(ARGS)
 
 test: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+	@# What a newcomer builds compiles too: the release game and the benchmarks (run by `make bench`).
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target quillbrook benchmarks
 
 bench: build
 	@scripts/bench
+
+# A Debian package of the game alone (build/package/quillbrook_<version>_<arch>.deb).
+package: setup
+	@cmake --preset package >/dev/null
+	@cmake --build --preset package -j $(JOBS)
+	@cd build/package && cpack
 
 clean:
 	rm -rf build

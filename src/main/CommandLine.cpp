@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cstdlib>
 
+#ifndef QB_VERSION
+#define QB_VERSION "unknown"
+#endif
+
 namespace qb {
 
 namespace {
@@ -14,10 +18,34 @@ bool parseNumber(const std::string& text, T& out) {
 }  // namespace
 
 std::string usage() {
-    return "usage: quillbrook [--headless] [--data-dir DIR] [--seed N] [--frame-time SECONDS]\n"
+    return "usage: quillbrook [--help] [--version] [--headless] [--data-dir DIR] [--seed N] [--frame-time SECONDS]\n"
            "                  [--control] [--autoplay] [--levels N] [--screenshot FILE --frames N] [--stats]\n"
            "                  [--scene FILE] [--script FILE]";
 }
+
+std::string helpText() {
+    return usage() +
+           "\n\n"
+           "  (no option)          the game in a window; the mouse is the finger\n"
+           "  --headless           no window, GPU or sound, fixed frame time\n"
+           "  --data-dir DIR       keep the profile and the log in DIR (default: " +
+           defaultDataDir().string() +
+           ")\n"
+           "  --seed N             seed of the random generator (default 1)\n"
+           "  --frame-time SECONDS fixed frame time of headless and scripted runs (default 1/60)\n"
+           "  --control            text commands on standard input drive the game\n"
+           "  --autoplay           a bot plays and prints one line per level; --levels N stops after N\n"
+           "  --screenshot FILE    render --frames N frames and write the last one as a PNG\n"
+           "  --frames N           stop after N frames\n"
+           "  --stats              one line of frame figures at exit\n"
+           "  --scene FILE         start this scene file instead of the game's first scene\n"
+           "  --script FILE        scripted clicks and screenshots for the window\n"
+           "  --help, --version    print this text or the version and stop\n"
+           "\n"
+           "The game's data is found beside the executable; QUILLBROOK_ASSETS names another folder.";
+}
+
+std::string versionLine() { return std::string("quillbrook ") + QB_VERSION; }
 
 std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
     Options o;
@@ -30,6 +58,17 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             }
             return &args[++i];
         };
+        // Asking for help or the version answers that alone, whatever else is on the line.
+        if (a == "--help" || a == "-h") {
+            Options help;
+            help.help = true;
+            return help;
+        }
+        if (a == "--version") {
+            Options version;
+            version.version = true;
+            return version;
+        }
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--control") {

@@ -8,6 +8,8 @@
 namespace qb {
 
 struct Options {
+    bool help = false;     // --help: print the usage and stop
+    bool version = false;  // --version: print the version and stop
     bool headless = false;
     std::filesystem::path dataDir;  // empty: the user's data folder
     uint64_t seed = 1;
@@ -26,6 +28,10 @@ struct Options {
 // Parses argv; on a bad argument returns nothing and fills `error` with a message for the user.
 std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error);
 std::string usage();
+// The usage followed by one line on each option (--help).
+std::string helpText();
+// "quillbrook 0.1.0"
+std::string versionLine();
 // $XDG_DATA_HOME/quillbrook, else ~/.local/share/quillbrook.
 std::filesystem::path defaultDataDir();
 

@@ -1,12 +1,14 @@
 #include "main/GameHost.h"
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
 #include <unistd.h>
 
 #include "core/GameTypes.h"
+#include "main/AssetFolder.h"
 #include "platform/PlatformTypes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RecordingAudioDevice.h"
@@ -14,15 +16,14 @@
 #include "platform/store/FileStoreMedium.h"
 #include "platform/store/MemoryStoreMedium.h"
 
-#ifndef QB_ASSETS_DIR
-#define QB_ASSETS_DIR "assets"
-#endif
-
 namespace qb {
 
 std::filesystem::path GameHost::defaultAssets() {
     if (const char* env = std::getenv("QUILLBROOK_ASSETS"); env && *env) return env;
-    return QB_ASSETS_DIR;
+    if (std::optional<std::filesystem::path> beside = assetsBeside(executableFolder())) return *beside;
+    // Nothing beside the executable (a system without /proc, the browser's preloaded files): the
+    // working folder's.
+    return "assets";
 }
 
 namespace {

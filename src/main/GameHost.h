@@ -40,7 +40,8 @@ public:
     AudioDevice& audio() { return *audio_; }
     const std::filesystem::path& assets() const { return assets_; }
 
-    // The assets folder: QUILLBROOK_ASSETS if set, else the one the build was made from.
+    // The assets folder: QUILLBROOK_ASSETS if set, else the one beside the executable (see
+    // AssetFolder.h), else ./assets.
     static std::filesystem::path defaultAssets();
 
 private:

@@ -65,6 +65,14 @@ int main(int argc, char** argv) {
         std::cerr << "quillbrook: " << error << "\n" << qb::usage() << "\n";
         return 2;
     }
+    if (options->help) {
+        std::cout << qb::helpText() << "\n";
+        return 0;
+    }
+    if (options->version) {
+        std::cout << qb::versionLine() << "\n";
+        return 0;
+    }
     try {
         qb::HostConfig config;
         config.assets = qb::GameHost::defaultAssets();

@@ -1,13 +1,14 @@
-# End-to-end checks of the real executable: the bot repeats itself, and one level played through
-# the control protocol pays what it scores.
-find_package(Python3 COMPONENTS Interpreter)
+# End-to-end checks of the real executable: the bot repeats itself, one level played through the
+# control protocol pays what it scores, exit statuses, and an installed copy runs from anywhere.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 add_test(NAME e2e.AutoplayRepeatsWithTheSameSeed
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/autoplay_repeats.sh $<TARGET_FILE:quillbrook>)
-if(Python3_Interpreter_FOUND)
-  add_test(NAME e2e.ControlPlaysOneLevel
-           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/control_level.py $<TARGET_FILE:quillbrook>)
-endif()
+add_test(NAME e2e.ExitStatus COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/exit_status.sh $<TARGET_FILE:quillbrook>)
+add_test(NAME e2e.InstalledCopyRunsFromAnywhere
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${CMAKE_BINARY_DIR})
+add_test(NAME e2e.ControlPlaysOneLevel
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/control_level.py $<TARGET_FILE:quillbrook>)
 
 # On screen: needs the desktop backend and a virtual display (the script skips without xvfb-run).
 # The game in a window, start clicked through the window's pointer path, menu and fight pictures
