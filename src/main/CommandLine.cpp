@@ -1,7 +1,6 @@
 #include "main/CommandLine.h"
 
-#include <charconv>
-#include <cstdlib>
+#include "platform/text/NumberText.h"
 
 #ifndef QB_VERSION
 #define QB_VERSION "unknown"
@@ -12,8 +11,14 @@ namespace qb {
 namespace {
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
-    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+    std::optional<T> value;
+    if constexpr (std::is_floating_point_v<T>) {
+        value = parseDouble(text);
+    } else {
+        value = parseInteger<T>(text);
+    }
+    if (value) out = *value;
+    return value.has_value();
 }
 }  // namespace
 

@@ -1,9 +1,10 @@
 #include "main/InputScript.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+
+#include "platform/text/NumberText.h"
 
 namespace qb {
 
@@ -25,10 +26,9 @@ std::optional<InputScript> InputScript::parse(const std::string& text, float fra
         if (!extra.empty()) return fail("'" + command + "' takes one argument");
         ScriptStep step;
         if (command == "frames" || command == "wait") {
-            double value = 0;
-            auto r = std::from_chars(argument.data(), argument.data() + argument.size(), value);
-            if (argument.empty() || r.ec != std::errc() || r.ptr != argument.data() + argument.size() || !(value > 0) ||
-                value > 1e6)
+            std::optional<double> parsed = parseDouble(argument);
+            double value = parsed.value_or(0.0);
+            if (!parsed || !(value > 0) || value > 1e6)
                 return fail("'" + command + "' needs a positive number, not '" + argument + "'");
             if (command == "frames" && value != std::floor(value)) return fail("'frames' needs a whole number");
             step.frames = command == "frames" ? static_cast<long>(value)

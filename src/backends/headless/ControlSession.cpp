@@ -1,13 +1,14 @@
 #include "backends/headless/ControlSession.h"
 
-#include <charconv>
 #include <climits>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/core/WorldResolver.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/text/NumberText.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
 
@@ -45,12 +46,24 @@ std::vector<std::string> words(std::string_view s) {
     return out;
 }
 
+// Bounds on one command's advance, so a typo cannot hang the session for hours.
+constexpr long kMaxFrames = 10'000'000;
+constexpr double kMaxWaitSeconds = 100'000.0;
+
 long parseCount(std::string_view text) {
-    long value = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || value < 0)
-        throw CommandError("expected a non-negative whole number, got '" + std::string(text) + "'");
-    return value;
+    std::optional<long> value = parseInteger<long>(text);
+    if (!value || *value < 0 || *value > kMaxFrames)
+        throw CommandError("expected a whole number from 0 to " + std::to_string(kMaxFrames) + ", got '" +
+                           std::string(text) + "'");
+    return *value;
+}
+
+double parseSeconds(std::string_view text) {
+    std::optional<double> value = parseDouble(text);
+    if (!value || *value < 0 || *value > kMaxWaitSeconds)
+        throw CommandError("wait SECONDS: expected seconds from 0 to " + printDouble(kMaxWaitSeconds) + ", got '" +
+                           std::string(text) + "'");
+    return *value;
 }
 
 std::string ok(const std::string& value = {}) { return value.empty() ? "ok" : "ok " + value; }
@@ -165,12 +178,10 @@ std::string ControlSession::storeCommand(std::string_view rest) {
     if (verb == "set") {
         auto [key, value] = splitWord(args);
         if (key.empty()) throw CommandError("store set KEY VALUE");
-        int number = 0;
-        auto r = std::from_chars(value.data(), value.data() + value.size(), number);
-        if (!value.empty() && r.ec == std::errc() && r.ptr == value.data() + value.size())
-            store_.setInt(std::string(key), number);
-        else
-            store_.setString(std::string(key), std::string(value));
+        std::optional<int> number = parseInteger<int>(value);
+        bool accepted = number ? store_.setInt(std::string(key), *number)
+                               : store_.setString(std::string(key), std::string(value));
+        if (!accepted) throw CommandError("the store refused the key or value (not valid UTF-8)");
         return ok();
     }
     throw CommandError("store get KEY | store set KEY VALUE | store save");
@@ -185,11 +196,7 @@ std::string ControlSession::execute(std::string_view line) {
             return ok();
         }
         if (command == "wait") {
-            double seconds = 0;
-            auto r = std::from_chars(rest.data(), rest.data() + rest.size(), seconds);
-            if (r.ec != std::errc() || r.ptr != rest.data() + rest.size() || seconds < 0)
-                throw CommandError("wait SECONDS");
-            runner_.frames(runner_.framesFor(seconds));
+            runner_.frames(runner_.framesFor(parseSeconds(rest)));
             return ok();
         }
         if (command == "click") return click(rest);

@@ -1,6 +1,5 @@
 #include "platform/audio/SoundDescription.h"
 
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -8,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/SoundFormatError.h"
+#include "platform/text/NumberText.h"
 
 namespace qb {
 
@@ -105,11 +105,7 @@ public:
     std::string_view source() const { return source_; }
 
 private:
-    static std::string shortest(double d) {
-        char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, d);
-        return std::string(buf, r.ptr);
-    }
+    static std::string shortest(double d) { return printDouble(d); }
 
     const nlohmann::json& json_;
     std::string_view source_;
@@ -170,10 +166,9 @@ std::optional<TuneNote> parseNote(std::string_view token) {
     if (auto colon = token.find(':'); colon != std::string_view::npos) {
         name = token.substr(0, colon);
         std::string_view beats = token.substr(colon + 1);
-        double b = 0;
-        auto [end, ec] = std::from_chars(beats.data(), beats.data() + beats.size(), b);
-        if (ec != std::errc() || end != beats.data() + beats.size() || !(b > 0.0) || b > 1000.0) return std::nullopt;
-        note.beats = static_cast<float>(b);
+        std::optional<double> b = parseDouble(beats);
+        if (!b || !(*b > 0.0) || *b > 1000.0) return std::nullopt;
+        note.beats = static_cast<float>(*b);
     }
     if (name == "-") return note;
     auto f = noteFrequency(name);

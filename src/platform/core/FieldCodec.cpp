@@ -1,30 +1,39 @@
 #include "platform/core/FieldCodec.h"
 
-#include <array>
-#include <cstdlib>
+#include <cmath>
+#include <limits>
+
+#include "platform/text/NumberText.h"
 
 namespace qb::codec {
 
-std::string printFloat(float value) {
-    std::array<char, 32> buffer{};
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
-}
+std::string printFloat(float value) { return qb::printFloat(value); }
 
 float parseFloat(std::string_view text) {
-    float value = 0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
-        throw FieldError("'" + std::string(text) + "' is not a number");
-    return value;
+    std::optional<float> value = qb::parseFloat(text);
+    if (!value) throw FieldError("'" + std::string(text) + "' is not a number in range");
+    return *value;
 }
 
 int32_t parseInt(std::string_view text) {
-    int32_t value = 0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
-        throw FieldError("'" + std::string(text) + "' is not a whole number");
-    return value;
+    std::optional<int32_t> value = parseInteger<int32_t>(text);
+    if (!value) throw FieldError("'" + std::string(text) + "' is not a whole number in range");
+    return *value;
+}
+
+uint32_t parseBits(std::string_view text) {
+    std::optional<int64_t> value = parseInteger<int64_t>(text);
+    if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<uint32_t>::max())
+        throw FieldError("'" + std::string(text) + "' is not a 32-bit layer mask");
+    return static_cast<uint32_t>(*value);
+}
+
+uint32_t jsonBits(const nlohmann::json& value) {
+    bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= std::numeric_limits<uint32_t>::max()
+                                           : value.get<int64_t>() >= std::numeric_limits<int32_t>::min();
+    if (!fits) throw FieldError("not a 32-bit layer mask");
+    return value.is_number_unsigned() ? static_cast<uint32_t>(value.get<uint64_t>())
+                                      : static_cast<uint32_t>(value.get<int64_t>());
 }
 
 bool parseBool(std::string_view text) {
@@ -35,7 +44,11 @@ bool parseBool(std::string_view text) {
 
 float jsonFloat(const nlohmann::json& value) {
     if (!value.is_number()) throw FieldError("expected a number");
-    return value.get<float>();
+    // A double beyond the float range has no float value (the conversion is undefined).
+    double d = value.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw FieldError("number out of range");
+    return static_cast<float>(d);
 }
 
 std::vector<float> jsonFloats(const nlohmann::json& value, size_t count) {

@@ -40,6 +40,8 @@ namespace codec {
 std::string printFloat(float value);
 float parseFloat(std::string_view text);
 int32_t parseInt(std::string_view text);
+uint32_t parseBits(std::string_view text);
+uint32_t jsonBits(const nlohmann::json& value);
 bool parseBool(std::string_view text);
 float jsonFloat(const nlohmann::json& value);
 std::vector<float> jsonFloats(const nlohmann::json& value, size_t count);
@@ -129,7 +131,7 @@ struct FieldCodec<LayerMask> {
     // Data gives either the bits as a number or the list of layer numbers.
     static void load(LayerMask& v, const nlohmann::json& j, Resolver&) {
         if (j.is_number_unsigned() || j.is_number_integer()) {
-            v.bits = static_cast<uint32_t>(j.get<int64_t>());
+            v.bits = codec::jsonBits(j);
             return;
         }
         if (!j.is_array()) throw FieldError("expected a list of layer numbers");
@@ -141,9 +143,8 @@ struct FieldCodec<LayerMask> {
         }
     }
     static std::string print(const LayerMask& v, const Resolver&) { return std::to_string(v.bits); }
-    static void parse(LayerMask& v, std::string_view t, Resolver&) {
-        v.bits = static_cast<uint32_t>(static_cast<int64_t>(std::stoll(std::string(t))));
-    }
+    // The bits as a number, unsigned or (as -1 for every layer) signed 32-bit.
+    static void parse(LayerMask& v, std::string_view t, Resolver&) { v.bits = codec::parseBits(t); }
     static void remap(LayerMask&, const RemapTable&) {}
 };
 

@@ -116,12 +116,16 @@ bool SettingsStore::acceptable(const std::string& key, const std::string* value)
     return false;
 }
 
-void SettingsStore::setInt(const std::string& key, int value) {
-    if (acceptable(key, nullptr)) values_[key] = value;
+bool SettingsStore::setInt(const std::string& key, int value) {
+    if (!acceptable(key, nullptr)) return false;
+    values_[key] = value;
+    return true;
 }
 
-void SettingsStore::setString(const std::string& key, const std::string& value) {
-    if (acceptable(key, &value)) values_[key] = value;
+bool SettingsStore::setString(const std::string& key, const std::string& value) {
+    if (!acceptable(key, &value)) return false;
+    values_[key] = value;
+    return true;
 }
 
 bool SettingsStore::save() {

@@ -23,8 +23,9 @@ public:
     std::string getString(const std::string& key, const std::string& fallback) const;
     // Replaces the key's value, whichever type it held. A key or value that is not valid UTF-8
     // cannot be saved faithfully, so it is refused with one log line.
-    void setInt(const std::string& key, int value);
-    void setString(const std::string& key, const std::string& value);
+    // True when the value was taken.
+    bool setInt(const std::string& key, int value);
+    bool setString(const std::string& key, const std::string& value);
     // Writes everything to the medium. False, with one log line, when that failed; never throws.
     bool save();
 

@@ -29,9 +29,9 @@ TEST(ControlSession, AnswersEveryCommandOnTheGameScene) {
     g.start();
     play(g, {
                 {"frames 3", "ok"},
-                {"frames -1", "error expected a non-negative whole number*"},
+                {"frames -1", "error expected a whole number from 0*"},
                 {"frames two", "error*"},
-                {"wait x", "error wait SECONDS"},
+                {"wait x", "error wait SECONDS*"},
                 {"get GameManager.myLevel", "ok 1"},
                 {"get GameManager.nope", "error GameManager has no field 'nope'"},
                 {"get Nope.x", "error unknown type 'Nope'"},
@@ -79,6 +79,38 @@ TEST(ControlSession, AnswersEveryCommandOnTheGameScene) {
     EXPECT_NE(g.run("log").find("a line for the log"), std::string::npos);
     EXPECT_EQ(g.run("log"), "ok");
     EXPECT_EQ(g.run("quit"), "ok");
+}
+
+// Numbers at the edges: every argument that is not a number in range is an error, and the
+// game is left as it was.
+TEST(ControlSession, RefusesNumbersThatDoNotParseOrAreOutOfRange) {
+    FixtureGame g;
+    g.start();
+    const long before = g.world().time().frameCount;
+    play(g, {
+                {"frames -1", "error*"},
+                {"frames 1.5", "error*"},
+                {"frames 99999999999999999999", "error*"},
+                {"frames 1e3", "error*"},
+                {"frames +3", "error*"},
+                {"wait nan", "error wait SECONDS*"},
+                {"wait inf", "error wait SECONDS*"},
+                {"wait -inf", "error wait SECONDS*"},
+                {"wait 1e308", "error wait SECONDS*"},
+                {"wait 1e999", "error wait SECONDS*"},
+                {"wait -1", "error wait SECONDS*"},
+                {"wait 0x10", "error wait SECONDS*"},
+                {"wait", "error wait SECONDS*"},
+                {"set GameManager.myScore abc", "error 'abc' is not a whole number in range"},
+                {"set GameManager.myScore 2147483648", "error*"},
+                {"set GameManager.myScore 1.5", "error*"},
+            });
+    EXPECT_EQ(g.world().time().frameCount, before);
+    EXPECT_EQ(g.run("get GameManager.myScore"), "ok 0");
+    // A value the store refuses (not valid UTF-8) is an error, not a silent ok.
+    EXPECT_EQ(g.run(std::string("store set Bad caf") + char(0xe9)),
+              "error the store refused the key or value (not valid UTF-8)");
+    EXPECT_EQ(g.run("store get Bad"), "ok none");
 }
 
 TEST(ControlSession, WaitAdvancesThatManySecondsOfFrames) {
