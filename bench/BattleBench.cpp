@@ -14,6 +14,7 @@
 #include "battle/PlayerManager.h"
 #include "core/GameManager.h"
 #include "main/GameHost.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/physics/PhysicsSystem.h"
 
 namespace {
@@ -37,6 +38,14 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
+// The fixture's floating text never leaves; the game's rises for a second and is destroyed.
+class FadeAfterASecond : public qb::Component {
+    QB_COMPONENT(FadeAfterASecond)
+public:
+    static void describe(qb::TypeBuilder<FadeAfterASecond>&) {}
+    void onStart() override { world().destroy(gameObject(), 1.0f); }
+};
+
 // Layers of the fixture templates: bodies 8 (heroes) and 9 (enemies), ranges 10 and 11.
 void keepRangesFromPairingAmongThemselves(qb::World& world) {
     qb::PhysicsSpace& space = qb::PhysicsSystem::of(world).space();
@@ -56,6 +65,7 @@ struct Battle {
         keepRangesFromPairingAmongThemselves(world);
         runner.frame();
         GameManager::instane->gameState = StatusGame::play;
+        if (GameManager::instane->damageShow) GameManager::instane->damageShow->addComponent<FadeAfterASecond>();
         qb::GameObject& heroTemplate = world.templateNamed("templates/hero_fighter.json");
         qb::GameObject& enemyTemplate = world.templateNamed("templates/enemy_fighter.json");
         int columns = 100;

@@ -3,6 +3,7 @@
 // `describe(TypeBuilder<Type>&)` listing its fields and named methods in one place.
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -105,6 +106,12 @@ TypeInfo buildTypeInfo(const char* name) {
         info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         info.clone = [](const Component& original) {
             return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(original)));
+        };
+        // No exception may leave the memory without a live object: copies that throw end the program.
+        info.recopy = [](Component& target, const Component& original) noexcept {
+            T& typed = static_cast<T&>(target);
+            typed.~T();
+            ::new (static_cast<void*>(&typed)) T(static_cast<const T&>(original));
         };
     }
     info.hooks.update = !std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>;

@@ -81,6 +81,9 @@ public:
     HookMask hooks;
     std::function<std::unique_ptr<Component>()> create;
     std::function<std::unique_ptr<Component>(const Component&)> clone;
+    // Turns `target`, a component of this very type, into a fresh copy of `original` in the same
+    // memory, as clone() would build it (the world's spawn pools reuse components this way).
+    void (*recopy)(Component& target, const Component& original) = nullptr;
     // True when this type is `other` or derives from it (for lookups by base type name).
     std::vector<const TypeInfo*> bases;
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iterator>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "platform/log/Log.h"
 
@@ -25,6 +26,7 @@ World::~World() {
     // Tear down without running game hooks: the world is going away as a whole.
     systems_.clear();
     for (Slot& slot : slots_) slot.object.reset();
+    pool_.clear();
 }
 
 SettingsStore& World::store() const {
@@ -39,7 +41,9 @@ bool World::isAlive(ObjectHandle handle) const {
            slots_[handle.index].object != nullptr;
 }
 
-GameObject& World::allocate(std::string name) {
+GameObject& World::allocate(std::string name) { return place(std::make_unique<GameObject>(*this, std::move(name))); }
+
+GameObject& World::place(std::unique_ptr<GameObject> object) {
     uint32_t index;
     if (!freeSlots_.empty()) {
         index = freeSlots_.back();
@@ -49,9 +53,73 @@ GameObject& World::allocate(std::string name) {
         slots_.emplace_back();
     }
     Slot& slot = slots_[index];
-    slot.object = std::make_unique<GameObject>(*this, std::move(name));
+    slot.object = std::move(object);
     slot.object->handle_ = {index, slot.generation};
     return *slot.object;
+}
+
+namespace {
+// Same component types in the same order: a pooled copy can be reset from the template in place.
+bool sameShape(const GameObject& copy, const GameObject& original) {
+    const auto& mine = copy.components();
+    const auto& theirs = original.components();
+    if (mine.size() != theirs.size()) return false;
+    for (size_t i = 0; i < mine.size(); ++i)
+        if (typeid(*mine[i]) != typeid(*theirs[i]) || !mine[i]->typeInfo().recopy) return false;
+    return true;
+}
+}  // namespace
+
+GameObject* World::takePooled(const GameObject& original) {
+    auto it = pool_.find(&original);
+    if (it == pool_.end()) return nullptr;
+    std::vector<std::unique_ptr<GameObject>>& free = it->second;
+    while (!free.empty()) {
+        std::unique_ptr<GameObject> object = std::move(free.back());
+        free.pop_back();
+        // A component added at run time makes the copy unlike the template: it is let go.
+        if (!sameShape(*object, original)) continue;
+        GameObject& o = *object;
+        o.name_ = original.name_;
+        o.tag_ = original.tag_;
+        o.activeInHierarchy_ = o.isTemplate_ = o.pendingDestroy_ = o.finalized_ = o.inScene_ = false;
+        o.parent_ = nullptr;
+        o.children_.clear();
+        o.cached_ = 0;
+        o.worldPosition_ = {};
+        o.worldRotation_ = {};
+        o.worldScale_ = {1, 1, 1};
+        for (size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            c.typeInfo().recopy(c, *original.components_[i]);
+            c.object_ = &o;
+        }
+        return &place(std::move(object));
+    }
+    return nullptr;
+}
+
+bool World::park(GameObject& object) {
+    if (object.isTemplate_ || !isAlive(object.origin_)) return false;
+    const GameObject* origin = slots_[object.origin_.index].object.get();
+    if (origin->finalized_) return false;
+    uint32_t index = object.handle_.index;
+    pool_[origin].push_back(std::move(slots_[index].object));
+    return true;
+}
+
+void World::prewarm(const GameObject& original, size_t count) {
+    if (!original.isTemplate_) return;
+    std::vector<std::unique_ptr<GameObject>>& free = pool_[&original];
+    while (free.size() < count) {
+        auto copy = std::make_unique<GameObject>(*this, original.name_);
+        for (const auto& c : original.components_) {
+            copy->components_.push_back(c->typeInfo().clone(*c));
+            copy->components_.back()->object_ = copy.get();
+        }
+        free.push_back(std::move(copy));
+    }
+    for (const GameObject* child : original.children_) prewarm(*child, count);
 }
 
 GameObject& World::createObject(std::string name, GameObject* parent) {
@@ -215,7 +283,9 @@ void World::activityChanged(GameObject& object, bool nowActive) {
 
 GameObject& World::cloneTree(const GameObject& original, std::vector<std::pair<const GameObject*, GameObject*>>& objects,
                              std::vector<std::pair<const Component*, Component*>>& components) {
-    GameObject& copy = allocate(original.name_);
+    GameObject* pooled = original.isTemplate_ ? takePooled(original) : nullptr;
+    GameObject& copy = pooled ? *pooled : allocate(original.name_);
+    copy.origin_ = original.isTemplate_ ? original.handle_ : ObjectHandle{};
     copy.tag_ = original.tag_;
     copy.layer_ = original.layer_;
     copy.activeSelf_ = original.activeSelf_;
@@ -223,11 +293,16 @@ GameObject& World::cloneTree(const GameObject& original, std::vector<std::pair<c
     copy.localRotation_ = original.localRotation_;
     copy.localScale_ = original.localScale_;
     objects.emplace_back(&original, &copy);
-    for (const auto& c : original.components_) {
-        std::unique_ptr<Component> cloned = c->typeInfo().clone(*c);
-        cloned->object_ = &copy;
-        components.emplace_back(c.get(), cloned.get());
-        copy.components_.push_back(std::move(cloned));
+    if (pooled) {
+        for (size_t i = 0; i < original.components_.size(); ++i)
+            components.emplace_back(original.components_[i].get(), copy.components_[i].get());
+    } else {
+        for (const auto& c : original.components_) {
+            std::unique_ptr<Component> cloned = c->typeInfo().clone(*c);
+            cloned->object_ = &copy;
+            components.emplace_back(c.get(), cloned.get());
+            copy.components_.push_back(std::move(cloned));
+        }
     }
     for (const GameObject* child : original.children_) {
         GameObject& childCopy = cloneTree(*child, objects, components);
@@ -464,6 +539,7 @@ void World::destroyNow(GameObject& object, std::vector<GameObject*>& dying) {
         std::erase(object.parent_->children_, &object);
     } else if (!object.isTemplate_) {
         detachRoot(object);
+        if (!kept_.empty()) std::erase(kept_, &object);
     }
     object.parent_ = nullptr;
     object.invalidateWorld();
@@ -514,9 +590,11 @@ void World::endFrame() {
         // New generations first, so the list compaction sees the objects as gone; then free them.
         for (GameObject* o : dying) ++slots_[o->handle().index].generation;
         compactComponentLists(dying);
+        for (GameObject* o : dying)
+            if (o->isTemplate_) pool_.erase(o);
         for (GameObject* o : dying) {
             uint32_t index = o->handle().index;
-            slots_[index].object.reset();
+            if (!park(*o)) slots_[index].object.reset();
             freeSlots_.push_back(index);
         }
     }

@@ -108,6 +108,11 @@ public:
     // point to the copy. Start steps run at the next frame, never inside this call.
     GameObject& spawn(const GameObject& original, Vec3 position, Quat rotation);
     GameObject& spawn(const GameObject& original, GameObject& parent);
+    // Copies of a template come back to a pool when destroyed, and the next spawn of that template
+    // reuses one: a new handle (old ones read absent), every object and component value reset
+    // from the template, the same hooks as a fresh copy. Fills the pool of each node of
+    // `templateRoot` up to `count` copies ahead of time, so the first spawns allocate nothing either.
+    void prewarm(const GameObject& templateRoot, size_t count);
 
     // Deferred to the end of the frame, or after `delay` scaled seconds.
     void destroy(GameObject& object, float delaySeconds = 0);
@@ -174,6 +179,13 @@ private:
     };
 
     GameObject& allocate(std::string name);
+    // A pooled copy of `original` placed in a new slot, reset to the template's values; null when
+    // the pool is empty.
+    GameObject* takePooled(const GameObject& original);
+    // Puts an already built object into a free slot, with the slot's current generation.
+    GameObject& place(std::unique_ptr<GameObject> object);
+    // The object goes back to its template node's pool; false when it cannot (no living template).
+    bool park(GameObject& object);
     void attachRoot(GameObject& object);
     void detachRoot(GameObject& object);
     void registerComponent(Component& component);
@@ -204,6 +216,8 @@ private:
     std::vector<GameObject*> kept_;
     std::unordered_map<std::string, GameObject*> templates_;
     std::unordered_map<const GameObject*, std::string> templateNames_;
+    // By template node: destroyed copies of it, ready to be spawned again.
+    std::unordered_map<const GameObject*, std::vector<std::unique_ptr<GameObject>>> pool_;
 
     std::vector<Component*> components_;  // every live scene component, creation order
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
