@@ -151,7 +151,10 @@ std::string printReal(T value) {
     const int count = static_cast<int>(digits.size());
 
     std::string scientific = sign + digits.substr(0, 1);
-    if (count > 1) scientific += "." + digits.substr(1);
+    if (count > 1) {
+        scientific += ".";
+        scientific.append(digits, 1, std::string::npos);
+    }
     char tail[16];
     std::snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     scientific += tail;
