@@ -28,6 +28,9 @@ namespace {
 
 using Clock = FrameStats::Clock;
 
+// The pace when the game sets no frame rate of its own.
+constexpr int kDefaultFrameRate = 60;
+
 // The window as the game sees it: its size, and quitting.
 class DesktopPlatform : public PlatformServices {
 public:
@@ -167,7 +170,15 @@ int runDesktop(const Options& options, HostConfig config) {
         return writePng(file, renderer.readPixels(w, h), w, h);
     };
 
+    // Every frame is paced to the target rate after the swap, whether or not the swap waited for
+    // the display (vsync is not honoured everywhere: virtual displays, some drivers). Scripted
+    // runs go as fast as they can, unless measured.
+    const bool paced = !scripted || options.stats;
     Clock::time_point last = Clock::now();
+    Clock::time_point nextFrame = last;
+    Clock::time_point measuredFrom = last;
+    double cpuFrom = FrameStats::processCpuSeconds();
+    double renderCpu = 0;
     while (!window->closeRequested() && !platform.quitRequested()) {
         window->pollEvents();
         if (runner && !runner->beforeFrame(world, *window, screenshot)) break;
@@ -180,18 +191,30 @@ int runDesktop(const Options& options, HostConfig config) {
                             : std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, 0.1f);
         last = start;
         world.update(dt);
+        const double renderFrom = FrameStats::processCpuSeconds();
         sceneRenderer.build(world, list, aspect);
         int calls = renderer.render(list, window->canvas());
+        renderCpu += FrameStats::processCpuSeconds() - renderFrom;
         world.endFrame();
+        const double swapFrom = FrameStats::processCpuSeconds();
         window->swapBuffers();
+        renderCpu += FrameStats::processCpuSeconds() - swapFrom;
         Clock::time_point end = Clock::now();
         stats.addFrame(std::chrono::duration<double, std::milli>(end - start).count(), calls);
         stats.markFirstFrame(end);
 
-        int target = world.time().targetFrameRate;
-        if (!scripted && !windowOptions.vsync && target > 0)
-            std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 / target));
+        if (paced) {
+            const int target = world.time().targetFrameRate;
+            const auto period = std::chrono::microseconds(1000000 / (target > 0 ? target : kDefaultFrameRate));
+            nextFrame += period;
+            // A frame that ran late starts the schedule afresh instead of rushing to catch up; a
+            // swap that already waited about a period for the display needs no sleep on top.
+            if (nextFrame - end > std::chrono::milliseconds(2)) std::this_thread::sleep_until(nextFrame);
+            else if (nextFrame < end) nextFrame = end;
+        }
     }
+    const double cpuTo = FrameStats::processCpuSeconds();
+    stats.addCpu(std::chrono::duration<double>(Clock::now() - measuredFrom).count(), cpuTo - cpuFrom, renderCpu);
     if (options.stats) std::cout << stats.line() << "\n" << std::flush;
     return runner && runner->failed() ? 1 : 0;
 }

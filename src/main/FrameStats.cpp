@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace qb {
 namespace {
@@ -27,6 +28,18 @@ void FrameStats::addFrame(double cpuMilliseconds, int drawCalls) {
     drawCalls_.push_back(drawCalls);
 }
 
+double FrameStats::processCpuSeconds() {
+    timespec t{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+void FrameStats::addCpu(double wallSeconds, double cpuSeconds, double renderCpuSeconds) {
+    wallSeconds_ += wallSeconds;
+    cpuSeconds_ += cpuSeconds;
+    renderCpuSeconds_ += renderCpuSeconds;
+}
+
 void FrameStats::markFirstFrame(Clock::time_point end) {
     if (firstFrameMs_) return;
     firstFrameMs_ = std::chrono::duration<double, std::milli>(end - kProgramStart).count();
@@ -39,6 +52,11 @@ std::string FrameStats::line() const {
     std::string out(buffer, static_cast<std::size_t>(std::max(n, 0)));
     if (firstFrameMs_) {
         std::snprintf(buffer, sizeof buffer, " first_frame_ms=%.0f", *firstFrameMs_);
+        out += buffer;
+    }
+    if (wallSeconds_ > 0) {
+        std::snprintf(buffer, sizeof buffer, " cpu_per_second=%.2f render_cpu_share=%.2f", cpuSeconds_ / wallSeconds_,
+                      cpuSeconds_ > 0 ? renderCpuSeconds_ / cpuSeconds_ : 0.0);
         out += buffer;
     }
     return out;

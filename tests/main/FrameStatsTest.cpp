@@ -19,6 +19,16 @@ TEST(FrameStatsTest, FirstFrameIsRecordedOnceFromProgramStart) {
     EXPECT_EQ(stats.line(), "frames=1 frame_ms_median=1.00 frame_ms_p95=1.00 draw_calls_median=0 first_frame_ms=142");
 }
 
+TEST(FrameStatsTest, CpuPerSecondAndTheRenderersShareSumOverStretches) {
+    FrameStats stats;
+    stats.addFrame(1, 0);
+    stats.addCpu(1.0, 0.5, 0.25);
+    stats.addCpu(3.0, 4.5, 3.75);
+    EXPECT_EQ(stats.line(), "frames=1 frame_ms_median=1.00 frame_ms_p95=1.00 draw_calls_median=0 cpu_per_second=1.25 "
+                            "render_cpu_share=0.80");
+    EXPECT_GE(FrameStats::processCpuSeconds(), 0.0);
+}
+
 TEST(FrameStatsTest, NoFramesPrintsZeros) {
     EXPECT_EQ(FrameStats().line(), "frames=0 frame_ms_median=0.00 frame_ms_p95=0.00 draw_calls_median=0");
 }
