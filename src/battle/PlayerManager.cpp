@@ -107,7 +107,8 @@ void PlayerManager::ResetHero() {
     gameObject().setPosition({0, 0, 0});
     gameObject().setRotation(qb::Quat::identity());
     stateHero = StateHero::idle;
-    FireTrigger("TriIdle");
+    // A death pose is final in the animation data: only a direct play brings the hero back.
+    if (myAni) myAni->play("Idle");
     maxTimeAttack = DrawTimeAttack();
     countTimeAttack = 0;
     countCooldown = 0;
@@ -255,8 +256,10 @@ void PlayerManager::SetFinishGetHit() {
 
 int PlayerManager::ShotDamage() const { return myDamage + (isMyHero ? game().bonusDamage : 0); }
 
+// A unit that died earlier in the frame may still cross its attack clip's event before the
+// animation reaches the death pose: the dead fire nothing.
 void PlayerManager::SetShootDamage() {
-    if (!targetAttack || !myBullet || !myFirer) return;
+    if (stateHero == StateHero::die || !targetAttack || !myBullet || !myFirer) return;
     qb::GameObject& bullet = world().spawn(*myBullet.get(), myFirer->position(), qb::Quat::identity());
     if (auto* b = bullet.getComponent<BulletManager>()) {
         b->damage = ShotDamage();
@@ -265,7 +268,7 @@ void PlayerManager::SetShootDamage() {
 }
 
 void PlayerManager::SetSkillDamage() {
-    if (!myBulletSkill || !myFirer) return;
+    if (stateHero == StateHero::die || !myBulletSkill || !myFirer) return;
     // Copy: a projectile's aiming may change nothing here, but the list must not move under us.
     std::vector<qb::Ref<PlayerManager>> entries = listTarget;
     for (const auto& entry : entries) {

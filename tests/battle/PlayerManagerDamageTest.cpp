@@ -5,6 +5,7 @@
 
 #include "battle/CombatFixture.h"
 #include "meta/ButtonWatchX2.h"
+#include "platform/core/WorldResolver.h"
 #include "platform/physics/Volume.h"
 
 namespace {
@@ -98,6 +99,27 @@ TEST_F(CombatFixture, HitsOnTheDeadAreIgnored) {
     EXPECT_EQ(unit.nowHealth, 0);
     EXPECT_EQ(texts().size(), shown);
     EXPECT_TRUE(fired(unit).empty());
+}
+
+// The attack clip's shooting events may still be crossed in the frame of a death: the dead
+// fire nothing.
+TEST_F(CombatFixture, TheDeadFireNoProjectiles) {
+    PlayerManager& shooter = hero({0, 0, 0});
+    PlayerManager& target = enemy({0, 0, 3});
+    frames();
+    ASSERT_TRUE(shooter.myBullet && shooter.myFirer) << "the fixture hero shoots";
+    // Aimed through the field table, as the control protocol would.
+    qb::WorldResolver resolver(world());
+    PlayerManager::staticType().findField("targetAttack")->parse(&shooter, world().pathOf(target.gameObject()), resolver);
+    shooter.SetShootDamage();
+    const size_t alive = bullets().size();
+    ASSERT_GT(alive, 0u);
+    shooter.avoidDamage = 0;
+    shooter.maxHealth = shooter.nowHealth = 1;
+    shooter.SetHealth(-1);
+    ASSERT_EQ(shooter.stateHero, StateHero::die);
+    shooter.SetShootDamage();
+    EXPECT_EQ(bullets().size(), alive);
 }
 
 struct DeathCase {

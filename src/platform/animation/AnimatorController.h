@@ -38,6 +38,9 @@ public:
         std::string name;
         std::int32_t clip = kNoClip;
         float speed = 1;
+        // A final state (a death, say) is left only by play(): no transition, not even from
+        // `any`, leaves it, and triggers are dropped on entry and ignored while in it.
+        bool final = false;
     };
     enum class Test : std::uint8_t { TriggerSet, BoolEquals, FloatGreater, FloatLess };
     struct Condition {

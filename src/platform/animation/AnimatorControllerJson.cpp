@@ -249,7 +249,7 @@ AnimatorController AnimatorController::fromJson(const nlohmann::json& doc, std::
     if (states.empty()) r.fail("states", "a controller needs at least one state");
     for (std::size_t i = 0; i < states.size(); ++i) {
         std::string path = Reader::index("states", i);
-        r.object(states[i], path, {"name", "clip", "speed"});
+        r.object(states[i], path, {"name", "clip", "speed", "final"});
         State s;
         if (!states[i].contains("name")) r.fail(Reader::join(path, "name"), "missing");
         s.name = r.name(states[i]["name"], Reader::join(path, "name"));
@@ -266,6 +266,7 @@ AnimatorController AnimatorController::fromJson(const nlohmann::json& doc, std::
             s.speed = r.number(states[i]["speed"], speedPath);
             if (s.speed < 0) r.fail(speedPath, "bad number: speed must not be negative");
         }
+        if (states[i].contains("final")) s.final = r.boolean(states[i]["final"], Reader::join(path, "final"));
         c.states_.push_back(std::move(s));
     }
     if (doc.contains("defaultState")) {

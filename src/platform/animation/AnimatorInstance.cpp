@@ -16,8 +16,19 @@ AnimatorInstance::AnimatorInstance(std::shared_ptr<const AnimatorController> con
 bool AnimatorInstance::setValue(ParamId id, AnimatorController::ParamType type, float value) {
     if (!id.valid() || static_cast<std::size_t>(id.index) >= values_.size()) return false;
     if (controller_->parameters()[static_cast<std::size_t>(id.index)].type != type) return false;
+    // A final state takes no triggers: one kept until it is left would fire at once afterwards.
+    if (type == AnimatorController::ParamType::Trigger && inFinalState()) return true;
     values_[static_cast<std::size_t>(id.index)] = value;
     return true;
+}
+
+bool AnimatorInstance::inFinalState() const { return controller_->states()[static_cast<std::size_t>(state_)].final; }
+
+void AnimatorInstance::clearTriggers() {
+    std::span<const AnimatorController::Parameter> params = controller_->parameters();
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (params[i].type == AnimatorController::ParamType::Trigger) values_[i] = 0;
+    }
 }
 
 float AnimatorInstance::value(ParamId id) const {
@@ -46,6 +57,8 @@ float AnimatorInstance::normalizedTime() const {
 
 void AnimatorInstance::enter(std::int32_t state, float normalizedTime) {
     state_ = state;
+    // Triggers set before a death in the same frame (a hit, an attack) must not lift it again.
+    if (inFinalState()) clearTriggers();
     clipIndex_ = controller_->states()[static_cast<std::size_t>(state)].clip;
     clip_ = clipIndex_ == AnimatorController::kNoClip ? nullptr : &controller_->clips()[static_cast<std::size_t>(clipIndex_)];
     if (!(normalizedTime > 0)) normalizedTime = 0;  // also NaN
@@ -122,7 +135,7 @@ void AnimatorInstance::advance(float dt, AnimationEventSink& sink) {
     // A negative, NaN or infinite frame time moves nothing; transitions are still evaluated.
     if (!(dt > 0) || !std::isfinite(dt)) dt = 0;
     const float speed = controller_->states()[static_cast<std::size_t>(state_)].speed;
-    if (!moveTime(dt * speed, sink)) return;
+    if (!moveTime(dt * speed, sink) || inFinalState()) return;
     std::span<const AnimatorController::Transition> transitions = controller_->transitions();
     for (std::uint32_t index : controller_->transitionsFrom(state_)) {
         const AnimatorController::Transition& t = transitions[index];

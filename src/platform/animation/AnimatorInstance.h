@@ -31,6 +31,7 @@ public:
     bool setBool(ParamId id, bool value) { return setValue(id, AnimatorController::ParamType::Bool, value ? 1.0f : 0.0f); }
     bool setFloat(std::string_view name, float value) { return setFloat(findParam(name), value); }
     bool setFloat(ParamId id, float value) { return setValue(id, AnimatorController::ParamType::Float, value); }
+    // In a final state a trigger is accepted (true) but not kept.
     // Raw value: 0 or 1 for triggers and bools; 0 for an absent parameter.
     float value(ParamId id) const;
 
@@ -57,6 +58,8 @@ public:
 
 private:
     bool setValue(ParamId id, AnimatorController::ParamType type, float value);
+    bool inFinalState() const;
+    void clearTriggers();
     void enter(std::int32_t state, float normalizedTime);
     bool ready(const AnimatorController::Transition& t) const;
     // Both return false when an event handler switched the state, so the caller stops.
