@@ -24,8 +24,8 @@ int runHeadless(qb::GameHost& host, const qb::Options& options) {
     if (options.control) {
         qb::ControlSession session(runner, host.store(), host.log());
         // The boot scene hands over to the game scene at the end of its first frame; commands
-        // start once the game scene is there.
-        runner.frame();
+        // start once the game scene has run its first frame, as a player first sees it.
+        session.begin();
         std::string line;
         while (!session.quitRequested() && std::getline(std::cin, line)) {
             std::cout << session.execute(line) << '\n' << std::flush;

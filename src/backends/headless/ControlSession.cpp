@@ -187,6 +187,17 @@ std::string ControlSession::storeCommand(std::string_view rest) {
     throw CommandError("store get KEY | store set KEY VALUE | store save");
 }
 
+void ControlSession::begin() {
+    // A handful is plenty: scenes that hand over without end would otherwise hang the session.
+    constexpr int kMaxHandovers = 8;
+    World& world = runner_.world();
+    for (int i = 0; i <= kMaxHandovers; ++i) {
+        const std::uint64_t loads = world.sceneLoads();
+        runner_.frame();
+        if (world.sceneLoads() == loads) return;
+    }
+}
+
 std::string ControlSession::execute(std::string_view line) {
     auto [command, rest] = splitWord(line);
     try {

@@ -23,6 +23,10 @@ public:
     ControlSession(HeadlessRunner& runner, SettingsStore& store, Log& log, ControlHooks hooks = {})
         : runner_(runner), store_(store), log_(log), hooks_(std::move(hooks)) {}
 
+    // Runs the frames before the first command: the started scene's first frame and, when a
+    // scene hands over to another at the end of a frame (a boot scene does), the next scene's
+    // first frame too, so the first command sees the game as a player sees its first frame.
+    void begin();
     // Executes one command line and returns the answer line (without newline).
     std::string execute(std::string_view line);
     bool quitRequested() const { return quit_; }

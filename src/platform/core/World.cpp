@@ -425,6 +425,7 @@ const std::string* World::templateNameOf(const GameObject& root) const {
 
 void World::loadSceneNow(std::string_view name) {
     if (!assetLoader_) throw std::runtime_error("no asset loader to load scene '" + std::string(name) + "'");
+    ++sceneLoads_;
     for (GameObject* r : std::vector<GameObject*>(roots_))
         if (std::find(kept_.begin(), kept_.end(), r) == kept_.end()) destroy(*r);
     // The old scene goes at once so the new scene's paths resolve to the new objects.

@@ -130,6 +130,8 @@ public:
     // request from game code takes effect at the end of the frame; loadSceneNow at once.
     void loadScene(std::string_view name) { pendingScene_ = std::string(name); }
     void loadSceneNow(std::string_view name);
+    // How many scenes were loaded so far, to tell whether a frame changed the scene.
+    std::uint64_t sceneLoads() const { return sceneLoads_; }
     // Loaders build trees dormant (no hooks run, not yet in the scene), set every field, then
     // bring them to life: the root joins the scene and its components are created and enabled.
     GameObject& createDormant(std::string name, GameObject* parent);
@@ -237,6 +239,7 @@ private:
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::string pendingScene_;
+    std::uint64_t sceneLoads_ = 0;
     PhaseTimes* phaseTimes_ = nullptr;
 };
 
