@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -99,6 +100,12 @@ private:
     bool failed_ = false;
 };
 
+// The font's glyphs and the built-in sprites, in the one texture the UI draws from.
+struct UiAtlas {
+    std::optional<GlyphAtlas> font;
+    SpriteAtlas atlas;
+};
+
 std::unique_ptr<AudioDevice> openAudio(std::vector<std::string>& logLines) {
     std::unique_ptr<AudioDevice> device = createOpenAlDevice([&](std::string_view line) { logLines.emplace_back(line); });
     if (device) return device;
@@ -125,6 +132,18 @@ int runDesktop(const Options& options, HostConfig config) {
     std::optional<ScriptRunner> runner;
     if (scripted) runner.emplace(std::move(steps));
 
+    // Work the window does not need runs while it opens: the glyph and sprite atlas (pure CPU) and
+    // the sound output (its own library, which may take a while to find no device).
+    auto uiAtlas = std::async(std::launch::async, [fontFile = config.assets / "fonts" / "DejaVuSans-Bold.ttf"] {
+        UiAtlas built;
+        built.font = GlyphAtlas::fromFile(fontFile.string());
+        if (built.font) built.atlas.addFont(*built.font);
+        DefaultSprites::addTo(built.atlas);
+        return built;
+    });
+    std::vector<std::string> audioLog;
+    auto audio = std::async(std::launch::async, [&audioLog] { return openAudio(audioLog); });
+
     std::string error;
     DesktopWindow::Options windowOptions;
     windowOptions.vsync = !scripted && !options.stats;
@@ -134,17 +153,15 @@ int runDesktop(const Options& options, HostConfig config) {
         return 1;
     }
 
-    std::vector<std::string> audioLog;
-    config.audio = openAudio(audioLog);
+    config.audio = audio.get();
     GameHost host(std::move(config));
     for (const std::string& line : audioLog) host.log().print(line);
     host.log().print("render: " + window->glVersion());
 
-    std::optional<GlyphAtlas> font = GlyphAtlas::fromFile((host.assets() / "fonts" / "DejaVuSans-Bold.ttf").string());
+    UiAtlas ui = uiAtlas.get();
+    std::optional<GlyphAtlas>& font = ui.font;
     if (!font) host.log().print("render: font missing, text is not drawn");
-    SpriteAtlas atlas;
-    if (font) atlas.addFont(*font);
-    DefaultSprites::addTo(atlas);
+    SpriteAtlas& atlas = ui.atlas;
     MeshLibrary meshes;
     GlesRenderer renderer(meshes, atlas, font ? &*font : nullptr);
     if (!renderer.init(&error)) {

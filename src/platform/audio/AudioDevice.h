@@ -2,8 +2,10 @@
 // What the engine needs from a machine's sound output: clips made from samples, and voices
 // that play a clip once or in a loop. Backends implement it; the headless one records.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace qb {
 
@@ -17,6 +19,13 @@ public:
     // Copies mono 16-bit samples into a clip; `name` is kept for logs and recordings.
     // Throws std::invalid_argument for no samples or a sample rate not above 0.
     virtual ClipId createClip(std::span<const int16_t> samples, int sampleRate, std::string_view name) = 0;
+    // The same from samples made by `render` (a synthesiser call), at a time of the device's
+    // choosing: a device that plays nothing never needs them. By default, at once.
+    virtual ClipId createClipFrom(const std::function<std::vector<int16_t>()>& render, int sampleRate,
+                                  std::string_view name) {
+        std::vector<int16_t> samples = render();
+        return createClip(samples, sampleRate, name);
+    }
     // Starts the clip from its beginning. VoiceId::None when the clip is unknown or no voice is free.
     virtual VoiceId play(ClipId clip, bool loop, float volume) = 0;
     // Stops a voice; a finished, stopped or unknown voice is left alone.

@@ -51,9 +51,10 @@ const AudioLibrary::Sound* AudioLibrary::find(std::string_view name) const {
     if (it == sounds_.end()) return nullptr;
     Sound& sound = it->second;
     if (sound.clip == ClipId::None) {
-        std::vector<int16_t> samples = Synth::render(sound.description, sampleRate_);
-        sound.clip = device_.createClip(samples, sampleRate_, it->first);
-        sound.duration = static_cast<double>(samples.size()) / sampleRate_;
+        const int rate = sampleRate_;
+        sound.clip = device_.createClipFrom([description = sound.description, rate] { return Synth::render(description, rate); },
+                                            rate, it->first);
+        sound.duration = static_cast<double>(Synth::sampleCount(sound.description, rate)) / rate;
     }
     return &sound;
 }

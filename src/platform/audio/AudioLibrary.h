@@ -1,7 +1,8 @@
 #pragma once
 // Every sound description of a folder, found by name (the file name without ".json"). A sound is
-// rendered into a clip on the device the first time it is asked for, so starting the game (and
-// every test world) does not wait for the synthesiser.
+// made into a clip on the device the first time it is asked for, so starting the game (and every
+// test world) does not wait for the synthesiser; the device renders the samples when it needs
+// them (a silent device never does).
 #include <filesystem>
 #include <map>
 #include <string>

@@ -11,6 +11,9 @@ namespace qb {
 class SilentAudioDevice : public AudioDevice {
 public:
     ClipId createClip(std::span<const int16_t> samples, int sampleRate, std::string_view name) override;
+    // Nothing is heard, so nothing is synthesised.
+    ClipId createClipFrom(const std::function<std::vector<int16_t>()>& render, int sampleRate,
+                          std::string_view name) override;
     VoiceId play(ClipId clip, bool loop, float volume) override;
     void stop(VoiceId voice) override { loops_.erase(voice); }
     bool isPlaying(VoiceId voice) const override { return loops_.contains(voice); }

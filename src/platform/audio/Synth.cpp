@@ -140,12 +140,26 @@ std::vector<Tone> tuneTones(const SoundDescription& sound, int sampleRate, std::
 
 }  // namespace
 
-std::vector<int16_t> Synth::render(const SoundDescription& sound, int sampleRate) {
+namespace {
+std::vector<Tone> tonesOf(const SoundDescription& sound, int sampleRate, std::size_t& total) {
     if (sampleRate <= 0) throw std::invalid_argument("Synth::render: sample rate must be above 0");
-    std::size_t total = 0;
+    total = 0;
     std::vector<Tone> tones = sound.kind == SoundDescription::Kind::Tune ? tuneTones(sound, sampleRate, total)
                                                                          : effectTones(sound, sampleRate);
     for (const Tone& t : tones) total = std::max(total, t.start + t.count);
+    return tones;
+}
+}  // namespace
+
+std::size_t Synth::sampleCount(const SoundDescription& sound, int sampleRate) {
+    std::size_t total = 0;
+    tonesOf(sound, sampleRate, total);
+    return total;
+}
+
+std::vector<int16_t> Synth::render(const SoundDescription& sound, int sampleRate) {
+    std::size_t total = 0;
+    std::vector<Tone> tones = tonesOf(sound, sampleRate, total);
 
     std::vector<double> mixed(total, 0.0);
     for (const Tone& t : tones) mix(t, sampleRate, mixed);

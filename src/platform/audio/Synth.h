@@ -1,6 +1,7 @@
 #pragma once
 // Renders a SoundDescription to mono 16-bit samples; the same description always gives the same samples.
 #include <cstdint>
+#include <cstddef>
 #include <vector>
 
 #include "platform/audio/SoundDescription.h"
@@ -14,6 +15,8 @@ public:
 
     // Throws std::invalid_argument when sampleRate is not above 0.
     static std::vector<int16_t> render(const SoundDescription& sound, int sampleRate);
+    // How many samples render() makes, without making them.
+    static std::size_t sampleCount(const SoundDescription& sound, int sampleRate);
 };
 
 }  // namespace qb

@@ -7,6 +7,7 @@
 
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/RecordingAudioDevice.h"
+#include "platform/audio/SilentAudioDevice.h"
 #include "platform/audio/SoundFormatError.h"
 #include "platform/audio/Synth.h"
 
@@ -40,6 +41,24 @@ TEST(AudioLibrary, LoadsEveryGameSoundAsAClipThatSoundsAndFadesAtTheEdges) {
         VoiceId v = device.play(sound->clip, false, 1.0f);
         ASSERT_NE(v, VoiceId::None);
         EXPECT_EQ(device.events().back().clip, name);
+    }
+}
+
+// A machine without sound output synthesises nothing, and the game sees the same clips and lengths.
+TEST(AudioLibrary, OnASilentDeviceEverySoundHasAPlayableClipOfTheSameLength) {
+    RecordingAudioDevice recording;
+    SilentAudioDevice silent;
+    AudioLibrary heard(recording), unheard(silent);
+    heard.loadFolder(fs::path(QB_ASSETS_DIR) / "sounds");
+    unheard.loadFolder(fs::path(QB_ASSETS_DIR) / "sounds");
+    for (const std::string& name : heard.names()) {
+        const AudioLibrary::Sound* a = heard.find(name);
+        const AudioLibrary::Sound* b = unheard.find(name);
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_DOUBLE_EQ(b->duration, a->duration) << name;
+        VoiceId voice = silent.play(b->clip, true, 1.0f);
+        EXPECT_NE(voice, VoiceId::None) << name;
+        EXPECT_TRUE(silent.isPlaying(voice)) << name;
     }
 }
 
