@@ -43,6 +43,8 @@ struct DamageCase {
     int shot;
     int skill;
 };
+// Test names in ctest show the case, not a dump of its bytes.
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class ProjectileDamage : public BulletTest, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -105,6 +107,7 @@ struct ReachCase {
     float gap;
     bool hits;
 };
+void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
 
 class HitDistance : public BulletTest, public ::testing::WithParamInterface<ReachCase> {};
 
@@ -148,6 +151,7 @@ struct LossCase {
     const char* name;
     bool hitPointOnly;
 };
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
 
 class TargetLost : public BulletTest, public ::testing::WithParamInterface<LossCase> {};
 

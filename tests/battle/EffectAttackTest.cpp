@@ -16,6 +16,8 @@ struct EffectCase {
     bool effectOn;
     bool soundPlays;
 };
+// Test names in ctest show the case, not a dump of its bytes.
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
 
 class PlayEffectAttack : public CombatFixture, public ::testing::WithParamInterface<EffectCase> {};
 
@@ -57,6 +59,7 @@ struct BridgeCase {
     const char* name;
     Event event;
 };
+void PrintTo(const BridgeCase& c, std::ostream* os) { *os << c.name; }
 
 class Bridge : public CombatFixture, public ::testing::WithParamInterface<std::tuple<BridgeCase, bool>> {};
 

@@ -29,6 +29,8 @@ struct HitCase {
     bool getHit;
     StateHero state;
 };
+// Test names in ctest show the case, not a dump of its bytes.
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 
 class SetHealth : public CombatFixture, public ::testing::WithParamInterface<HitCase> {};
 
@@ -126,6 +128,7 @@ struct DeathCase {
     const char* name;
     bool isHero;
 };
+void PrintTo(const DeathCase& c, std::ostream* os) { *os << c.name; }
 
 class DeathSequence : public CombatFixture, public ::testing::WithParamInterface<DeathCase> {};
 
@@ -185,6 +188,7 @@ struct RewardCase {
     const char* text;
     int paid;
 };
+void PrintTo(const RewardCase& c, std::ostream* os) { *os << c.name; }
 
 class KillReward : public CombatFixture, public ::testing::WithParamInterface<RewardCase> {};
 

@@ -35,6 +35,8 @@ struct NearestCase {
     Vec3 second;  // a few frames later
     bool expectFirst;
 };
+// Test names in ctest show the case, not a dump of its bytes.
+void PrintTo(const NearestCase& c, std::ostream* os) { *os << c.name; }
 
 class NearestTarget : public PlayerManagerTest, public ::testing::WithParamInterface<NearestCase> {};
 
@@ -64,6 +66,7 @@ struct LossCase {
     const char* name;
     bool destroy;  // else killed
 };
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
 
 class KeepsLivingTarget : public PlayerManagerTest, public ::testing::WithParamInterface<LossCase> {};
 
@@ -134,6 +137,7 @@ struct SkillCase {
     int attacks;
     int skillAt;  // 1-based attack that fires "TriSkill", 0 for never
 };
+void PrintTo(const SkillCase& c, std::ostream* os) { *os << c.name; }
 
 class SkillRhythm : public PlayerManagerTest, public ::testing::WithParamInterface<SkillCase> {};
 
@@ -197,6 +201,7 @@ struct DrawCase {
     int health;
     int damage;
 };
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << "level " << c.level << ", draws " << c.healthDraw << "% and " << c.damageDraw << "%"; }
 
 class EnemyStats : public PlayerManagerTest, public ::testing::WithParamInterface<DrawCase> {};
 
@@ -230,6 +235,7 @@ struct MenuCase {
     StatusGame state;
     size_t listed;
 };
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << "state " << static_cast<int>(c.state); }
 
 class TriggerStep : public PlayerManagerTest, public ::testing::WithParamInterface<MenuCase> {};
 

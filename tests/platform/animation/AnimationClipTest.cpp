@@ -28,6 +28,8 @@ struct VectorCase {
     float time;
     Vec3 expected;
 };
+// Test names in ctest show the case, not a dump of its bytes.
+void PrintTo(const VectorCase& c, std::ostream* os) { *os << c.name; }
 
 class ClipVectorSampling : public ::testing::TestWithParam<VectorCase> {};
 

@@ -76,6 +76,8 @@ struct BadCase {
     std::function<void(json&)> damage;
     const char* expected;  // path and problem, after "bad.json: "
 };
+// Test names in ctest show the case, not a dump of its bytes.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class AnimatorControllerJsonRejects : public ::testing::TestWithParam<BadCase> {};
 

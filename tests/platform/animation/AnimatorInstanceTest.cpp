@@ -118,6 +118,8 @@ struct ConditionCase {
     float speed;
     const char* expected;
 };
+// Test names in ctest show the case, not a dump of its bytes.
+void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.name; }
 
 class AnimatorConditions : public ::testing::TestWithParam<ConditionCase> {};
 
@@ -276,6 +278,7 @@ struct EventCase {
     std::vector<std::string> expected;
     float normalizedTime;
 };
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
 
 class AnimatorEvents : public ::testing::TestWithParam<EventCase> {};
 

@@ -80,6 +80,8 @@ struct RejectCase {
     const char* file;
     std::vector<std::string> mentions;
 };
+// Test names in ctest show the case, not a dump of its bytes.
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.file; }
 
 class RejectedTemplate : public AnimatorTest, public ::testing::WithParamInterface<RejectCase> {};
 

@@ -79,6 +79,8 @@ struct BadCase {
     const char* path;
     const char* problem;  // a part of the message
 };
+// Test names in ctest show the case, not a dump of its bytes.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << (*c.path ? c.path : "(top)") << ": " << c.problem; }
 
 class SoundDescriptionError : public testing::TestWithParam<BadCase> {};
 

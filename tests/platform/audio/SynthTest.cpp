@@ -9,6 +9,10 @@
 #include "platform/audio/Synth.h"
 
 namespace qb {
+
+// Test names in ctest show the waveform by its number, not as a byte dump.
+void PrintTo(Waveform w, std::ostream* os) { *os << "waveform " << static_cast<int>(w); }
+
 namespace {
 
 constexpr int kRate = 8000;
@@ -86,6 +90,8 @@ struct SweepCase {
     const char* name;
     float from, to;
 };
+// Test names in ctest show the case, not a dump of its bytes.
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
 
 class SynthSweep : public testing::TestWithParam<SweepCase> {};
 
@@ -125,6 +131,7 @@ struct TuneCase {
     const char* json;
     std::size_t samples;
 };
+void PrintTo(const TuneCase& c, std::ostream* os) { *os << c.samples << " samples"; }
 
 class SynthTune : public testing::TestWithParam<TuneCase> {};
 

@@ -42,6 +42,8 @@ struct ShapeCase {
     Placed b;
     Expect expect;
 };
+// Test names in ctest show the case, not a dump of its bytes.
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 const Vec3 kUnit{1, 1, 1};
 
