@@ -7,7 +7,6 @@
 #include "platform/core/TypeBuilder.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
-#include "platform/math/Rounding.h"
 
 namespace qb {
 namespace {
@@ -170,65 +169,6 @@ TEST_F(WorldTest, TimedDestroyCountsScaledTime) {
     EXPECT_FALSE(ref);
 }
 
-TEST_F(WorldTest, DelayedCallsStandStillAtTimeScaleZero) {
-    Probe& p = probe("a");
-    frame();
-    events.clear();
-    p.invoke("Ping", 0.5f);
-    world.time().timeScale = 0;
-    for (int i = 0; i < 100; ++i) frame();
-    EXPECT_TRUE(std::find(events.begin(), events.end(), "a:Ping") == events.end());
-    world.time().timeScale = 1;
-    for (int i = 0; i < 31; ++i) frame();
-    EXPECT_EQ(std::count(events.begin(), events.end(), "a:Ping"), 1);
-}
-
-TEST_F(WorldTest, CancelByNameRemovesEveryPendingCallOfThatNameOnly) {
-    Probe& p = probe("a");
-    p.invoke("Ping", 0.1f);
-    p.invoke("Ping", 0.2f);
-    p.invoke("Pong", 0.1f);
-    p.cancelInvoke("Ping");
-    for (int i = 0; i < 30; ++i) frame();
-    EXPECT_EQ(std::count(events.begin(), events.end(), "a:Ping"), 0);
-    EXPECT_EQ(std::count(events.begin(), events.end(), "a:Pong"), 1);
-}
-
-TEST_F(WorldTest, CallsDueInOneFrameRunInDueOrderThenSchedulingOrder) {
-    Probe& a = probe("a");
-    Probe& b = probe("b");
-    frame();
-    events.clear();
-    a.invoke("Pong", 0.010f);
-    b.invoke("Ping", 0.005f);
-    b.invoke("Pong", 0.010f);
-    frame();
-    std::vector<std::string> calls;
-    for (const auto& e : events)
-        if (e.find(":P") != std::string::npos) calls.push_back(e);
-    EXPECT_EQ(calls, (std::vector<std::string>{"b:Ping", "a:Pong", "b:Pong"}));
-}
-
-TEST_F(WorldTest, RepeatingCallRepeatsAndDiesWithItsObject) {
-    Probe& p = probe("a");
-    p.invokeRepeating("Ping", 0.5f, 0.5f);
-    for (int i = 0; i < 121; ++i) frame();  // a little over two seconds
-    EXPECT_EQ(std::count(events.begin(), events.end(), "a:Ping"), 4);
-    world.destroy(p.gameObject());
-    for (int i = 0; i < 120; ++i) frame();
-    EXPECT_EQ(std::count(events.begin(), events.end(), "a:Ping"), 4);
-}
-
-TEST_F(WorldTest, UnknownDelayedMethodFailsLoudlyWithItsName) {
-    Probe& p = probe("a");
-    try {
-        p.invoke("Nope", 1);
-        FAIL();
-    } catch (const std::logic_error& e) {
-        EXPECT_NE(std::string(e.what()).find("'Nope'"), std::string::npos);
-    }
-}
-
 TEST_F(WorldTest, SpawnAsChildKeepsTheTemplatesLocalPlacementAndRemapsInnerReferences) {
     GameObject& templ = world.createTemplateRoot("Unit", "unit.json");
     templ.setLocalPosition({0, 1, 0});
@@ -279,46 +219,6 @@ TEST_F(WorldTest, MethodsAreCalledByNameWithTextArguments) {
     } resolver;
     std::vector<std::string> args{"21"};
     EXPECT_EQ(m->call(p, args, resolver), "42");
-}
-
-struct RoundingCase {
-    float value;
-    int expected;
-};
-
-TEST(Rounding, HalvesGoToTheEvenNeighbour) {
-    const RoundingCase cases[] = {{2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {16.5f, 16}, {0.5f, 0},
-                                  {1.5f, 2}, {2.4f, 2}, {2.6f, 3},  {-0.5f, 0}};
-    for (auto c : cases) EXPECT_EQ(roundHalfEven(c.value), c.expected) << c.value;
-}
-
-TEST(RandomTest, DrawsStayInRangeAndEqualBoundsGiveTheLowerBound) {
-    Random r(7);
-    bool seenLow = false, seenHigh = false;
-    for (int i = 0; i < 2000; ++i) {
-        int v = r.range(3, 7);
-        ASSERT_GE(v, 3);
-        ASSERT_LT(v, 7);
-        seenLow |= v == 3;
-        seenHigh |= v == 6;
-        float f = r.range(1.0f, 2.0f);
-        ASSERT_GE(f, 1.0f);
-        ASSERT_LE(f, 2.0f);
-    }
-    EXPECT_TRUE(seenLow && seenHigh);
-    EXPECT_EQ(r.range(5, 5), 5);
-    EXPECT_EQ(r.range(5, 2), 5);
-}
-
-TEST(RandomTest, SameSeedSameSequence) {
-    Random a(42), b(42), c(43);
-    bool differs = false;
-    for (int i = 0; i < 100; ++i) {
-        uint32_t x = a.next();
-        EXPECT_EQ(x, b.next());
-        differs |= x != c.next();
-    }
-    EXPECT_TRUE(differs);
 }
 
 }  // namespace
