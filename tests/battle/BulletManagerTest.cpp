@@ -11,14 +11,6 @@ using qb::Vec3;
 
 class BulletTest : public CombatFixture {
 protected:
-    // A unit that stands still and shoots nobody.
-    PlayerManager& dummy(Vec3 at) {
-        PlayerManager& e = enemy(at);
-        e.layerEnemy.bits = 0;
-        e.speedMove = 0;
-        e.cooldown = 1000;
-        return e;
-    }
     BulletManager& fireAt(PlayerManager& target, Vec3 from, int damage, float speed) {
         qb::GameObject& o = world().spawn(world().templateNamed("templates/bullet.json"), from, qb::Quat::identity());
         BulletManager& b = *o.getComponent<BulletManager>();

@@ -37,6 +37,14 @@ protected:
     }
     PlayerManager& hero(qb::Vec3 at) { return spawn("templates/hero.json", at); }
     PlayerManager& enemy(qb::Vec3 at) { return spawn("templates/enemy.json", at); }
+    // An enemy that stands still and attacks nobody: a target for heroes and projectiles.
+    PlayerManager& dummy(qb::Vec3 at) {
+        PlayerManager& e = enemy(at);
+        e.layerEnemy.bits = 0;
+        e.speedMove = 0;
+        e.cooldown = 1000;
+        return e;
+    }
 
     // Triggers set on the unit's animator since the last call, in parameter order; clears them.
     static std::vector<std::string> fired(PlayerManager& unit) {

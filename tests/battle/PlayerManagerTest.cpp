@@ -12,13 +12,6 @@ using qb::Vec3;
 
 class PlayerManagerTest : public CombatFixture {
 protected:
-    // An enemy that neither targets nor moves: a dummy for the hero to pick from.
-    PlayerManager& dummy(Vec3 at) {
-        PlayerManager& e = enemy(at);
-        e.layerEnemy.bits = 0;
-        e.speedMove = 0;
-        return e;
-    }
     // Frames until the unit starts an attack, at most `limit`; returns the frame count or -1.
     long framesUntilAttack(PlayerManager& unit, long limit = 120) {
         for (long i = 1; i <= limit; ++i) {

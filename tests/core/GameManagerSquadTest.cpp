@@ -8,10 +8,9 @@
 #include "support/FixtureGame.h"
 
 using qb::test::FixtureGame;
+using qb::test::killHero;
 
 namespace {
-
-void killHero(PlayerManager& hero) { hero.SetHealth(-100000); }
 
 TEST(GameManagerRoster, ChoosesTheBandAndFillsTheGauge) {
     struct Case {

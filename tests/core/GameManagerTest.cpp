@@ -10,12 +10,11 @@
 #include "support/TempFolder.h"
 
 using qb::test::FixtureGame;
+using qb::test::killHero;
 using qb::test::FixtureOptions;
 using qb::test::TempFolder;
 
 namespace {
-
-void killHero(PlayerManager& hero) { hero.SetHealth(-100000); }
 
 TEST(GameManagerFormulas, FollowTheUpgradeLevels) {
     struct Case {

@@ -13,6 +13,9 @@
 
 namespace qb::test {
 
+// Health far below zero: the unit dies at once whatever its bonuses.
+inline void killHero(PlayerManager& hero) { hero.SetHealth(-100000); }
+
 struct FixtureOptions {
     std::filesystem::path dataDir;  // empty: settings in memory
     uint64_t seed = 1;

@@ -1,0 +1,103 @@
+// The broad phase against the plain all-pairs check: the same partners for every item, on any
+// layer mask, for small, wide and far-apart items whose cells wrap onto one bucket.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/physics/SpatialGrid.h"
+#include "platform/random/Random.h"
+
+namespace qb {
+namespace {
+
+struct Scene {
+    std::vector<uint32_t> items;  // ascending ids; some ids are left out
+    std::vector<Aabb> bounds;     // by id
+    std::vector<uint32_t> layerBits;
+};
+
+// Boxes scattered over a field `extent` wide, with a few very wide ones and a cluster placed
+// exactly one table-wrap apart from the first, so distinct cells share buckets.
+Scene scatter(uint64_t seed, int count, float extent) {
+    Random r(seed);
+    Scene s;
+    for (int id = 0; id < count; ++id) {
+        Vec3 at{r.range(-extent, extent), r.range(-1.0f, 3.0f), r.range(-extent, extent)};
+        float size = id % 17 == 0 ? r.range(20.0f, 60.0f) : r.range(0.2f, 2.5f);
+        if (id % 23 == 5) at.x += 4096.0f;
+        s.bounds.push_back({at - Vec3{size, 0.5f, size} * 0.5f, at + Vec3{size, 0.5f, size} * 0.5f});
+        s.layerBits.push_back(1u << r.range(0, 4));
+        if (id % 11 != 3) s.items.push_back(static_cast<uint32_t>(id));
+    }
+    return s;
+}
+
+std::vector<uint32_t> bruteForce(const Scene& s, uint32_t i, uint32_t mask, bool laterOnly) {
+    std::vector<uint32_t> out;
+    for (uint32_t j : s.items) {
+        if (j == i || (laterOnly && j < i) || !(s.layerBits[j] & mask)) continue;
+        if (s.bounds[i].overlaps(s.bounds[j])) out.push_back(j);
+    }
+    return out;
+}
+
+struct GridCase {
+    const char* name;
+    float cellSize;
+    int count;
+    float extent;
+};
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+
+class SpatialGridPairs : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(SpatialGridPairs, FindsExactlyThePairsThePlainCheckFinds) {
+    const GridCase& c = GetParam();
+    Scene s = scatter(99, c.count, c.extent);
+    SpatialGrid grid(c.cellSize);
+    grid.build(s.items, s.bounds, s.layerBits);
+    std::vector<uint32_t> got;
+    for (uint32_t mask : {0xFFFFFFFFu, 0b0101u, 0b1000u}) {
+        for (bool laterOnly : {true, false}) {
+            for (uint32_t i : s.items) {
+                grid.partners(i, mask, got, laterOnly);
+                std::sort(got.begin(), got.end());
+                ASSERT_EQ(got, bruteForce(s, i, mask, laterOnly)) << "item " << i << " mask " << mask;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpatialGridPairs,
+                         ::testing::Values(GridCase{"Sparse", 2.0f, 60, 40.0f}, GridCase{"Crowded", 2.0f, 300, 8.0f},
+                                           GridCase{"FineCells", 0.5f, 120, 10.0f},
+                                           GridCase{"CoarseCells", 16.0f, 120, 30.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SpatialGridTest, SpatialOrderListsEveryBuiltItemOnce) {
+    Scene s = scatter(5, 80, 20.0f);
+    SpatialGrid grid(2.0f);
+    grid.build(s.items, s.bounds, s.layerBits);
+    std::vector<uint32_t> order(grid.spatialOrder().begin(), grid.spatialOrder().end());
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, s.items);
+}
+
+TEST(SpatialGridTest, ARebuildWithFewerItemsForgetsTheOthers) {
+    Scene s = scatter(8, 100, 6.0f);
+    SpatialGrid grid(2.0f);
+    grid.build(s.items, s.bounds, s.layerBits);
+    Scene fewer = s;
+    fewer.items.resize(s.items.size() / 3);
+    grid.build(fewer.items, fewer.bounds, fewer.layerBits);
+    std::vector<uint32_t> got;
+    for (uint32_t i : fewer.items) {
+        grid.partners(i, 0xFFFFFFFFu, got, false);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, bruteForce(fewer, i, 0xFFFFFFFFu, false)) << "item " << i;
+    }
+}
+
+}  // namespace
+}  // namespace qb
