@@ -41,26 +41,13 @@ Autoplay::Autoplay(HeadlessRunner& runner, std::ostream& out, uint64_t seed)
 double Autoplay::now() const { return runner_.world().time().time; }
 
 bool Autoplay::click(const std::string& path, std::string& problem) {
-    World& world = runner_.world();
-    GameObject* target = world.findPath(path);
-    if (!target || !target->activeInHierarchy()) {
-        problem = "no active control at " + path;
+    GameObject* target = runner_.world().findPath(path);
+    if (!target) {
+        problem = "no control at " + path;
         return false;
     }
-    std::optional<Rect> rect = UiLayout::rectOf(*target);
-    if (!rect) {
-        problem = path + " is not on a canvas";
-        return false;
-    }
-    Vec2 at = rect->center();
-    runner_.pointer().press(world, at);
-    Button* clicked = runner_.pointer().release(world, at);
-    if (!clicked || &clicked->gameObject() != target) {
-        GameObject* hit = UiLayout::hit(world, at);
-        problem = "the click on " + path + " went to " + (hit ? world.pathOf(*hit) : std::string("nothing"));
-        return false;
-    }
-    return true;
+    problem = runner_.click(*target);
+    return problem.empty();
 }
 
 int Autoplay::run(long levels, std::ostream& errors) {

@@ -35,8 +35,8 @@ private:
     bool stepPrecision(std::string& problem);
     void stepFight();
     bool stepResult(std::string& problem);
-    // Presses and releases the pointer at the centre of the button at `path`; false (with the
-    // reason in `problem`) when no button there took the click.
+    // Clicks the button at `path` through the runner, the control protocol's own path; false
+    // (with the reason in `problem`) when the click was refused or no button took it.
     bool click(const std::string& path, std::string& problem);
     double now() const;
     void enter(Phase phase);

@@ -141,26 +141,8 @@ std::string ControlSession::call(std::string_view spec, std::string_view argText
 }
 
 std::string ControlSession::click(std::string_view path) {
-    World& world = runner_.world();
-    GameObject& target = object(path);
-    if (!target.activeInHierarchy()) throw CommandError(world.pathOf(target) + " is not active");
-    std::optional<Rect> rect = UiLayout::rectOf(target);
-    if (!rect) throw CommandError(world.pathOf(target) + " is not on a canvas");
-    Vec2 at = rect->center();
-    GameObject* hit = UiLayout::hit(world, at);
-    // Refuse before pressing: an error answer must leave the game untouched, also the button on top.
-    Button* reached = nullptr;
-    for (GameObject* o = hit; o && !reached; o = o->parent()) reached = o->getComponent<Button>();
-    if (reached && &reached->gameObject() != &target && hit != &target)
-        throw CommandError(world.pathOf(target) + " is covered: the click went to " +
-                           world.pathOf(reached->gameObject()));
-    if (Button* b = target.getComponent<Button>(); b && !b->interactable)
-        throw CommandError(world.pathOf(target) + " is not interactable");
-    runner_.pointer().press(world, at);
-    Button* clicked = runner_.pointer().release(world, at);
-    if (!clicked)
-        throw CommandError("the pointer at " + world.pathOf(target) + " hit " +
-                           (hit ? world.pathOf(*hit) : std::string("nothing")) + ", no button there");
+    std::string problem = runner_.click(object(path));
+    if (!problem.empty()) throw CommandError(problem);
     return ok();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // Runs a world without window, GPU or audio device, one fixed-length frame at a time.
+#include <string>
+
 #include "platform/core/World.h"
 #include "platform/ui/UiLayout.h"
 
@@ -18,6 +20,12 @@ public:
     float frameTime() const { return frameTime_; }
     World& world() { return world_; }
     PointerInput& pointer() { return pointer_; }
+
+    // Presses and releases the pointer at the centre of `target`'s rectangle, as a finger would;
+    // the one click path of the control protocol and the bot. Refuses before pressing, leaving
+    // the game untouched, when the target is inactive, off the canvas, covered by another button
+    // or not interactable. Returns the problem for the user, empty when a button took the click.
+    std::string click(GameObject& target);
 
 private:
     World& world_;
