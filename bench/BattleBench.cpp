@@ -1,6 +1,6 @@
 // A battle of N heroes against N enemies, headless, from the combat fixture templates: CPU time
 // per frame and per unit, split into physics, every-frame steps (the units) and animation, and
-// heap allocations per frame once the fight runs.
+// heap allocations per frame once the fight runs (its draw list built every frame included).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +16,10 @@
 #include "main/GameHost.h"
 #include "platform/core/TypeBuilder.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/DefaultSprites.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/SpriteAtlas.h"
 
 namespace {
 long allocations = 0;
@@ -119,14 +123,24 @@ void runBattle(benchmark::State& state, size_t strollEvery) {
     if (strollEvery) battle.stroll(strollEvery);  // sizes the home list before allocations are counted
     qb::PhaseTimes phases;
     world.setPhaseTimes(&phases);
-    long allocationsBefore = allocations;
     double seconds = 0;
     long frames = 0;
+    // The draw list is built every frame, untimed, so its allocations count with the frame's.
+    qb::SpriteAtlas atlas;
+    qb::DefaultSprites::addTo(atlas);
+    qb::SceneRenderer renderer(atlas);
+    qb::DrawList list;
+    renderer.build(world, list);
+    long allocationsBefore = allocations;
     for (auto _ : state) {
         if (strollEvery) battle.stroll(strollEvery);  // untimed: stands in for the units' own steering
         auto start = std::chrono::steady_clock::now();
-        battle.runner.frame();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        world.update(battle.runner.frameTime());
+        auto rendered = std::chrono::steady_clock::now();
+        renderer.build(world, list);
+        auto end = std::chrono::steady_clock::now();
+        world.endFrame();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - end + rendered - start).count();
         ++frames;
     }
     world.setPhaseTimes(nullptr);

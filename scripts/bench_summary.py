@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Prints the benchmark figures side by side from the results folder scripts/bench fills."""
+import json
+import os
+import re
+import statistics
+import sys
+
+folder = sys.argv[1]
+
+
+def medians(file):
+    path = os.path.join(folder, file)
+    if not os.path.exists(path):
+        return {}
+    with open(path) as f:
+        runs = json.load(f)["benchmarks"]
+    out = {}
+    for r in runs:
+        if r.get("aggregate_name") == "median":
+            out[r["run_name"].split("/iterations")[0]] = r
+    return out
+
+
+battle = medians("bench_battlebench.json")
+print("== summary (medians)")
+print(f"{'variant':<10} {'N':>5} {'frame_ms':>9} {'unit_ns':>8} {'physics_ms':>10} {'allocs/frame':>12}")
+variants = [("standing", "BM_Battle"), ("moving", "BM_BattleMoving"), ("strolling", "BM_BattleStrolling")]
+for label, name in variants:
+    for n in (100, 5000):
+        r = battle.get(f"{name}/{n}")
+        if r:
+            print(f"{label:<10} {n:>5} {r['frame_ms']:>9.3f} {r['unit_ns']:>8.0f} {r['physics_ms']:>10.3f} "
+                  f"{r['allocs_per_frame']:>12.2f}")
+for label, name in variants:
+    small, large = battle.get(f"{name}/100"), battle.get(f"{name}/5000")
+    if small and large:
+        print(f"{label}: ns per unit at N=5000 / N=100 = {large['unit_ns'] / small['unit_ns']:.2f}")
+
+pairs = []
+first = os.path.join(folder, "first_frame.txt")
+if os.path.exists(first):
+    for line in open(first):
+        parts = line.split()
+        if len(parts) == 2:
+            pairs.append((float(parts[0]), float(parts[1])))
+if pairs:
+    empty = statistics.median(p[0] for p in pairs)
+    game = statistics.median(p[1] for p in pairs)
+    print(f"first frame: game {game:.0f} ms, empty window {empty:.0f} ms (medians of {len(pairs)}), "
+          f"ratio {game / empty:.2f}")
+else:
+    print("first frame: not measured (needs the desktop build and a display or xvfb-run)")
+
+auto = os.path.join(folder, "autoplay.txt")
+if os.path.exists(auto):
+    m = re.search(r"game_seconds_per_cpu_second=(\d+)", open(auto).read())
+    if m:
+        print(f"autoplay: {m.group(1)} game seconds per CPU second")

@@ -1,0 +1,102 @@
+// A running fight allocates nothing once its spawn pools have warmed up: twenty fighters a side
+// from the combat fixtures shooting at each other (projectiles, floating texts, impacts), the draw
+// list built every frame, heap allocations counted by a replaced global operator new.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <vector>
+
+#include "backends/headless/HeadlessRunner.h"
+#include "battle/PlayerManager.h"
+#include "core/GameManager.h"
+#include "main/GameHost.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/render/DefaultSprites.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/SpriteAtlas.h"
+
+namespace {
+long allocations = 0;
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++allocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+// The fixture's floating text stays; the game's rises for a second and is destroyed.
+class LeaveAfterASecond : public qb::Component {
+    QB_COMPONENT(LeaveAfterASecond)
+public:
+    static void describe(qb::TypeBuilder<LeaveAfterASecond>&) {}
+    void onStart() override { world().destroy(gameObject(), 1.0f); }
+};
+
+TEST(FightAllocations, NoneInAFightOnceItsPoolsHaveWarmedUp) {
+    const std::filesystem::path assets = std::filesystem::path(QB_TEST_SCENES_DIR) / "combat_assets";
+    qb::GameHost host(qb::HostConfig{assets, {}, 7, false, nullptr});
+    qb::HeadlessRunner runner(host.world(), 1.0f / 60.0f);
+    host.startFile(assets / "scenes" / "battle.json");
+    runner.frame();
+    qb::World& world = host.world();
+    GameManager& game = *GameManager::instane;
+    game.gameState = StatusGame::play;
+    ASSERT_TRUE(game.damageShow);
+    game.damageShow->addComponent<LeaveAfterASecond>();
+
+    std::vector<PlayerManager*> heroes, enemies;
+    for (int i = 0; i < 20; ++i) {
+        const float x = 3.0f * static_cast<float>(i);
+        heroes.push_back(world.spawn(world.templateNamed("templates/hero_fighter.json"), {x, 0, 0}, qb::Quat::identity())
+                             .getComponent<PlayerManager>());
+        enemies.push_back(world.spawn(world.templateNamed("templates/enemy_fighter.json"), {x, 0, 6}, qb::Quat::identity())
+                              .getComponent<PlayerManager>());
+    }
+    runner.frame();
+    for (int i = 0; i < 20; ++i) {
+        for (PlayerManager* u : {heroes[i], enemies[i]}) u->maxHealth = u->nowHealth = 1000000;  // nobody dies
+        heroes[i]->SetAttack(enemies[i]);
+        enemies[i]->SetAttack(heroes[i]);
+    }
+
+    qb::SpriteAtlas atlas;
+    qb::DefaultSprites::addTo(atlas);
+    qb::SceneRenderer renderer(atlas);
+    qb::DrawList list;
+    auto frame = [&] {
+        world.update(runner.frameTime());
+        renderer.build(world, list);
+        world.endFrame();
+    };
+    for (int i = 0; i < 300; ++i) frame();  // the lines meet; shots, texts and impacts come and go
+
+    const int hitBefore = heroes[0]->nowHealth;
+    const long before = allocations;
+    for (int i = 0; i < 300; ++i) frame();
+    const long made = allocations - before;
+    EXPECT_LT(heroes[0]->nowHealth, hitBefore) << "the fight goes on while counted";
+    EXPECT_EQ(made, 0) << made << " heap allocations in 300 frames of a running fight";
+}
+
+}  // namespace
