@@ -63,7 +63,7 @@ void keepRangesFromPairingAmongThemselves(qb::World& world) {
 // Pairs of a hero and an enemy 6 apart, facing each other, on a grid of columns 3 apart.
 struct Battle {
     explicit Battle(int n)
-        : host(qb::HostConfig{QB_COMBAT_ASSETS, {}, 42, false, nullptr}), runner(host.world(), 1.0f / 60.0f) {
+        : host(quillbrook::HostConfig{QB_COMBAT_ASSETS, {}, 42, false, nullptr}), runner(host.world(), 1.0f / 60.0f) {
         host.startFile(std::string(QB_COMBAT_ASSETS) + "/scenes/battle.json");
         qb::World& world = host.world();
         keepRangesFromPairingAmongThemselves(world);
@@ -108,7 +108,7 @@ struct Battle {
         clock += 1.0f / 60.0f;
     }
 
-    qb::GameHost host;
+    quillbrook::GameHost host;
     qb::HeadlessRunner runner;
     std::vector<PlayerManager*> heroes, enemies;
     std::vector<qb::Vec3> home;

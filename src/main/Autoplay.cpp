@@ -11,7 +11,9 @@
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
 
-namespace qb {
+namespace quillbrook {
+
+using namespace qb;
 
 namespace {
 
@@ -172,4 +174,4 @@ bool Autoplay::stepResult(std::string& problem) {
     return true;
 }
 
-}  // namespace qb
+}  // namespace quillbrook

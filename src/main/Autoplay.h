@@ -9,11 +9,12 @@
 #include "backends/headless/HeadlessRunner.h"
 #include "platform/random/Random.h"
 
-namespace qb {
+// The game's own composition lives beside the engine, not in its namespace.
+namespace quillbrook {
 
 class Autoplay {
 public:
-    Autoplay(HeadlessRunner& runner, std::ostream& out, uint64_t seed);
+    Autoplay(qb::HeadlessRunner& runner, std::ostream& out, uint64_t seed);
 
     // Plays until `levels` levels are finished (negative: until the process is stopped).
     // Returns 0, or 1 with a message on `errors` when the game stops making progress.
@@ -41,9 +42,9 @@ private:
     double now() const;
     void enter(Phase phase);
 
-    HeadlessRunner& runner_;
+    qb::HeadlessRunner& runner_;
     std::ostream& out_;
-    Random random_;
+    qb::Random random_;
     Phase phase_ = Phase::menu;
     double phaseStarted_ = 0;
     long finished_ = 0;
@@ -57,4 +58,4 @@ private:
     int tapAtPercent_ = 0;
 };
 
-}  // namespace qb
+}  // namespace quillbrook

@@ -114,7 +114,7 @@ std::unique_ptr<AudioDevice> openAudio(std::vector<std::string>& logLines) {
 
 }  // namespace
 
-int runDesktop(const Options& options, HostConfig config) {
+int runDesktop(const Options& options, quillbrook::HostConfig config) {
     std::vector<ScriptStep> steps;
     if (!options.script.empty()) {
         std::string error;
@@ -154,7 +154,7 @@ int runDesktop(const Options& options, HostConfig config) {
     }
 
     config.audio = audio.get();
-    GameHost host(std::move(config));
+    quillbrook::GameHost host(std::move(config));
     for (const std::string& line : audioLog) host.log().print(line);
     host.log().print("render: " + window->glVersion());
 

@@ -6,6 +6,6 @@
 namespace qb {
 
 // Runs until the window closes (or the screenshot / script is done); gives the exit status.
-int runDesktop(const Options& options, HostConfig config);
+int runDesktop(const Options& options, quillbrook::HostConfig config);
 
 }  // namespace qb

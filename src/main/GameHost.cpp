@@ -16,7 +16,9 @@
 #include "platform/store/FileStoreMedium.h"
 #include "platform/store/MemoryStoreMedium.h"
 
-namespace qb {
+namespace quillbrook {
+
+using namespace qb;
 
 std::filesystem::path GameHost::defaultAssets() {
     if (const char* env = std::getenv("QUILLBROOK_ASSETS"); env && *env) return env;
@@ -77,4 +79,4 @@ void GameHost::start(std::string_view scene) { world_->loadSceneNow(scene); }
 
 void GameHost::startFile(const std::filesystem::path& sceneFile) { loader_->loadSceneFile(*world_, sceneFile); }
 
-}  // namespace qb
+}  // namespace quillbrook

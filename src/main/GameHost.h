@@ -13,14 +13,15 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/SettingsStore.h"
 
-namespace qb {
+// The game's own composition lives beside the engine, not in its namespace.
+namespace quillbrook {
 
 struct HostConfig {
     std::filesystem::path assets;
     std::filesystem::path dataDir;  // empty: the settings live in memory only
     uint64_t seed = 1;
     bool echoLog = false;
-    std::unique_ptr<AudioDevice> audio;  // null: a recording device (headless)
+    std::unique_ptr<qb::AudioDevice> audio;  // null: a recording device (headless)
 };
 
 class GameHost {
@@ -33,11 +34,11 @@ public:
     void start(std::string_view scene);
     void startFile(const std::filesystem::path& sceneFile);
 
-    World& world() { return *world_; }
-    Log& log() { return log_; }
-    SettingsStore& store() { return *store_; }
-    SceneLoader& loader() { return *loader_; }
-    AudioDevice& audio() { return *audio_; }
+    qb::World& world() { return *world_; }
+    qb::Log& log() { return log_; }
+    qb::SettingsStore& store() { return *store_; }
+    qb::SceneLoader& loader() { return *loader_; }
+    qb::AudioDevice& audio() { return *audio_; }
     const std::filesystem::path& assets() const { return assets_; }
 
     // The assets folder: QUILLBROOK_ASSETS if set, else the one beside the executable (see
@@ -46,13 +47,13 @@ public:
 
 private:
     std::filesystem::path assets_;
-    Log log_;
-    std::unique_ptr<SettingsStore> store_;
-    TypeRegistry types_;
-    std::unique_ptr<SceneLoader> loader_;
-    std::unique_ptr<AudioDevice> audio_;
-    std::unique_ptr<AudioLibrary> sounds_;
-    std::unique_ptr<World> world_;
+    qb::Log log_;
+    std::unique_ptr<qb::SettingsStore> store_;
+    qb::TypeRegistry types_;
+    std::unique_ptr<qb::SceneLoader> loader_;
+    std::unique_ptr<qb::AudioDevice> audio_;
+    std::unique_ptr<qb::AudioLibrary> sounds_;
+    std::unique_ptr<qb::World> world_;
 };
 
-}  // namespace qb
+}  // namespace quillbrook

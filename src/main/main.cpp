@@ -19,7 +19,7 @@
 
 namespace {
 
-int runHeadless(qb::GameHost& host, const qb::Options& options) {
+int runHeadless(quillbrook::GameHost& host, const qb::Options& options) {
     qb::HeadlessRunner runner(host.world(), options.frameTime);
     if (options.control) {
         qb::ControlSession session(runner, host.store(), host.log());
@@ -33,7 +33,7 @@ int runHeadless(qb::GameHost& host, const qb::Options& options) {
         return 0;
     }
     if (options.autoplay) {
-        qb::Autoplay bot(runner, std::cout, options.seed);
+        quillbrook::Autoplay bot(runner, std::cout, options.seed);
         int status = bot.run(options.levels, std::cerr);
         if (options.stats) {
             const qb::FrameTime& time = host.world().time();
@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        qb::HostConfig config;
-        config.assets = qb::GameHost::defaultAssets();
+        quillbrook::HostConfig config;
+        config.assets = quillbrook::GameHost::defaultAssets();
         // The bot plays on a profile in memory unless told where to keep one, so that a run repeats
         // exactly and never touches the player's own progress.
         if (!options->dataDir.empty())
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
 #ifdef QB_HAVE_DESKTOP
         if (!options->headless) return qb::runDesktop(*options, std::move(config));
 #endif
-        qb::GameHost host(std::move(config));
+        quillbrook::GameHost host(std::move(config));
         if (options->scene.empty()) host.start("Boot");
         else host.startFile(options->scene);
         return runHeadless(host, *options);

@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 const fs::path kAssets = fs::path(QB_TEST_SCENES_DIR) / "host";
 
-HostConfig config(fs::path dataDir = {}) { return HostConfig{kAssets, std::move(dataDir), 1, false, nullptr}; }
+quillbrook::HostConfig config(fs::path dataDir = {}) {
+    return quillbrook::HostConfig{kAssets, std::move(dataDir), 1, false, nullptr};
+}
 
 std::vector<bool> pauses;
 
@@ -32,7 +34,7 @@ TEST(GameHostTest, ADataFolderIsCreatedAndHoldsTheLog) {
     test::TempFolder temp;
     fs::path data = temp.path() / "new" / "profile";
     {
-        GameHost host(config(data));
+        quillbrook::GameHost host(config(data));
         host.store().setInt("coins", 5);
         host.log().print("hello");
     }
@@ -45,7 +47,7 @@ TEST(GameHostTest, AnUnusableDataFolderIsRefusedWithAMessageForTheUser) {
     std::ofstream(temp.path() / "a-file") << "not a folder";
     for (const fs::path& bad : {temp.path() / "a-file", temp.path() / "a-file" / "below"}) {
         try {
-            GameHost host(config(bad));
+            quillbrook::GameHost host(config(bad));
             FAIL() << bad << " accepted";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(bad.string()), std::string::npos) << e.what();
@@ -58,7 +60,7 @@ TEST(GameHostTest, WithoutADataFolderNothingIsWritten) {
     fs::path cwd = fs::current_path();
     fs::current_path(temp.path());
     {
-        GameHost host(config());
+        quillbrook::GameHost host(config());
         host.store().setInt("coins", 5);
         host.store().save();
     }
@@ -67,7 +69,7 @@ TEST(GameHostTest, WithoutADataFolderNothingIsWritten) {
 }
 
 TEST(GameHostTest, ARequestedSceneReplacesTheRunningOneAtTheEndOfTheFrame) {
-    GameHost host(config());
+    quillbrook::GameHost host(config());
     host.start("First");
     World& world = host.world();
     ObjectRef inside = world.findPath("/First/Inside");
@@ -83,7 +85,7 @@ TEST(GameHostTest, ARequestedSceneReplacesTheRunningOneAtTheEndOfTheFrame) {
 
 TEST(GameHostTest, PauseAndResumeReachEveryComponent) {
     pauses.clear();
-    GameHost host(config());
+    quillbrook::GameHost host(config());
     host.start("First");
     World& world = host.world();
     world.findPath("/First")->addComponent<PauseProbe>();

@@ -55,9 +55,9 @@ TEST(AutoDestroy, TheEarlierOfTwoStartsWins) {
 
 // The kill and damage numbers are spawned by the thousand in a long run; each copy must go.
 TEST(FloatingText, RemovesItselfAfterItsRise) {
-    qb::HostConfig config;
+    quillbrook::HostConfig config;
     config.assets = QB_ASSETS_DIR;
-    qb::GameHost host(std::move(config));
+    quillbrook::GameHost host(std::move(config));
     qb::World& world = host.world();
     qb::HeadlessRunner runner(world, 0.125f);
     const qb::GameObject& original = world.templateNamed("templates/fx_text.json");

@@ -27,7 +27,7 @@ class FixtureGame {
 public:
     explicit FixtureGame(FixtureOptions options = {})
         : options_(options),
-          host_(HostConfig{QB_TEST_SCENES_DIR, options.dataDir, options.seed, false, nullptr}),
+          host_(quillbrook::HostConfig{QB_TEST_SCENES_DIR, options.dataDir, options.seed, false, nullptr}),
           runner_(host_.world(), options.frameTime),
           session_(runner_, host_.store(), host_.log()) {}
 
@@ -45,7 +45,7 @@ public:
 
     World& world() { return host_.world(); }
     SettingsStore& store() { return host_.store(); }
-    GameHost& host() { return host_; }
+    quillbrook::GameHost& host() { return host_; }
     HeadlessRunner& runner() { return runner_; }
     GameManager& game() { return *GameManager::instane; }
     PlayerManager& hero(size_t i) { return *game().myPlayers.at(i); }
@@ -64,7 +64,7 @@ public:
 
 private:
     FixtureOptions options_;
-    GameHost host_;
+    quillbrook::GameHost host_;
     HeadlessRunner runner_;
     ControlSession session_;
 };

@@ -22,7 +22,7 @@ class FirstCommand : public testing::TestWithParam<StartCase> {};
 TEST_P(FirstCommand, SeesTheGameSceneAfterItsStartSteps) {
     const StartCase& c = GetParam();
     test::TempFolder folder;
-    GameHost host(HostConfig{QB_ASSETS_DIR, folder.path(), 1, false, nullptr});
+    quillbrook::GameHost host(quillbrook::HostConfig{QB_ASSETS_DIR, folder.path(), 1, false, nullptr});
     host.start("Boot");
     HeadlessRunner runner(host.world(), 1.0f / 60.0f);
     ControlSession session(runner, host.store(), host.log());

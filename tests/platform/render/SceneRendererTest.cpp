@@ -18,7 +18,7 @@ namespace {
 
 class SceneRendererTest : public ::testing::Test {
 protected:
-    SceneRendererTest() : host_(HostConfig{QB_TEST_SCENES_DIR, {}, 1, false, nullptr}), renderer_(atlas_) {
+    SceneRendererTest() : host_(quillbrook::HostConfig{QB_TEST_SCENES_DIR, {}, 1, false, nullptr}), renderer_(atlas_) {
         DefaultSprites::addTo(atlas_);
         host_.startFile(std::filesystem::path(QB_TEST_SCENES_DIR) / "screen" / "render.json");
         host_.world().frame(1.0f / 60.0f);
@@ -44,7 +44,7 @@ protected:
         return out;
     }
 
-    GameHost host_;
+    quillbrook::GameHost host_;
     SpriteAtlas atlas_;
     SceneRenderer renderer_;
     DrawList list_;

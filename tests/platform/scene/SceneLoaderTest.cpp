@@ -18,13 +18,13 @@ std::string scene(const std::string& broken) {
     return R"({"objects": [{"name": "Good", "components": [{"type": "GameManager"}]}, )" + broken + "]}";
 }
 
-qb::HostConfig config() {
-    qb::HostConfig c;
+quillbrook::HostConfig config() {
+    quillbrook::HostConfig c;
     c.assets = QB_TEST_SCENES_DIR;
     return c;
 }
 
-std::string loadError(qb::GameHost& host, const std::string& text) {
+std::string loadError(quillbrook::GameHost& host, const std::string& text) {
     try {
         host.loader().loadSceneText(host.world(), text, "scenes/bad.json");
     } catch (const qb::SceneError& e) {
@@ -57,7 +57,7 @@ TEST(SceneLoader, RejectsABadDocumentNamingFileObjectAndField) {
     };
     for (const BadScene& c : cases) {
         SCOPED_TRACE(c.name);
-        qb::GameHost host(config());
+        quillbrook::GameHost host(config());
         std::string text = std::string(c.name) == "malformed JSON" ? c.text : scene(c.text);
         std::string message = loadError(host, text);
         ASSERT_FALSE(message.empty()) << "accepted";
@@ -70,7 +70,7 @@ TEST(SceneLoader, RejectsABadDocumentNamingFileObjectAndField) {
 }
 
 TEST(SceneLoader, ABrokenTemplateStaysRejected) {
-    qb::GameHost host(config());
+    quillbrook::GameHost host(config());
     std::string text =
         scene(R"({"name": "A", "components": [{"type": "TerrainManager", "preTowers": ["templates/broken_field.json"]}]})");
     EXPECT_FALSE(loadError(host, text).empty());
@@ -78,7 +78,7 @@ TEST(SceneLoader, ABrokenTemplateStaysRejected) {
 }
 
 TEST(SceneLoader, LoadsTheFixtureGameScene) {
-    qb::GameHost host(config());
+    quillbrook::GameHost host(config());
     host.startFile(QB_TEST_SCENES_DIR "/game.json");
     EXPECT_NE(GameManager::instane, nullptr);
     EXPECT_NE(host.world().findPath("/Canvas/FormMenu/ButStart"), nullptr);
