@@ -55,7 +55,7 @@ public:
 
 TEST(FightAllocations, NoneInAFightOnceItsPoolsHaveWarmedUp) {
     const std::filesystem::path assets = std::filesystem::path(QB_TEST_SCENES_DIR) / "combat_assets";
-    qb::GameHost host(qb::HostConfig{assets, {}, 7, false, nullptr});
+    quillbrook::GameHost host(quillbrook::HostConfig{assets, {}, 7, false, nullptr});
     qb::HeadlessRunner runner(host.world(), 1.0f / 60.0f);
     host.startFile(assets / "scenes" / "battle.json");
     runner.frame();
