@@ -73,14 +73,27 @@ void Animator::checkLoaded() {
     } catch (const std::exception& e) {
         throw FieldError(std::string("controller: ") + e.what());
     }
+    WorldResolver resolver(world());
     for (const AnimationClip& clip : loaded->clips())
         for (const AnimationClip::Event& e : clip.events()) {
             size_t arity = e.argument.empty() ? 0 : 1;
             bool found = false;
-            for (const auto& c : gameObject().components()) found |= c->typeInfo().findMethod(e.method, arity) != nullptr;
+            for (const auto& c : gameObject().components()) {
+                const MethodInfo* method = c->typeInfo().findMethod(e.method, arity);
+                if (!method) continue;
+                found = true;
+                // The argument is read now, not when the event fires mid-level.
+                try {
+                    std::string argument[1] = {e.argument};
+                    method->checkArguments(std::span<const std::string>(argument, arity), resolver);
+                } catch (const FieldError& error) {
+                    throw FieldError("controller: " + controller.name + ": clip '" + clip.name() + "': event '" +
+                                     e.method + "' argument '" + e.argument + "': " + error.what());
+                }
+            }
             if (!found)
-                throw FieldError("controller: clip '" + clip.name() + "' calls Method '" + e.method +
-                                 "', not found on the components of this object");
+                throw FieldError("controller: " + controller.name + ": clip '" + clip.name() + "' calls Method '" +
+                                 e.method + "', not found on the components of this object");
         }
 }
 

@@ -42,6 +42,8 @@ float parseFloat(std::string_view text);
 int32_t parseInt(std::string_view text);
 uint32_t parseBits(std::string_view text);
 uint32_t jsonBits(const nlohmann::json& value);
+// A JSON whole number that fits in 32 bits.
+int32_t jsonInt(const nlohmann::json& value);
 bool parseBool(std::string_view text);
 float jsonFloat(const nlohmann::json& value);
 std::vector<float> jsonFloats(const nlohmann::json& value, size_t count);
@@ -76,8 +78,7 @@ struct FieldCodec<int32_t> {
     static constexpr const char* typeName = "int";
     static constexpr bool hasRefs = false;
     static void load(int32_t& v, const nlohmann::json& j, Resolver&) {
-        if (!j.is_number_integer()) throw FieldError("expected a whole number");
-        v = j.get<int32_t>();
+        v = codec::jsonInt(j);
     }
     static std::string print(const int32_t& v, const Resolver&) { return std::to_string(v); }
     static void parse(int32_t& v, std::string_view t, Resolver&) { v = codec::parseInt(t); }
@@ -137,9 +138,10 @@ struct FieldCodec<LayerMask> {
         if (!j.is_array()) throw FieldError("expected a list of layer numbers");
         v.bits = 0;
         for (const auto& layer : j) {
-            if (!layer.is_number_integer() || layer.get<int>() < 0 || layer.get<int>() > 31)
+            if (!layer.is_number_integer() || layer.get<int64_t>() < 0 || layer.get<int64_t>() > 31 ||
+                (layer.is_number_unsigned() && layer.get<uint64_t>() > 31))
                 throw FieldError("layer numbers go from 0 to 31");
-            v.bits |= 1u << layer.get<int>();
+            v.bits |= 1u << layer.get<int64_t>();
         }
     }
     static std::string print(const LayerMask& v, const Resolver&) { return std::to_string(v.bits); }
@@ -226,7 +228,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr bool hasRefs = false;
     static void load(E& v, const nlohmann::json& j, Resolver&) {
         if (!j.is_number_integer()) throw FieldError("expected the enumeration's number");
-        v = static_cast<E>(j.get<int>());
+        v = static_cast<E>(codec::jsonInt(j));
     }
     static std::string print(const E& v, const Resolver&) { return std::to_string(static_cast<int>(v)); }
     static void parse(E& v, std::string_view t, Resolver&) { v = static_cast<E>(codec::parseInt(t)); }

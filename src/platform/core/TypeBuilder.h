@@ -72,6 +72,10 @@ public:
                 return FieldCodec<std::decay_t<Result>>::print(r, resolver);
             }
         };
+        info.checkArguments = [](std::span<const std::string> text, Resolver& resolver) {
+            if (text.size() != Traits::arity) throw FieldError("wrong number of arguments");
+            (void)detail::parseArgs<Args>(text, resolver, std::make_index_sequence<Traits::arity>{});
+        };
         info_.methods.push_back(std::move(info));
         return *this;
     }

@@ -66,6 +66,9 @@ struct MethodInfo {
     // Calls the method with arguments in text form; returns the printed result, if any.
     std::function<std::optional<std::string>(Component& self, std::span<const std::string> args, Resolver& resolver)>
         call;
+    // Reads the arguments as `call` would, without calling; throws FieldError for a bad one, so data
+    // that names the call (an animation event) is checked when it loads.
+    std::function<void(std::span<const std::string> args, Resolver& resolver)> checkArguments;
 };
 
 // Which engine hooks a component type overrides, so the world only visits those.

@@ -45,6 +45,9 @@ public:
         t.inherit<Volume>();
         t.field("radius", &SphereVolume::radius);
     }
+    void checkLoaded() override {
+        if (!(radius >= 0)) throw FieldError("radius: must not be negative");
+    }
     VolumeDesc describeShape() const override;
 };
 
@@ -55,6 +58,9 @@ public:
     static void describe(TypeBuilder<BoxVolume>& t) {
         t.inherit<Volume>();
         t.field("size", &BoxVolume::size);
+    }
+    void checkLoaded() override {
+        if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) throw FieldError("size: must not be negative");
     }
     VolumeDesc describeShape() const override;
 };
@@ -68,6 +74,10 @@ public:
         t.inherit<Volume>();
         t.field("radius", &CapsuleVolume::radius);
         t.field("height", &CapsuleVolume::height);
+    }
+    void checkLoaded() override {
+        if (!(radius >= 0)) throw FieldError("radius: must not be negative");
+        if (!(height >= 0)) throw FieldError("height: must not be negative");
     }
     VolumeDesc describeShape() const override;
 };

@@ -16,17 +16,44 @@ namespace {
 
 using nlohmann::json;
 
+// Deeper structure is a mistake or an attack, and would exhaust the stack of the recursive readers.
+constexpr std::size_t kMaxObjectDepth = 64;
+constexpr std::size_t kMaxValueDepth = 128;
+
+// Nesting depth of a JSON value, measured without recursion.
+std::size_t depthOf(const json& root) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const json*, std::size_t>> stack{{&root, 1}};
+    while (!stack.empty()) {
+        auto [value, depth] = stack.back();
+        stack.pop_back();
+        deepest = std::max(deepest, depth);
+        if (depth > kMaxValueDepth) break;
+        if (value->is_structured())
+            for (const json& child : *value) stack.emplace_back(&child, depth + 1);
+    }
+    return deepest;
+}
+
+void checkDepth(const json& doc, const std::string& source) {
+    if (depthOf(doc) > kMaxValueDepth)
+        throw SceneError(source + ": structure nested deeper than " + std::to_string(kMaxValueDepth) + " levels");
+}
+
 // One file being read: builds the object tree first, then sets every field, so references may
 // point forwards.
 class FileReader : public Resolver {
 public:
     FileReader(World& world, std::string source) : world_(world), source_(std::move(source)) {}
 
-    GameObject& build(const json& node, GameObject* parent, bool asTemplate, const std::string& templateName) {
+    GameObject& build(const json& node, GameObject* parent, bool asTemplate, const std::string& templateName,
+                      std::size_t depth = 1) {
         if (!node.is_object()) fail(pathFor(parent, "?"), "", "an object must be a JSON object");
-        std::string name = node.value("name", std::string());
-        if (!node.contains("name") || !node.at("name").is_string() || name.empty())
+        if (depth > kMaxObjectDepth)
+            fail(pathFor(parent, "?"), "children", "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        if (!node.contains("name") || !node.at("name").is_string() || node.at("name").get<std::string>().empty())
             fail(pathFor(parent, "?"), "name", "every object needs a non-empty name");
+        std::string name = node.at("name").get<std::string>();
         if (name.find('/') != std::string::npos) fail(pathFor(parent, name), "name", "names cannot contain '/'");
         GameObject& object = asTemplate && !parent ? world_.createTemplateRoot(name, templateName)
                                                    : world_.createDormant(name, parent);
@@ -37,21 +64,33 @@ public:
         for (auto it = node.begin(); it != node.end(); ++it)
             if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
                 fail(path, it.key(), "unknown object property");
-        try {
-            if (node.contains("active")) object.setActive(node.at("active").get<bool>());
-            if (node.contains("tag")) object.setTag(node.at("tag").get<std::string>());
-            if (node.contains("layer")) {
-                int layer = node.at("layer").get<int>();
-                if (layer < 0 || layer > 31) fail(path, "layer", "layers go from 0 to 31");
-                object.setLayer(layer);
+        if (node.contains("active")) {
+            if (!node.at("active").is_boolean()) fail(path, "active", "expected true or false");
+            object.setActive(node.at("active").get<bool>());
+        }
+        if (node.contains("tag")) {
+            if (!node.at("tag").is_string()) fail(path, "tag", "expected a string");
+            object.setTag(node.at("tag").get<std::string>());
+        }
+        if (node.contains("layer")) {
+            // Checked as a JSON whole number first: a real such as 3e38 has no int value.
+            const json& layer = node.at("layer");
+            bool inRange = layer.is_number_integer() && layer.get<int64_t>() >= 0 && layer.get<int64_t>() <= 31 &&
+                           !(layer.is_number_unsigned() && layer.get<uint64_t>() > 31);
+            if (!inRange) fail(path, "layer", "layers are whole numbers from 0 to 31");
+            object.setLayer(static_cast<int>(layer.get<int64_t>()));
+        }
+        for (const char* key : {"position", "rotation", "scale"}) {
+            if (!node.contains(key)) continue;
+            Vec3 v{};
+            try {
+                v = vec3(node.at(key));
+            } catch (const FieldError& e) {
+                fail(path, key, e.what());
             }
-            if (node.contains("position")) object.setLocalPosition(vec3(node.at("position")));
-            if (node.contains("rotation")) object.setLocalRotation(Quat::euler(vec3(node.at("rotation"))));
-            if (node.contains("scale")) object.setLocalScale(vec3(node.at("scale")));
-        } catch (const json::exception& e) {
-            fail(path, "", std::string("bad object property: ") + e.what());
-        } catch (const FieldError& e) {
-            fail(path, "", e.what());
+            if (key[0] == 'p') object.setLocalPosition(v);
+            else if (key[0] == 'r') object.setLocalRotation(Quat::euler(v));
+            else object.setLocalScale(v);
         }
         if (node.contains("components")) {
             const json& list = node.at("components");
@@ -71,7 +110,7 @@ public:
         if (node.contains("children")) {
             const json& list = node.at("children");
             if (!list.is_array()) fail(path, "children", "expected a list");
-            for (const json& child : list) build(child, &object, asTemplate, templateName);
+            for (const json& child : list) build(child, &object, asTemplate, templateName, depth + 1);
         }
         return object;
     }
@@ -103,6 +142,12 @@ public:
             try {
                 p.component->checkLoaded();
             } catch (const FieldError& e) {
+                // "field: problem" names the field the problem is in.
+                std::string_view message = e.what();
+                std::size_t colon = message.find(": ");
+                std::string_view field = colon == std::string_view::npos ? "" : message.substr(0, colon);
+                if (!field.empty() && p.component->typeInfo().findField(field))
+                    fail(p.path, p.where + "." + std::string(field), std::string(message.substr(colon + 2)));
                 fail(p.path, p.where, e.what());
             } catch (const std::exception& e) {
                 fail(p.path, p.where, e.what());
@@ -131,9 +176,20 @@ public:
     }
 
     GameObject* resolveTemplate(std::string_view name) override {
-        if (codec::isTemplateFile(name)) return &world_.templateNamed(name);
-        return resolveObject(name);
+        if (codec::isTemplateFile(name)) {
+            // A template whose copies spawn copies of itself (its projectile is itself, or a chain
+            // of templates leads back to it) would spawn without end.
+            if (std::find(loading_.begin(), loading_.end(), std::string(name)) != loading_.end())
+                throw FieldError("template '" + std::string(name) + "' refers to itself (through " + chain(name) + ")");
+            return &world_.templateNamed(name);
+        }
+        GameObject* found = resolveObject(name);
+        // A copy of an object that holds the field, or of one above it, would hold it again.
+        for (GameObject* o = current_; o; o = o->parent())
+            if (o == found) throw FieldError("template '" + std::string(name) + "' contains the object that refers to it");
+        return found;
     }
+    void setLoadingChain(const std::vector<std::string>& loading) { loading_ = loading; }
 
     std::string pathOf(const GameObject* object) const override {
         auto it = paths_.find(object);
@@ -164,7 +220,15 @@ private:
         return {f[0], f[1], f[2]};
     }
 
+    std::string chain(std::string_view name) const {
+        std::string out;
+        auto from = std::find(loading_.begin(), loading_.end(), std::string(name));
+        for (auto it = from; it != loading_.end(); ++it) out += *it + " -> ";
+        return out + std::string(name);
+    }
+
     World& world_;
+    std::vector<std::string> loading_;
     std::string source_;
     std::vector<GameObject*> roots_;
     std::unordered_map<const GameObject*, std::string> paths_;
@@ -195,6 +259,7 @@ void SceneLoader::loadSceneText(World& world, std::string_view text, std::string
     }
     if (!doc.is_object() || !doc.contains("objects") || !doc.at("objects").is_array())
         throw SceneError(source + ": a scene is {\"objects\": [...]}");
+    checkDepth(doc, source);
     FileReader reader(world, source);
     std::vector<GameObject*> roots;
     try {
@@ -233,7 +298,14 @@ GameObject& SceneLoader::loadTemplate(World& world, std::string_view name) {
     if (source.find("..") != std::string::npos || (!source.empty() && source.front() == '/'))
         throw SceneError(source + ": template names are paths inside the assets folder");
     json doc = parseFile(assetsRoot_ / source, source);
+    checkDepth(doc, source);
     FileReader reader(world, source);
+    loading_.push_back(source);
+    reader.setLoadingChain(loading_);
+    struct PopOnExit {
+        std::vector<std::string>& stack;
+        ~PopOnExit() { stack.pop_back(); }
+    } pop{loading_};
     try {
         GameObject& root = reader.build(doc, nullptr, true, source);
         reader.addRoot(root);

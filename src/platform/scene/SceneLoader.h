@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -28,6 +29,8 @@ public:
 
 private:
     std::filesystem::path assetsRoot_;
+    // Templates being read, outermost first: one that refers back into this chain is refused.
+    std::vector<std::string> loading_;
 };
 
 }  // namespace qb

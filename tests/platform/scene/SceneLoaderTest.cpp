@@ -54,6 +54,45 @@ TEST(SceneLoader, RejectsABadDocumentNamingFileObjectAndField) {
         {"broken template",
          R"({"name": "A", "components": [{"type": "TerrainManager", "preTowers": ["templates/broken_field.json"]}]})",
          {"scenes/bad.json", "object /A", "components[0].preTowers", "templates/broken_field.json", "noSuchField"}},
+        {"layer below 0", R"({"name": "A", "layer": -1})", {"scenes/bad.json", "object /A", "field 'layer'", "0 to 31"}},
+        {"layer above 31", R"({"name": "A", "layer": 32})", {"scenes/bad.json", "object /A", "field 'layer'", "0 to 31"}},
+        {"layer too large for an int", R"({"name": "A", "layer": 3e38})", {"object /A", "field 'layer'"}},
+        {"layer far above 31", R"({"name": "A", "layer": 18446744073709551615})", {"object /A", "field 'layer'"}},
+        {"layer as a string", R"({"name": "A", "layer": "8"})", {"object /A", "field 'layer'"}},
+        {"active as a string", R"({"name": "A", "active": "yes"})", {"object /A", "field 'active'", "true or false"}},
+        {"tag as a number", R"({"name": "A", "tag": 5})", {"object /A", "field 'tag'"}},
+        {"null name", R"({"name": null})", {"scenes/bad.json", "non-empty name"}},
+        {"position as text", R"({"name": "A", "position": "0,0,0"})", {"object /A", "field 'position'"}},
+        {"position beyond a float", R"({"name": "A", "position": [1e39, 0, 0]})", {"object /A", "field 'position'", "out of range"}},
+        {"float field beyond a float", R"({"name": "A", "components": [{"type": "Image", "fillAmount": 1e300}]})",
+         {"object /A", "components[0].fillAmount", "out of range"}},
+        {"int field beyond 32 bits", R"({"name": "A", "components": [{"type": "PlayerManager", "maxHealth": 99999999999}]})",
+         {"object /A", "components[0].maxHealth", "out of range"}},
+        {"string where a number goes", R"({"name": "A", "components": [{"type": "PlayerManager", "speedMove": "fast"}]})",
+         {"object /A", "components[0].speedMove", "expected a number"}},
+        {"negative radius", R"({"name": "A", "components": [{"type": "SphereVolume", "radius": -1}]})",
+         {"object /A", "components[0].radius", "negative"}},
+        {"negative capsule height", R"({"name": "A", "components": [{"type": "CapsuleVolume", "height": -2}]})",
+         {"object /A", "components[0].height", "negative"}},
+        {"negative box size", R"({"name": "A", "components": [{"type": "BoxVolume", "size": [1, -1, 1]}]})",
+         {"object /A", "components[0].size", "negative"}},
+        {"children nested too deep", R"({"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A", "children": [{"name": "A"}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]})", {"scenes/bad.json", "deeper than"}},
+        {"binding argument nested too deep", R"({"name": "A", "components": [{"type": "Button", "onClick": {"target": "/Good", "method": "ButStartGame", "argument": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}}]})", {"scenes/bad.json", "deeper than"}},
+        {"template that spawns itself",
+         R"({"name": "A", "components": [{"type": "TerrainManager", "preTowers": ["templates/self_projectile.json"]}]})",
+         {"scenes/bad.json", "components[0].preTowers", "templates/self_projectile.json", "myBullet", "refers to itself"}},
+        {"templates that spawn each other",
+         R"({"name": "A", "components": [{"type": "TerrainManager", "preTowers": ["templates/loop_a.json"]}]})",
+         {"templates/loop_a.json", "templates/loop_b.json", "effectDie", "refers to itself"}},
+        {"template whose projectile is its own root",
+         R"({"name": "A", "components": [{"type": "TerrainManager", "preTowers": ["templates/root_projectile.json"]}]})",
+         {"templates/root_projectile.json", "object /Shot/Gun", "myBullet", "contains the object"}},
+        {"animation event argument that does not parse",
+         R"({"name": "A", "components": [{"type": "EffectAttack"}, {"type": "Animator", "controller": "animations/bad_argument.json"}]})",
+         {"scenes/bad.json", "object /A", "components[1].controller", "animations/bad_argument.json", "PlayEffectAttack", "'first'"}},
+        {"broken animation inside a template",
+         R"({"name": "A", "components": [{"type": "TerrainManager", "preTowers": ["templates/broken_animation.json"]}]})",
+         {"templates/broken_animation.json", "animations/broken.json", "states[0].clip", "Nope"}},
     };
     for (const BadScene& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,6 +114,15 @@ TEST(SceneLoader, ABrokenTemplateStaysRejected) {
         scene(R"({"name": "A", "components": [{"type": "TerrainManager", "preTowers": ["templates/broken_field.json"]}]})");
     EXPECT_FALSE(loadError(host, text).empty());
     EXPECT_FALSE(loadError(host, text).empty()) << "the second attempt must not find a half-read template";
+}
+
+TEST(SceneLoader, AcceptsTheFirstAndLastLayer) {
+    for (int layer : {0, 31}) {
+        qb::GameHost host(config());
+        EXPECT_EQ(loadError(host, scene(R"({"name": "A", "layer": )" + std::to_string(layer) + "}")), "");
+        ASSERT_NE(host.world().findPath("/A"), nullptr);
+        EXPECT_EQ(host.world().findPath("/A")->layer(), layer);
+    }
 }
 
 TEST(SceneLoader, LoadsTheFixtureGameScene) {
