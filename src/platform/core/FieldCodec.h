@@ -1,6 +1,7 @@
 #pragma once
 // How each field type is read from scene data, printed and parsed as text, and remapped in copies.
 #include <charconv>
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -222,16 +223,31 @@ struct FieldCodec<Color> {
     static void remap(Color&, const RemapTable&) {}
 };
 
+// An enumeration numbered 0..N-1 declares N beside it as `constexpr int enumCount(E)`, so a
+// number it does not name is refused.
+template <class E>
+concept CountedEnum = requires(E e) {
+    { enumCount(e) } -> std::convertible_to<int>;
+};
+
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr const char* typeName = "enum";
     static constexpr bool hasRefs = false;
+    static E checked(int32_t n) {
+        if constexpr (CountedEnum<E>) {
+            if (n < 0 || n >= enumCount(E{}))
+                throw FieldError(std::to_string(n) + " is not a value of the enumeration (0 to " +
+                                 std::to_string(enumCount(E{}) - 1) + ")");
+        }
+        return static_cast<E>(n);
+    }
     static void load(E& v, const nlohmann::json& j, Resolver&) {
         if (!j.is_number_integer()) throw FieldError("expected the enumeration's number");
-        v = static_cast<E>(codec::jsonInt(j));
+        v = checked(codec::jsonInt(j));
     }
     static std::string print(const E& v, const Resolver&) { return std::to_string(static_cast<int>(v)); }
-    static void parse(E& v, std::string_view t, Resolver&) { v = static_cast<E>(codec::parseInt(t)); }
+    static void parse(E& v, std::string_view t, Resolver&) { v = checked(codec::parseInt(t)); }
     static void remap(E&, const RemapTable&) {}
 };
 

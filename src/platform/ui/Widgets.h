@@ -10,6 +10,9 @@ namespace qb {
 
 enum class FillMethod { none = 0, horizontal = 1, radial = 2 };
 enum class TextAlign { left = 0, center = 1, right = 2 };
+// How many values each has, for the field readers' range check.
+constexpr int enumCount(FillMethod) { return 3; }
+constexpr int enumCount(TextAlign) { return 3; }
 
 class Image : public Component {
     QB_COMPONENT(Image)

@@ -104,6 +104,14 @@ TEST(ControlSession, RefusesNumbersThatDoNotParseOrAreOutOfRange) {
                 {"set GameManager.myScore abc", "error 'abc' is not a whole number in range"},
                 {"set GameManager.myScore 2147483648", "error*"},
                 {"set GameManager.myScore 1.5", "error*"},
+                {"set PlayerManager.layerEnemy abc", "error 'abc' is not a 32-bit layer mask"},
+                {"set PlayerManager.layerEnemy 4294967296", "error*"},
+                {"set PlayerManager.speedMove 1e39", "error*"},
+                {"set PlayerManager.speedMove nan", "error*"},
+                {"set GameManager.gameState 3", "error 3 is not a value of the enumeration (0 to 2)"},
+                {"set GameManager.gameState -1", "error*"},
+                {"set GameManager.gameState 2", "ok"},
+                {"set GameManager.gameState 0", "ok"},
             });
     EXPECT_EQ(g.world().time().frameCount, before);
     EXPECT_EQ(g.run("get GameManager.myScore"), "ok 0");

@@ -70,6 +70,8 @@ TEST(SceneLoader, RejectsABadDocumentNamingFileObjectAndField) {
          {"object /A", "components[0].maxHealth", "out of range"}},
         {"string where a number goes", R"({"name": "A", "components": [{"type": "PlayerManager", "speedMove": "fast"}]})",
          {"object /A", "components[0].speedMove", "expected a number"}},
+        {"enumeration number it does not name", R"({"name": "A", "components": [{"type": "Image", "fillMethod": 3}]})",
+         {"object /A", "components[0].fillMethod", "not a value of the enumeration"}},
         {"negative radius", R"({"name": "A", "components": [{"type": "SphereVolume", "radius": -1}]})",
          {"object /A", "components[0].radius", "negative"}},
         {"negative capsule height", R"({"name": "A", "components": [{"type": "CapsuleVolume", "height": -2}]})",
