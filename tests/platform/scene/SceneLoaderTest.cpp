@@ -120,7 +120,7 @@ TEST(SceneLoader, ABrokenTemplateStaysRejected) {
 
 TEST(SceneLoader, AcceptsTheFirstAndLastLayer) {
     for (int layer : {0, 31}) {
-        qb::GameHost host(config());
+        quillbrook::GameHost host(config());
         EXPECT_EQ(loadError(host, scene(R"({"name": "A", "layer": )" + std::to_string(layer) + "}")), "");
         ASSERT_NE(host.world().findPath("/A"), nullptr);
         EXPECT_EQ(host.world().findPath("/A")->layer(), layer);
