@@ -1,7 +1,7 @@
 # Thin wrapper: every target installs what is missing first, then drives CMake.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test bench package clean
+.PHONY: setup build run test bench package fuzz clean
 
 setup:
 	@scripts/setup
@@ -26,6 +26,14 @@ test: setup
 	@# What a newcomer builds compiles too: the release game and the benchmarks (run by `make bench`).
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target quillbrook benchmarks
+	@# Every reader of outside data under libFuzzer, a short fixed run over its seed corpus.
+	@$(MAKE) --no-print-directory fuzz
+	@scripts/fuzz
+
+# The libFuzzer targets (clang) in build/fuzz/fuzz; `scripts/fuzz RUNS [SECONDS]` runs them longer.
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
 
 bench: build
 	@scripts/bench
