@@ -15,6 +15,12 @@ AnimationClip::AnimationClip(std::string name, float length, bool loop, std::vec
             throw std::invalid_argument("clip '" + name_ + "': track '" + t.path + "' has inconsistent keys");
     }
     std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+    spans_.resize(tracks_.size());
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+        const std::vector<Quat>& keys = tracks_[i].rotations;
+        if (tracks_[i].property != TrackProperty::LocalRotation) continue;
+        for (std::size_t k = 0; k + 1 < keys.size(); ++k) spans_[i].push_back(slerpSpan(keys[k], keys[k + 1]));
+    }
 }
 
 TrackPose AnimationClip::evaluate(std::size_t track, float time) const {
@@ -33,7 +39,7 @@ TrackPose AnimationClip::evaluate(std::size_t track, float time) const {
     std::size_t k1 = static_cast<std::size_t>(std::upper_bound(t.times.begin(), t.times.end(), time) - t.times.begin());
     std::size_t k0 = k1 - 1;
     float u = (time - t.times[k0]) / (t.times[k1] - t.times[k0]);
-    if (rotation) pose.rotation = slerp(t.rotations[k0], t.rotations[k1], u);
+    if (rotation) pose.rotation = slerp(t.rotations[k0], spans_[track][k0], u);
     else pose.vector = lerp(t.vectors[k0], t.vectors[k1], u);
     return pose;
 }

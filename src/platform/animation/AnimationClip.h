@@ -48,6 +48,7 @@ private:
     float length_;
     bool loop_;
     std::vector<Track> tracks_;
+    std::vector<std::vector<SlerpSpan>> spans_;  // by track: one per pair of rotation keys
     std::vector<Event> events_;
 };
 

@@ -31,21 +31,33 @@ Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
     return q;
 }
 
-Quat slerp(Quat a, Quat b, float t) {
+SlerpSpan slerpSpan(Quat a, Quat b) {
+    SlerpSpan span;
     float cosTheta = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     if (cosTheta < 0) {
         b = {-b.x, -b.y, -b.z, -b.w};
         cosTheta = -cosTheta;
     }
+    span.to = b;
+    span.linear = cosTheta > 0.9995f;
+    if (!span.linear) {
+        span.theta = std::acos(cosTheta);
+        span.sine = std::sin(span.theta);
+    }
+    return span;
+}
+
+Quat slerp(Quat a, Quat b, float t) { return slerp(a, slerpSpan(a, b), t); }
+
+Quat slerp(Quat a, const SlerpSpan& span, float t) {
+    const Quat b = span.to;
     float wa, wb;
-    if (cosTheta > 0.9995f) {
+    if (span.linear) {
         wa = 1 - t;
         wb = t;
     } else {
-        float theta = std::acos(cosTheta);
-        float s = std::sin(theta);
-        wa = std::sin((1 - t) * theta) / s;
-        wb = std::sin(t * theta) / s;
+        wa = std::sin((1 - t) * span.theta) / span.sine;
+        wb = std::sin(t * span.theta) / span.sine;
     }
     Quat q{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
     float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);

@@ -88,6 +88,15 @@ struct Quat {
 };
 
 Quat slerp(Quat a, Quat b, float t);
+// What slerp from `a` to `b` works out before it looks at t; a keyframe span pays for it once.
+struct SlerpSpan {
+    Quat to;  // b, or -b when that is the shorter way round
+    float theta = 0, sine = 0;
+    bool linear = true;  // a and b so close that the weights are linear in t
+};
+SlerpSpan slerpSpan(Quat a, Quat b);
+// The same bits as slerp(a, b, t) for the span made from a and b.
+Quat slerp(Quat a, const SlerpSpan& span, float t);
 // Euler angles in degrees (inverse of Quat::euler) for display and the control protocol.
 Vec3 toEuler(Quat q);
 
