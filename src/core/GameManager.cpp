@@ -5,6 +5,8 @@
 #include "battle/PlayerManager.h"
 #include "battlefield/TerrainManager.h"
 #include "core/CameraManager.h"
+#include "meta/BoxRateMe.h"
+#include "meta/BoxSetting.h"
 #include "meta/BoxWatchAd.h"
 #include "meta/ButtonWatchX2.h"
 #include "meta/PrecisionManager.h"
@@ -106,6 +108,7 @@ void setText(const qb::Ref<qb::Text>& label, const std::string& text) {
 void setActive(const qb::ObjectRef& object, bool active) {
     if (object) object->setActive(active);
 }
+BoxSetting* settingsOf(const qb::ObjectRef& box) { return box ? box->getComponent<BoxSetting>() : nullptr; }
 CameraManager* mainCameraManager(qb::World& world) {
     qb::Camera* camera = qb::Camera::main(world);
     return camera ? camera->gameObject().getComponent<CameraManager>() : nullptr;
@@ -126,6 +129,7 @@ void GameManager::onDestroy() {
 void GameManager::onStart() {
     world().time().targetFrameRate = 60;
     setText(textMyCoins, std::to_string(myCoins));
+    if (BoxSetting* settings = settingsOf(boxSetting)) settings->UpdateSound();
     if (myTerrain) {
         myTerrain->CreateEnviroment();
         myTerrain->CreateBuildings();
@@ -139,7 +143,10 @@ void GameManager::onStart() {
     qb::SettingsStore& store = world().store();
     int rated = store.getInt("Rated", 0);
     int timePlayed = store.getInt("TimePlayed", 1);
-    if (rated == 0 && timePlayed > 2) setActive(boxRateMe, true);
+    if (rated == 0 && timePlayed > 2 && boxRateMe) {
+        boxRateMe->setActive(true);
+        if (auto* prompt = boxRateMe->getComponent<BoxRateMe>()) prompt->CallStart();
+    }
     store.setInt("TimePlayed", timePlayed + 1);
     store.save();
     CheckFacebookLogin();
@@ -314,7 +321,10 @@ void GameManager::ResetGame() {
     myScore = 0;
 }
 
-void GameManager::ButSetting() { setActive(boxSetting, true); }
+void GameManager::ButSetting() {
+    setActive(boxSetting, true);
+    if (BoxSetting* settings = settingsOf(boxSetting)) settings->UpdateSound();
+}
 
 void GameManager::CheckFacebookLogin() {
     if (Modules::myFBId.empty()) {

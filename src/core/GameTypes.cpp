@@ -8,6 +8,9 @@
 #include "core/CameraManager.h"
 #include "core/GameManager.h"
 #include "meta/BoxGameOver.h"
+#include "meta/BoxRateMe.h"
+#include "meta/BoxSetting.h"
+#include "meta/CheckEarning.h"
 #include "meta/BoxWatchAd.h"
 #include "meta/ButtonWatchX2.h"
 #include "meta/PrecisionManager.h"
@@ -15,6 +18,13 @@
 #include "platform/core/TypeInfo.h"
 #include "presentation/AutoDeactive.h"
 #include "presentation/AutoDestroy.h"
+#include "presentation/ItemInChest.h"
+#include "presentation/ItemManager.h"
+#include "presentation/MoveEffect.h"
+#include "presentation/PageBoot.h"
+#include "presentation/PlayAudio.h"
+#include "presentation/PlayListSprites.h"
+#include "presentation/RunBGStar.h"
 #include "services/Modules.h"
 
 void registerGameTypes(qb::TypeRegistry& registry) {
@@ -27,11 +37,21 @@ void registerGameTypes(qb::TypeRegistry& registry) {
     registry.add<BoxWatchAd>();
     registry.add<ButtonWatchX2>();
     registry.add<BoxGameOver>();
+    registry.add<CheckEarning>();
+    registry.add<BoxSetting>();
+    registry.add<BoxRateMe>();
     registry.add<BulletManager>();
     registry.add<EffectAttack>();
     registry.add<MyParent>();
     registry.add<AutoDeactive>();
     registry.add<AutoDestroy>();
+    registry.add<PageBoot>();
+    registry.add<MoveEffect>();
+    registry.add<PlayListSprites>();
+    registry.add<RunBGStar>();
+    registry.add<PlayAudio>();
+    registry.add<ItemManager>();
+    registry.add<ItemInChest>();
 }
 
 void resetGameSingletons() {

@@ -25,7 +25,8 @@ bool parseNumber(const std::string& text, T& out) {
 std::string usage() {
     return "usage: quillbrook [--help] [--version] [--headless] [--data-dir DIR] [--seed N] [--frame-time SECONDS]\n"
            "                  [--control] [--autoplay] [--levels N] [--screenshot FILE --frames N] [--stats]\n"
-           "                  [--scene FILE] [--script FILE]";
+           "                  [--scene FILE] [--script FILE]\n"
+           "       quillbrook --notifications [--data-dir DIR]";
 }
 
 std::string helpText() {
@@ -80,6 +81,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             o.control = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--notifications") {
+            o.notifications = true;
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--data-dir") {
@@ -143,6 +146,11 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
     }
     if (!o.screenshot.empty() && o.headless) {
         error = "--screenshot needs the window; it cannot be combined with --headless";
+        return std::nullopt;
+    }
+    if (o.notifications && (o.headless || o.control || o.autoplay || o.stats || o.seedGiven || o.frames > 0 ||
+                            !o.screenshot.empty() || !o.scene.empty() || !o.script.empty())) {
+        error = "--notifications takes only --data-dir";
         return std::nullopt;
     }
     if (o.control && o.autoplay) {

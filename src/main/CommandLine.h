@@ -23,6 +23,7 @@ struct Options {
     bool stats = false;
     std::filesystem::path scene;   // start this scene file instead of "Boot" (tests, tools)
     std::filesystem::path script;  // scripted input for the window (see docs/desktop.md)
+    bool notifications = false;    // list the pending reminders of the data folder and exit
 };
 
 // Parses argv; on a bad argument returns nothing and fills `error` with a message for the user.

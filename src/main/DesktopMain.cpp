@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <future>
 #include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "backends/desktop/OpenAlAudioDevice.h"
 #include "backends/desktop/PngWriter.h"
 #include "backends/gles/GlesRenderer.h"
+#include "backends/posix/SystemOpener.h"
 #include "main/FrameStats.h"
 #include "main/InputScript.h"
 #include "platform/audio/SilentAudioDevice.h"
@@ -32,18 +34,36 @@ using Clock = FrameStats::Clock;
 // The pace when the game sets no frame rate of its own.
 constexpr int kDefaultFrameRate = 60;
 
-// The window as the game sees it: its size, and quitting.
+// The window as the game sees it: its framebuffer stands for the screen; a lowered render
+// resolution draws into a smaller target scaled up to the window; addresses go to the system's
+// opener; quitting closes the window after the frame.
 class DesktopPlatform : public PlatformServices {
 public:
-    explicit DesktopPlatform(const DesktopWindow& window) : window_(window) {}
+    DesktopPlatform(DesktopWindow& window, Log& log, std::string opener)
+        : window_(window), log_(log), opener_(std::move(opener)) {}
     int screenWidth() const override { return window_.framebufferWidth(); }
     int screenHeight() const override { return window_.framebufferHeight(); }
-    void quit() override { quit_ = true; }
-    bool quitRequested() const { return quit_; }
+    // A window has no full-screen mode here: the flag is ignored, the size is kept.
+    void setResolution(int width, int height, bool /*fullscreen*/) override {
+        renderWidth_ = width;
+        renderHeight_ = height;
+        log_.print("resolution: " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    void openUrl(std::string_view url) override {
+        log_.print("open: " + std::string(url));
+        std::string error;
+        if (!opener_.open(url, &error)) log_.print("open: " + error);
+    }
+    void quit() override { window_.requestClose(); }
+    // The size to render at, or 0 x 0 for the window's own.
+    int renderWidth() const { return renderWidth_; }
+    int renderHeight() const { return renderHeight_; }
 
 private:
-    const DesktopWindow& window_;
-    bool quit_ = false;
+    DesktopWindow& window_;
+    Log& log_;
+    SystemOpener opener_;
+    int renderWidth_ = 0, renderHeight_ = 0;
 };
 
 // Steps of a script, taken one frame at a time.
@@ -169,8 +189,11 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
         return 1;
     }
     SceneRenderer sceneRenderer(atlas);
+    sceneRenderer.setTexture("stars", renderer.addTexture(128, 128, DefaultSprites::starField(128), true));
 
-    DesktopPlatform platform(*window);
+    // QUILLBROOK_OPENER names another opener program (scripted runs use a harmless one).
+    const char* opener = std::getenv("QUILLBROOK_OPENER");
+    DesktopPlatform platform(*window, host.log(), opener && *opener ? opener : "xdg-open");
     World& world = host.world();
     world.setPlatform(&platform);
     if (options.scene.empty()) host.start("Boot");
@@ -181,9 +204,18 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     DrawList list;
     PointerInput pointer;
     FrameStats stats;
+    // A lowered render resolution: the same canvas at the smaller size, scaled up to the window.
+    CanvasScaler lowered(reference);
+    auto draw = [&]() {
+        int rw = platform.renderWidth(), rh = platform.renderHeight();
+        int fw = window->framebufferWidth(), fh = window->framebufferHeight();
+        if (rw <= 0 || rh <= 0 || (rw >= fw && rh >= fh)) return renderer.render(list, window->canvas());
+        lowered.resize(rw, rh);
+        return renderer.renderScaled(list, lowered, fw, fh);
+    };
     auto screenshot = [&](const std::string& file) {
         int w = window->framebufferWidth(), h = window->framebufferHeight();
-        renderer.render(list, window->canvas());
+        draw();
         return writePng(file, renderer.readPixels(w, h), w, h);
     };
 
@@ -196,8 +228,13 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     Clock::time_point measuredFrom = last;
     double cpuFrom = FrameStats::processCpuSeconds();
     double renderCpu = 0;
-    while (!window->closeRequested() && !platform.quitRequested()) {
+    bool paused = false;
+    while (!window->closeRequested()) {
         window->pollEvents();
+        if (window->backgrounded() != paused) {
+            paused = !paused;
+            world.setApplicationPaused(paused);
+        }
         if (runner && !runner->beforeFrame(world, *window, screenshot)) break;
         Clock::time_point start = Clock::now();
         for (const PointerEvent& e : window->takePointerEvents()) {
@@ -210,7 +247,7 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
         world.update(dt);
         const double renderFrom = FrameStats::processCpuSeconds();
         sceneRenderer.build(world, list, aspect);
-        int calls = renderer.render(list, window->canvas());
+        int calls = draw();
         renderCpu += FrameStats::processCpuSeconds() - renderFrom;
         world.endFrame();
         const double swapFrom = FrameStats::processCpuSeconds();

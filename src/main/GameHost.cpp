@@ -42,6 +42,15 @@ std::unique_ptr<StoreMedium> openMedium(const std::filesystem::path& dataDir) {
 }
 }  // namespace
 
+std::unique_ptr<StoreMedium> GameHost::openServiceMedium(const std::filesystem::path& dataDir,
+                                                         const std::string& fileName) {
+    if (dataDir.empty()) return std::make_unique<MemoryStoreMedium>();
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir / "sdk", ec);
+    if (ec) throw std::runtime_error("cannot create " + (dataDir / "sdk").string() + ": " + ec.message());
+    return std::make_unique<FileStoreMedium>(dataDir / "sdk", nullptr, fileName);
+}
+
 GameHost::GameHost(HostConfig config) : assets_(std::move(config.assets)) {
     log_.setEcho(config.echoLog);
     if (!config.dataDir.empty()) {
@@ -63,6 +72,13 @@ GameHost::GameHost(HostConfig config) : assets_(std::move(config.assets)) {
     if (std::filesystem::is_directory(assets_ / "sounds")) sounds_->loadFolder(assets_ / "sounds");
 
     world_ = std::make_unique<World>(types_, log_, config.seed);
+    world_->setWallClock(config.clock);
+    headlessPlatform_ = std::make_unique<HeadlessPlatform>(log_);
+    world_->setPlatform(headlessPlatform_.get());
+    notifications_ = std::make_unique<StandinNotifications>(openServiceMedium(config.dataDir, "notifications.json"),
+                                                            world_->wallClock(), log_);
+    world_->sdk().notifications = notifications_.get();
+    world_->addPauseListener(notifications_.get());
     world_->setStore(store_.get());
     world_->setAssetLoader(loader_.get());
     world_->addSystem(std::make_unique<PhysicsSystem>());
@@ -72,6 +88,7 @@ GameHost::GameHost(HostConfig config) : assets_(std::move(config.assets)) {
 
 GameHost::~GameHost() {
     world_.reset();
+    notifications_.reset();
     resetGameSingletons();
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "backends/headless/HeadlessPlatform.h"
+#include "backends/standin/StandinNotifications.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioLibrary.h"
@@ -22,6 +24,7 @@ struct HostConfig {
     uint64_t seed = 1;
     bool echoLog = false;
     std::unique_ptr<qb::AudioDevice> audio;  // null: a recording device (headless)
+    const qb::WallClock* clock = nullptr;    // null: the machine's clock; must outlive the host
 };
 
 class GameHost {
@@ -40,10 +43,16 @@ public:
     qb::SceneLoader& loader() { return *loader_; }
     qb::AudioDevice& audio() { return *audio_; }
     const std::filesystem::path& assets() const { return assets_; }
+    // The headless machine, installed until a backend sets its own platform on the world.
+    qb::HeadlessPlatform& headlessPlatform() { return *headlessPlatform_; }
+    qb::StandinNotifications& notifications() { return *notifications_; }
 
     // The assets folder: QUILLBROOK_ASSETS if set, else the one beside the executable (see
     // AssetFolder.h), else ./assets.
     static std::filesystem::path defaultAssets();
+    // Where a stand-in service keeps its record: DATA/sdk/FILE, or memory without a data folder.
+    static std::unique_ptr<qb::StoreMedium> openServiceMedium(const std::filesystem::path& dataDir,
+                                                          const std::string& fileName);
 
 private:
     std::filesystem::path assets_;
@@ -53,6 +62,8 @@ private:
     std::unique_ptr<qb::SceneLoader> loader_;
     std::unique_ptr<qb::AudioDevice> audio_;
     std::unique_ptr<qb::AudioLibrary> sounds_;
+    std::unique_ptr<qb::HeadlessPlatform> headlessPlatform_;
+    std::unique_ptr<qb::StandinNotifications> notifications_;
     std::unique_ptr<qb::World> world_;
 };
 

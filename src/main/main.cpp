@@ -19,6 +19,39 @@
 
 namespace {
 
+// The value as a quoted string that a script can read back: quotes and backslashes escaped.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// One line per reminder still to come, soonest first.
+int listNotifications(const std::filesystem::path& dataDir) {
+    qb::Log log;
+    log.setEcho(true);
+    qb::SystemWallClock clock;
+    std::unique_ptr<qb::StoreMedium> medium;
+    if (std::filesystem::is_directory(dataDir / "sdk"))
+        medium = quillbrook::GameHost::openServiceMedium(dataDir, "notifications.json");
+    else
+        medium = quillbrook::GameHost::openServiceMedium({}, "notifications.json");
+    qb::StandinNotifications notifications(std::move(medium), clock, log);
+    for (const auto& p : notifications.pending()) {
+        std::cout << "id=" << p.notification.id << " due=" << quoted(qb::WallClock::formatLocal(p.due).value_or(std::to_string(p.due)))
+                  << " title=" << quoted(p.notification.title) << " message=" << quoted(p.notification.message)
+                  << "\n";
+    }
+    return 0;
+}
+
 int runHeadless(quillbrook::GameHost& host, const qb::Options& options) {
     qb::HeadlessRunner runner(host.world(), options.frameTime);
     if (options.control) {
@@ -27,7 +60,8 @@ int runHeadless(quillbrook::GameHost& host, const qb::Options& options) {
         // start once the game scene has run its first frame, as a player first sees it.
         session.begin();
         std::string line;
-        while (!session.quitRequested() && std::getline(std::cin, line)) {
+        // The game quitting (its quit button) ends the run after the command that caused it.
+        while (!session.quitRequested() && !host.headlessPlatform().quitRequested() && std::getline(std::cin, line)) {
             std::cout << session.execute(line) << '\n' << std::flush;
         }
         return 0;
@@ -43,7 +77,7 @@ int runHeadless(quillbrook::GameHost& host, const qb::Options& options) {
     }
     long frames = options.frames;
     qb::FrameStats stats;
-    for (long i = 0; frames < 0 || i < frames; ++i) {
+    for (long i = 0; (frames < 0 || i < frames) && !host.headlessPlatform().quitRequested(); ++i) {
         auto start = qb::FrameStats::Clock::now();
         runner.frame();
         auto end = qb::FrameStats::Clock::now();
@@ -74,6 +108,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (options->notifications)
+            return listNotifications(options->dataDir.empty() ? qb::defaultDataDir() : options->dataDir);
         quillbrook::HostConfig config;
         config.assets = quillbrook::GameHost::defaultAssets();
         // The bot plays on a profile in memory unless told where to keep one, so that a run repeats

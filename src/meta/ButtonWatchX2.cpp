@@ -28,12 +28,32 @@ void ButtonWatchX2::ClickWatchAd() {
 void ButtonWatchX2::StartRun() {
     isXCoins = true;
     runCooldown = 0;
+    // Counting starts now; this frame's own step (if still to come) adds its frame time as usual.
+    countedUntil_ = world().time().time;
     if (process) process->fillAmount = 0;
 }
 
+void ButtonWatchX2::markCounted() {
+    countedFrame_ = world().time().frameCount;
+    countedUntil_ = world().time().time;
+}
+
 void ButtonWatchX2::onUpdate() {
+    if (world().time().frameCount == countedFrame_) return;
+    advance(world().time().deltaTime);
+    markCounted();
+}
+
+// Shown again: the frames it missed while hidden count at once, this one included.
+void ButtonWatchX2::onEnable() {
+    if (countedUntil_ < 0 || world().time().frameCount == countedFrame_) return;
+    advance(static_cast<float>(world().time().time - countedUntil_));
+    markCounted();
+}
+
+void ButtonWatchX2::advance(float seconds) {
     if (!isXCoins) return;
-    runCooldown += world().time().deltaTime;
+    runCooldown += seconds;
     if (process) process->setFillAmount(runCooldown / timeCooldown);
     if (runCooldown >= timeCooldown) isXCoins = false;
 }

@@ -1,5 +1,9 @@
 #pragma once
 // The double-coins button: a watched video starts a bonus during which every kill pays double.
+// The bonus runs on in the menu and across levels: while the button is hidden (its every-frame
+// step does not run) the scaled time that passes is counted when it shows again.
+#include <cstdint>
+
 #include "platform/core/TypeBuilder.h"
 
 namespace qb {
@@ -18,6 +22,14 @@ public:
 
     void onStart() override;
     void onUpdate() override;
+    void onEnable() override;
     void ClickWatchAd();
     void StartRun();
+
+private:
+    void advance(float seconds);
+    void markCounted();
+    // Scaled world time and frame up to which the bonus has been counted.
+    double countedUntil_ = -1;
+    uint64_t countedFrame_ = UINT64_MAX;
 };

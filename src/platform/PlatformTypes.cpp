@@ -1,5 +1,6 @@
 #include "platform/PlatformTypes.h"
 
+#include "platform/core/ActiveSwitch.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/SoundSource.h"
@@ -35,6 +36,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registry.add<Body>();
     registry.add<LayerCollisions>();
     registry.add<Animator>();
+    registry.add<ActiveSwitch>();
 }
 
 }  // namespace qb

@@ -16,6 +16,11 @@ struct DesktopWindowCallbacks {
         glfwGetCursorPos(w, &x, &y);
         self(w)->pushPointer(action == GLFW_PRESS ? PointerEvent::Type::Press : PointerEvent::Type::Release, x, y);
     }
+    static void iconify(GLFWwindow* w, int iconified) { self(w)->iconified_ = iconified == GLFW_TRUE; }
+    static void focus(GLFWwindow* w, int focused) {
+        self(w)->focused_ = focused == GLFW_TRUE;
+        if (focused == GLFW_TRUE) self(w)->hadFocus_ = true;
+    }
     // Escape closes the game, like the window's close button.
     static void key(GLFWwindow* w, int key, int, int action, int) {
         if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) glfwSetWindowShouldClose(w, GLFW_TRUE);
@@ -51,6 +56,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     glfwSetCursorPosCallback(w, &DesktopWindowCallbacks::cursor);
     glfwSetMouseButtonCallback(w, &DesktopWindowCallbacks::button);
     glfwSetKeyCallback(w, &DesktopWindowCallbacks::key);
+    glfwSetWindowIconifyCallback(w, &DesktopWindowCallbacks::iconify);
+    glfwSetWindowFocusCallback(w, &DesktopWindowCallbacks::focus);
+    window->focused_ = glfwGetWindowAttrib(w, GLFW_FOCUSED) == GLFW_TRUE;
+    window->hadFocus_ = window->focused_;
     window->updateSize();
     return window;
 }
@@ -100,6 +109,8 @@ std::vector<PointerEvent> DesktopWindow::takePointerEvents() {
 }
 
 bool DesktopWindow::closeRequested() const { return glfwWindowShouldClose(window_) != 0; }
+
+void DesktopWindow::requestClose() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
 
 void DesktopWindow::swapBuffers() { glfwSwapBuffers(window_); }
 

@@ -43,6 +43,11 @@ public:
     // Window position (window units) of a canvas point, the inverse of what pointer events go through.
     Vec2 windowPointOf(Vec2 canvasPoint) const;
     bool closeRequested() const;
+    // Asks the window to close (the loop ends after the frame).
+    void requestClose();
+    // In the background: minimised, or the focus went elsewhere after the window had it once
+    // (some display servers never give a new window the focus).
+    bool backgrounded() const { return iconified_ || (hadFocus_ && !focused_); }
     void swapBuffers();
 
     const CanvasScaler& canvas() const { return canvas_; }
@@ -61,6 +66,9 @@ private:
     GLFWwindow* window_ = nullptr;
     CanvasScaler canvas_;
     std::vector<PointerEvent> pointer_;
+    bool iconified_ = false;
+    bool focused_ = false;
+    bool hadFocus_ = false;
 
     friend struct DesktopWindowCallbacks;
 };

@@ -46,6 +46,9 @@ GlesRenderer::~GlesRenderer() {
     }
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    if (offscreen_) glDeleteFramebuffers(1, &offscreen_);
+    if (offscreenColor_) glDeleteRenderbuffers(1, &offscreenColor_);
+    if (offscreenDepth_) glDeleteRenderbuffers(1, &offscreenDepth_);
 }
 
 bool GlesRenderer::init(std::string* error) {
@@ -239,6 +242,40 @@ std::vector<std::uint8_t> GlesRenderer::readPixels(int width, int height) const 
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
+}
+
+}  // namespace qb
+
+namespace qb {
+
+int GlesRenderer::renderScaled(const DrawList& list, const CanvasScaler& target, int outWidth, int outHeight) {
+    int w = target.framebufferWidth(), h = target.framebufferHeight();
+    if (w <= 0 || h <= 0 || outWidth <= 0 || outHeight <= 0) return 0;
+    if (!offscreen_ || w != offscreenWidth_ || h != offscreenHeight_) {
+        if (!offscreen_) {
+            glGenFramebuffers(1, &offscreen_);
+            glGenRenderbuffers(1, &offscreenColor_);
+            glGenRenderbuffers(1, &offscreenDepth_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, offscreenColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, offscreenDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, offscreen_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreenColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offscreenDepth_);
+        offscreenWidth_ = w;
+        offscreenHeight_ = h;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen_);
+    int calls = render(list, target);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, outWidth, outHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return calls + 1;
 }
 
 }  // namespace qb

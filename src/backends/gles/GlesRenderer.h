@@ -36,6 +36,9 @@ public:
     // Draws the list into the default framebuffer, the scene and UI inside the canvas viewport and
     // `letterbox` around it. Gives the number of draw calls issued.
     int render(const DrawList& list, const CanvasScaler& canvas);
+    // Draws at the lower size of `target` into an offscreen framebuffer, then scales that up to fill
+    // the default framebuffer of `outWidth` x `outHeight` pixels (a lowered render resolution).
+    int renderScaled(const DrawList& list, const CanvasScaler& target, int outWidth, int outHeight);
     void setLetterboxColor(Color color) { letterbox_ = color; }
 
     // The framebuffer as RGBA bytes, bottom row first (as GL reads it).
@@ -67,6 +70,9 @@ private:
     std::vector<GLuint> textures_;  // index = TextureId; 0 is the atlas
     std::uint32_t atlasVersion_ = 0xffffffffu;
     Color letterbox_{0.05f, 0.05f, 0.07f, 1};
+    // The offscreen target of renderScaled, rebuilt when its size changes.
+    GLuint offscreen_ = 0, offscreenColor_ = 0, offscreenDepth_ = 0;
+    int offscreenWidth_ = 0, offscreenHeight_ = 0;
 };
 
 }  // namespace qb

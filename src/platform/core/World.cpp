@@ -608,6 +608,11 @@ void World::setApplicationPaused(bool paused) {
         Component* c = components_[i];
         if (c && c->created_) c->onApplicationPause(paused);
     }
+    for (PauseListener* listener : pauseListeners_) listener->onApplicationPause(paused);
+}
+
+void World::removePauseListener(PauseListener* listener) {
+    std::erase(pauseListeners_, listener);
 }
 
 }  // namespace qb

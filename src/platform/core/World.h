@@ -15,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/core/WallClock.h"
 #include "platform/random/Random.h"
 #include "platform/sdk/SdkServices.h"
 
@@ -53,6 +54,13 @@ public:
     virtual std::string applicationId() const { return "com.quillbrook.game"; }
 };
 
+// Told when the application goes to the background or comes back, after the components.
+class PauseListener {
+public:
+    virtual ~PauseListener() = default;
+    virtual void onApplicationPause(bool paused) = 0;
+};
+
 // Seconds of CPU time per frame phase, summed over frames until the caller resets them.
 struct PhaseTimes {
     double starts = 0, physics = 0, updates = 0, delayed = 0, animation = 0, late = 0;
@@ -79,6 +87,9 @@ public:
     PlatformServices& platform() const { return *platform_; }
     void setPlatform(PlatformServices* platform);
     void setAssetLoader(AssetLoader* loader) { assetLoader_ = loader; }
+    // The calendar clock; the machine's unless the host sets another (tests set "now").
+    const WallClock& wallClock() const { return *wallClock_; }
+    void setWallClock(const WallClock* clock) { wallClock_ = clock ? clock : &systemClock_; }
     AssetLoader* assetLoader() const { return assetLoader_; }
 
     // Systems are owned by the world and run in the order added.
@@ -161,7 +172,10 @@ public:
         endFrame();
     }
 
+    // Every created component's onApplicationPause, then the listeners (the outside services).
     void setApplicationPaused(bool paused);
+    void addPauseListener(PauseListener* listener) { pauseListeners_.push_back(listener); }
+    void removePauseListener(PauseListener* listener);
 
     // Optional timing of update()'s phases (benchmarks); null turns it off.
     void setPhaseTimes(PhaseTimes* times) { phaseTimes_ = times; }
@@ -207,6 +221,9 @@ private:
     PlatformServices* platform_ = nullptr;
     std::unique_ptr<PlatformServices> defaultPlatform_;
     AssetLoader* assetLoader_ = nullptr;
+    SystemWallClock systemClock_;
+    const WallClock* wallClock_ = &systemClock_;
+    std::vector<PauseListener*> pauseListeners_;
     Random random_;
     FrameTime time_;
     Scheduler scheduler_;

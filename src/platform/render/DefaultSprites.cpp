@@ -151,3 +151,36 @@ void DefaultSprites::addTo(SpriteAtlas& atlas) {
 }
 
 }  // namespace qb
+
+namespace qb {
+
+std::vector<std::uint8_t> DefaultSprites::starField(int size) {
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 0);
+    // A fixed scatter from a small integer hash, so every run draws the same sky.
+    uint32_t state = 0x9e3779b9u;
+    auto next = [&state]() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    int stars = size * size / 160;
+    for (int i = 0; i < stars; ++i) {
+        int cx = static_cast<int>(next() % static_cast<uint32_t>(size));
+        int cy = static_cast<int>(next() % static_cast<uint32_t>(size));
+        int radius = next() % 5 == 0 ? 2 : 1;
+        auto brightness = static_cast<std::uint8_t>(140 + next() % 116);
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx) {
+                if (dx * dx + dy * dy > radius * radius) continue;
+                // Wrapped, so stars on an edge continue on the opposite one.
+                int x = (cx + dx + size) % size, y = (cy + dy + size) % size;
+                std::uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = std::max(p[3], dx == 0 && dy == 0 ? brightness : static_cast<std::uint8_t>(brightness / 2));
+            }
+    }
+    return rgba;
+}
+
+}  // namespace qb

@@ -1,5 +1,8 @@
 #pragma once
 // The UI sprites every screen can name, drawn procedurally at start so no image files are needed.
+#include <cstdint>
+#include <vector>
+
 namespace qb {
 
 class SpriteAtlas;
@@ -10,6 +13,9 @@ class SpriteAtlas;
 class DefaultSprites {
 public:
     static void addTo(SpriteAtlas& atlas);
+    // A square of small white stars on transparent, `size` pixels a side, that tiles seamlessly
+    // (the texture "stars" behind scrolling backgrounds). RGBA, rows top first.
+    static std::vector<std::uint8_t> starField(int size);
 };
 
 }  // namespace qb

@@ -215,7 +215,8 @@ void SceneRenderer::visitUi(const GameObject& o, Rect rect, const SliderScope* s
     for (const GameObject* child : o.children()) {
         if (!child->activeInHierarchy()) continue;
         const UiRect* placement = child->getComponent<UiRect>();
-        visitUi(*child, placement ? placement->place(rect) : rect, slider, list);
+        Vec3 scale = child->localScale();
+        visitUi(*child, placement ? placement->place(rect, {scale.x, scale.y}) : rect, slider, list);
     }
 }
 

@@ -37,11 +37,12 @@ bool isAbsent(std::error_code ec) { return isMissing(ec) || ec == std::errc::not
 
 } // namespace
 
-FileStoreMedium::FileStoreMedium(std::filesystem::path folder, std::unique_ptr<FileOps> ops)
+FileStoreMedium::FileStoreMedium(std::filesystem::path folder, std::unique_ptr<FileOps> ops,
+                                 const std::string& fileName)
     : folder_(std::move(folder)),
-      main_(folder_ / "settings.json"),
-      backup_(folder_ / "settings.json.bak"),
-      temp_(folder_ / "settings.json.tmp"),
+      main_(folder_ / fileName),
+      backup_(folder_ / (fileName + ".bak")),
+      temp_(folder_ / (fileName + ".tmp")),
       ops_(ops ? std::move(ops) : std::make_unique<PosixFileOps>()) {}
 
 std::string FileStoreMedium::encode(std::string_view content) {

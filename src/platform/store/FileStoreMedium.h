@@ -1,6 +1,7 @@
 #pragma once
 // The desktop store medium: one file, settings.json, in the data folder, written crash-safe with
-// the previous good copy kept as settings.json.bak.
+// the previous good copy kept as settings.json.bak. Other records that need the same care (the
+// stand-in services' files) use it under their own file name.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,7 +17,8 @@ namespace qb {
 
 class FileStoreMedium : public StoreMedium {
 public:
-    explicit FileStoreMedium(std::filesystem::path folder, std::unique_ptr<FileOps> ops = nullptr);
+    explicit FileStoreMedium(std::filesystem::path folder, std::unique_ptr<FileOps> ops = nullptr,
+                             const std::string& fileName = "settings.json");
 
     std::optional<std::string> load(Log& log) override;
     bool save(const std::string& content, Log& log) override;

@@ -6,10 +6,10 @@
 
 namespace qb {
 
-Rect UiRect::place(const Rect& parent) const {
+Rect UiRect::place(const Rect& parent, Vec2 scale) const {
     Vec2 boxMin{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
     Vec2 boxMax{parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height};
-    Vec2 rectSize{boxMax.x - boxMin.x + size.x, boxMax.y - boxMin.y + size.y};
+    Vec2 rectSize{(boxMax.x - boxMin.x + size.x) * scale.x, (boxMax.y - boxMin.y + size.y) * scale.y};
     Vec2 pivotPoint{boxMin.x + (boxMax.x - boxMin.x) * pivot.x + position.x,
                     boxMin.y + (boxMax.y - boxMin.y) * pivot.y + position.y};
     return {pivotPoint.x - pivot.x * rectSize.x, pivotPoint.y - pivot.y * rectSize.y, rectSize.x, rectSize.y};
@@ -28,7 +28,8 @@ std::optional<Rect> UiLayout::rectOf(const GameObject& object) {
     std::optional<Rect> parent = rectOf(*object.parent());
     if (!parent) return std::nullopt;
     const UiRect* rect = object.getComponent<UiRect>();
-    return rect ? rect->place(*parent) : *parent;
+    Vec3 scale = object.localScale();
+    return rect ? rect->place(*parent, {scale.x, scale.y}) : *parent;
 }
 
 namespace {
@@ -86,7 +87,10 @@ Button* PointerInput::release(World& world, Vec2 point) {
     Button* now = buttonFor(UiLayout::hit(world, point));
     if (now != was || !was->interactable || !was->isActive()) return nullptr;
     WorldResolver resolver(world);
+    // Copied first: the action may change the button's bindings.
+    std::vector<Binding> also = was->alsoOnClick;
     was->onClick.invoke(resolver);
+    for (const Binding& b : also) b.invoke(resolver);
     return was;
 }
 

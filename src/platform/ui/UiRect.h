@@ -28,8 +28,9 @@ public:
         t.field("size", &UiRect::size);
     }
 
-    // The rectangle given the parent's rectangle.
-    Rect place(const Rect& parent) const;
+    // The rectangle given the parent's rectangle; the object's own scale (x, y) sizes it around
+    // its pivot.
+    Rect place(const Rect& parent, Vec2 scale = {1, 1}) const;
 };
 
 }  // namespace qb

@@ -2,6 +2,7 @@
 // The user-interface widgets: images with fill, text labels, buttons, sliders, textured elements
 // and world-space text. They hold state only; layout, input and drawing read them.
 #include <string>
+#include <vector>
 
 #include "platform/core/Binding.h"
 #include "platform/core/TypeBuilder.h"
@@ -51,17 +52,20 @@ public:
     }
 };
 
-// A pressable control; it looks pressed while held and greyed when not interactable.
+// A pressable control; it looks pressed while held and greyed when not interactable. A click
+// calls `onClick`, then each of `alsoOnClick` in order (a click sound beside the action).
 class Button : public Component {
     QB_COMPONENT(Button)
 public:
     bool interactable = true;
     Binding onClick;
+    std::vector<Binding> alsoOnClick;
     bool pressed = false;
 
     static void describe(TypeBuilder<Button>& t) {
         t.field("interactable", &Button::interactable);
         t.field("onClick", &Button::onClick);
+        t.field("alsoOnClick", &Button::alsoOnClick);
         t.field("pressed", &Button::pressed, FieldAccess::runtime);
     }
 };

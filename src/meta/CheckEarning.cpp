@@ -1,0 +1,108 @@
+#include "meta/CheckEarning.h"
+
+#include <charconv>
+#include <climits>
+
+#include "core/GameManager.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/sdk/LocalNotifications.h"
+#include "platform/store/SettingsStore.h"
+
+void CheckEarning::describe(qb::TypeBuilder<CheckEarning>& t) {
+    t.field("totalSend", &CheckEarning::totalSend);
+    t.field("timeDelay", &CheckEarning::timeDelay);
+    t.field("titleNotification", &CheckEarning::titleNotification);
+    t.field("contentNotification", &CheckEarning::contentNotification);
+    t.method("ShowEarningBox", &CheckEarning::ShowEarningBox);
+}
+
+namespace {
+// Products of designer values and hours saturate instead of wrapping around.
+int64_t times(int64_t a, int64_t b) {
+    int64_t r = 0;
+    if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
+    return r;
+}
+
+int saturate(int64_t value) {
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+}  // namespace
+
+int CheckEarning::EarningFor(int64_t hours, int earningLevel) {
+    // A stored time far back makes the product overflow 32 bits: the player gets the most there is.
+    return saturate(times(times(hours, earningLevel), 50));
+}
+
+std::optional<int64_t> CheckEarning::DecodeTime(const std::string& text) {
+    int64_t value = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+    if (!qb::WallClock::isValid(value)) return std::nullopt;
+    return value;
+}
+
+void CheckEarning::onStart() {
+    cancelInvoke("ShowEarningBox");
+    invoke("ShowEarningBox", 3);
+}
+
+void CheckEarning::ShowEarningBox() {
+    qb::World& w = world();
+    int64_t now = w.wallClock().nowSeconds();
+    qb::SettingsStore& store = w.store();
+    std::string stored = store.getString("OldTime", std::to_string(now));
+    // A tool may have written the number as an integer rather than as text; both mean the same.
+    if (int low = store.getInt("OldTime", INT_MIN); low == store.getInt("OldTime", INT_MAX))
+        stored = std::to_string(low);
+    std::optional<int64_t> then = DecodeTime(stored);
+    if (!then) {
+        w.log().print("OldTime is not a time: " + stored);
+        return;
+    }
+    w.log().print("OldTime: " + qb::WallClock::formatLocal(*then).value_or(stored));
+    // Whole hours, truncated towards zero: a clock set back gives a negative count.
+    int64_t hours = (now - *then) / 3600;
+    w.log().print("Hours away: " + std::to_string(hours));
+    if (hours < 1) return;
+    GameManager* game = GameManager::instane;
+    if (!game) return;
+    game->ShowWatchAd(EarningFor(hours, game->myEarning), true, false, false);
+}
+
+void CheckEarning::onApplicationPause(bool paused) {
+    if (!paused) return;
+    qb::World& w = world();
+    w.store().setString("OldTime", std::to_string(w.wallClock().nowSeconds()));
+    w.store().save();
+    if (totalSend < 1) return;
+    qb::LocalNotifications* notifications = w.sdk().notifications;
+    GameManager* game = GameManager::instane;
+    if (!notifications || !game) return;
+    for (int id = 0; id < totalSend; ++id) {
+        int64_t n = id + 1;
+        int amount = saturate(times(times(times(50, n), game->myEarning), timeDelay));
+        qb::LocalNotifications::Notification note;
+        note.id = id;
+        note.delaySeconds = times(times(3600, n), timeDelay);
+        note.title = titleNotification;
+        note.message = replaceAll(contentNotification, "XXX", std::to_string(amount));
+        note.colour = {255, 68, 68, 255};
+        note.sound = true;
+        note.vibrate = true;
+        note.lights = true;
+        note.bigIcon = "app_icon";
+        note.executeMode = qb::LocalNotifications::ExecuteMode::inexact;
+        notifications->cancel(id);
+        notifications->send(note);
+    }
+}
