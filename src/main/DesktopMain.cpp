@@ -267,6 +267,9 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
             else if (nextFrame < end) nextFrame = end;
         }
     }
+    // Closing the game sends it to the background first, as a phone does: the time is stored and
+    // the reminders scheduled.
+    if (!paused) world.setApplicationPaused(true);
     const double cpuTo = FrameStats::processCpuSeconds();
     stats.addCpu(std::chrono::duration<double>(Clock::now() - measuredFrom).count(), cpuTo - cpuFrom, renderCpu);
     if (options.stats) std::cout << stats.line() << "\n" << std::flush;

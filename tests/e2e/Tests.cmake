@@ -20,3 +20,9 @@ if(TARGET qb_desktop)
             ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/e2e-screenshots)
   set_tests_properties(e2e.screenshot PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
+
+# Offline earnings, the reminder schedule, the rating prompt and quitting through the protocol.
+if(Python3_Interpreter_FOUND)
+  add_test(NAME e2e.OfflineEarningsRemindersAndRating
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/offline_dialogs.py $<TARGET_FILE:quillbrook>)
+endif()

@@ -10,7 +10,7 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
     exit 77
 fi
 mkdir -p "$out"
-rm -f "$out/menu.png" "$out/fight.png"
+rm -f "$out/menu.png" "$out/fight.png" "$out/rate.png" "$out/settings.png"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
@@ -48,4 +48,34 @@ done
 "$probe" "$out/menu.png" colour $button $colour 40
 # shellcheck disable=SC2086
 "$probe" "$out/fight.png" not-colour $button $colour 40
+# The rating prompt of a third start with the fifth star clicked, then the settings dialog with the
+# sound switched off before (both set up through the protocol). The store page the fifth star
+# opens goes to a harmless opener.
+if [ -z "$scene" ]; then
+    printf 'store set GameSound 0\nstore set TimePlayed 3\nstore save\nquit\n' |
+        "$game" --headless --control --data-dir "$data/dialogs" >/dev/null
+    cat > "$data/dialogs.script" <<SCRIPT
+frames 40
+click /Canvas/BoxRateMe/Panel/Stars/Star4
+frames 3
+screenshot $out/rate.png
+frames 40
+click /Canvas/FormMenu/ButSetting
+frames 5
+screenshot $out/settings.png
+SCRIPT
+    QUILLBROOK_OPENER=true xvfb-run -a -s "-screen 0 1080x1920x24" "$game" --data-dir "$data/dialogs" \
+        --script "$data/dialogs.script" >"$out/dialogs-stdout.txt" 2>"$out/dialogs-log.txt" ||
+        { cat "$out/dialogs-log.txt"; exit 1; }
+    grep -q 'open: market://details?id=' "$data/dialogs/log.txt"
+    for picture in rate settings; do "$probe" "$out/$picture.png" size 540 960; done
+    # Every star lit, the first and the fifth.
+    "$probe" "$out/rate.png" colour 0.74 0.478 0.02 0.012 ffaf1a 40
+    "$probe" "$out/rate.png" colour 0.245 0.478 0.02 0.012 ffaf1a 40
+    # The sound row, the store and privacy buttons, and the scrolling sky behind the panel.
+    "$probe" "$out/settings.png" colour 0.74 0.378 0.03 0.012 2ec4b6 40
+    "$probe" "$out/settings.png" colour 0.74 0.471 0.03 0.012 ff9f1c 40
+    "$probe" "$out/settings.png" colour 0.74 0.565 0.03 0.012 118ab2 40
+    "$probe" "$out/settings.png" varied 0.0 0.6 0.1 0.3 4
+fi
 echo "screenshots in $out"

@@ -43,4 +43,36 @@ TEST(DoubleCoins, StartsReadyAndRunsOutInTheFrameThatReachesTheCooldown) {
     EXPECT_EQ(gauge.fillAmount, 1.0f);
 }
 
+TEST(DoubleCoins, KeepsCountingWhileTheButtonIsHidden) {
+    FixtureGame g(halfSecondFrames());
+    g.start();
+    auto& button = g.get<ButtonWatchX2>("/Canvas/WatchX2");
+    button.StartRun();
+    g.frame();
+    EXPECT_EQ(button.runCooldown, 0.5f);
+    // The menu: the button's form is hidden and its every-frame step does not run.
+    g.at("/Canvas/WatchX2").setActive(false);
+    g.wait(200);
+    g.at("/Canvas/WatchX2").setActive(true);
+    EXPECT_EQ(button.runCooldown, 200.5f);
+    EXPECT_TRUE(button.isXCoins);
+    g.wait(99);
+    EXPECT_TRUE(button.isXCoins);
+    g.frame();
+    EXPECT_EQ(button.runCooldown, 300.0f);
+    EXPECT_FALSE(button.isXCoins);
+}
+
+TEST(DoubleCoins, ABonusThatRanOutWhileHiddenIsOverWhenShownAgain) {
+    FixtureGame g(halfSecondFrames());
+    g.start();
+    auto& button = g.get<ButtonWatchX2>("/Canvas/WatchX2");
+    button.StartRun();
+    g.at("/Canvas/WatchX2").setActive(false);
+    g.wait(400);
+    g.at("/Canvas/WatchX2").setActive(true);
+    EXPECT_FALSE(button.isXCoins);
+    EXPECT_EQ(g.get<qb::Image>("/Canvas/WatchX2/Gauge").fillAmount, 1.0f);
+}
+
 }  // namespace

@@ -20,14 +20,17 @@ struct FixtureOptions {
     std::filesystem::path dataDir;  // empty: settings in memory
     uint64_t seed = 1;
     float frameTime = 0.125f;       // exact in binary, so delays land on frame boundaries
-    std::string scene = "game.json";
+    std::string scene = "game.json";  // under tests/scenes/
+    std::filesystem::path assets{};   // empty: tests/scenes/ itself
+    const WallClock* clock = nullptr; // null: the machine's clock
 };
 
 class FixtureGame {
 public:
     explicit FixtureGame(FixtureOptions options = {})
         : options_(options),
-          host_(quillbrook::HostConfig{QB_TEST_SCENES_DIR, options.dataDir, options.seed, false, nullptr}),
+          host_(quillbrook::HostConfig{options.assets.empty() ? std::filesystem::path(QB_TEST_SCENES_DIR) : options.assets,
+                                       options.dataDir, options.seed, false, nullptr, options.clock}),
           runner_(host_.world(), options.frameTime),
           session_(runner_, host_.store(), host_.log()) {}
 
