@@ -55,6 +55,7 @@ GameHost::GameHost(HostConfig config) : assets_(std::move(config.assets)) {
     log_.setEcho(config.echoLog);
     if (!config.dataDir.empty()) {
         std::unique_ptr<StoreMedium> medium = openMedium(config.dataDir);
+        folderLock_ = std::make_unique<qb::DataFolderLock>(config.dataDir);
         log_.setFile(config.dataDir / "log.txt");
         store_ = std::make_unique<SettingsStore>(std::move(medium), log_);
     } else {

@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/store/DataFolderLock.h"
 #include "platform/store/SettingsStore.h"
 
 // The game's own composition lives beside the engine, not in its namespace.
@@ -56,6 +57,8 @@ public:
 
 private:
     std::filesystem::path assets_;
+    // Held for the host's life (the process's, for the game): one instance per data folder.
+    std::unique_ptr<qb::DataFolderLock> folderLock_;
     qb::Log log_;
     std::unique_ptr<qb::SettingsStore> store_;
     qb::TypeRegistry types_;
