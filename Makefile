@@ -1,7 +1,7 @@
 # Thin wrapper: every target installs what is missing first, then drives CMake.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test bench package fuzz clean
+.PHONY: setup build run test bench package fuzz clean web run-web test-web
 
 setup:
 	@scripts/setup
@@ -29,14 +29,27 @@ test: setup
 	@# Every reader of outside data under libFuzzer, a short fixed run over its seed corpus.
 	@$(MAKE) --no-print-directory fuzz
 	@scripts/fuzz
+	@JOBS=$(JOBS) scripts/test-web
 
 # The libFuzzer targets (clang) in build/fuzz/fuzz; `scripts/fuzz RUNS [SECONDS]` runs them longer.
 fuzz: setup
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 
+# The browser build in build/web/ (docs/web.md); run-web serves it on 127.0.0.1.
+web: setup
+	@scripts/build-web
+
+run-web: web
+	scripts/serve-web build/web $(or $(PORT),8080)
+
+# The web build's tests alone: unit tests and autoplay under node, the page in headless Chromium.
+test-web: setup
+	@JOBS=$(JOBS) scripts/test-web
+
 bench: build
 	@scripts/bench
+	@scripts/build-web && node tests/web/bench.mjs
 
 # A Debian package of the game alone (build/package/quillbrook_<version>_<arch>.deb).
 package: setup

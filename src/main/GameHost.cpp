@@ -51,10 +51,10 @@ std::unique_ptr<StoreMedium> GameHost::openServiceMedium(const std::filesystem::
     return std::make_unique<FileStoreMedium>(dataDir / "sdk", nullptr, fileName);
 }
 
-GameHost::GameHost(HostConfig config) : assets_(std::move(config.assets)) {
+GameHost::GameHost(HostConfig config, std::unique_ptr<StoreMedium> medium) : assets_(std::move(config.assets)) {
     log_.setEcho(config.echoLog);
     if (!config.dataDir.empty()) {
-        std::unique_ptr<StoreMedium> medium = openMedium(config.dataDir);
+        if (!medium) medium = openMedium(config.dataDir);
         folderLock_ = std::make_unique<qb::DataFolderLock>(config.dataDir);
         log_.setFile(config.dataDir / "log.txt");
         store_ = std::make_unique<SettingsStore>(std::move(medium), log_);

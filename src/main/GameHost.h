@@ -31,7 +31,10 @@ struct HostConfig {
 class GameHost {
 public:
     // Throws std::runtime_error with a message for the user when the data folder is unusable.
-    explicit GameHost(HostConfig config);
+    explicit GameHost(HostConfig config) : GameHost(std::move(config), nullptr) {}
+    // With a data folder, keeps the settings in `medium` instead of the folder's file (the
+    // browser's storage); null: the file.
+    GameHost(HostConfig config, std::unique_ptr<StoreMedium> medium);
     ~GameHost();
 
     // Loads the first scene ("Boot" in the game, a fixture in tests) and runs nothing yet.

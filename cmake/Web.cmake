@@ -1,0 +1,97 @@
+# Browser build (emscripten): the page's module (WebGL2, OpenAL, IndexedDB storage), the headless
+# game and a few of the unit tests for node. Configured by scripts/build-web.
+set(QB_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the page and its files are written")
+
+# Header-only packages are reached through a folder of links: adding the system include folder
+# itself would hide emscripten's own libc headers.
+set(QB_STAGING_INCLUDE ${CMAKE_BINARY_DIR}/staging-include)
+get_target_property(QB_JSON_INCLUDE nlohmann_json::nlohmann_json INTERFACE_INCLUDE_DIRECTORIES)
+list(GET QB_JSON_INCLUDE 0 QB_SYSTEM_INCLUDE)
+file(MAKE_DIRECTORY ${QB_STAGING_INCLUDE})
+foreach(package nlohmann stb)
+  if(NOT EXISTS ${QB_STAGING_INCLUDE}/${package})
+    file(CREATE_LINK ${QB_SYSTEM_INCLUDE}/${package} ${QB_STAGING_INCLUDE}/${package} SYMBOLIC)
+  endif()
+endforeach()
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${QB_STAGING_INCLUDE})
+target_include_directories(qb_platform SYSTEM PUBLIC ${QB_STAGING_INCLUDE})
+
+# Node runs the headless game on the real files of the machine.
+set(QB_NODE_LINK -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sTOTAL_STACK=1048576)
+target_link_options(quillbrook PRIVATE ${QB_NODE_LINK})
+
+# Only what the game loads, with the font cut to the glyphs it bakes.
+set(QB_WEB_ASSETS ${CMAKE_BINARY_DIR}/web-assets)
+file(GLOB_RECURSE QB_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+add_custom_command(
+  OUTPUT ${QB_WEB_ASSETS}/.stamp
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-assets ${CMAKE_SOURCE_DIR}/assets ${QB_WEB_ASSETS}
+  COMMAND ${CMAKE_COMMAND} -E touch ${QB_WEB_ASSETS}/.stamp
+  DEPENDS ${QB_ASSET_FILES} ${CMAKE_SOURCE_DIR}/scripts/web-assets ${CMAKE_SOURCE_DIR}/scripts/font-subset
+  COMMENT "Web assets: copying what the game loads, cutting the font")
+add_custom_target(qb_web_assets DEPENDS ${QB_WEB_ASSETS}/.stamp)
+
+# The web backend: canvas, storage and page services, with the GLES renderer and OpenAL audio
+# shared with the desktop.
+file(GLOB QB_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/web/*.cpp)
+add_library(qb_web STATIC ${QB_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/src/backends/gles/GlesRenderer.cpp
+  ${CMAKE_SOURCE_DIR}/src/backends/gles/GlesProgram.cpp ${CMAKE_SOURCE_DIR}/src/backends/desktop/OpenAlAudioDevice.cpp)
+target_link_libraries(qb_web PUBLIC qb_platform)
+
+add_executable(quillbrook_web src/main/WebMain.cpp src/main/WebGame.cpp)
+target_link_libraries(quillbrook_web PRIVATE qb_app qb_web)
+add_dependencies(quillbrook_web qb_web_assets)
+set_target_properties(quillbrook_web PROPERTIES OUTPUT_NAME quillbrook RUNTIME_OUTPUT_DIRECTORY ${QB_WEB_OUT}
+  LINK_DEPENDS ${QB_WEB_ASSETS}/.stamp)
+target_link_options(quillbrook_web PRIVATE
+  -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+  -sTOTAL_STACK=1048576 -lopenal -lidbfs.js
+  "-sEXPORTED_FUNCTIONS=['_main','_qb_control','_qb_button_rect','_qb_stats']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','UTF8ToString']"
+  --preload-file ${QB_WEB_ASSETS}@/assets --exclude-file ${QB_WEB_ASSETS}/.stamp)
+
+# Home-screen icons drawn from the game's sprites by a small tool run under node.
+add_executable(qb_make_icons src/backends/web/tools/MakeIcons.cpp)
+target_link_libraries(qb_make_icons PRIVATE qb_platform)
+target_link_options(qb_make_icons PRIVATE ${QB_NODE_LINK})
+add_custom_command(
+  OUTPUT ${QB_WEB_OUT}/icon-192.png ${QB_WEB_OUT}/icon-512.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QB_WEB_OUT}
+  COMMAND node --no-experimental-fetch $<TARGET_FILE:qb_make_icons> ${QB_WEB_OUT} 192 512
+  DEPENDS qb_make_icons
+  COMMENT "Web page: icons from the game's sprites")
+add_custom_target(qb_web_icons DEPENDS ${QB_WEB_OUT}/icon-192.png ${QB_WEB_OUT}/icon-512.png)
+add_dependencies(quillbrook_web qb_web_icons)
+
+# The page around the module: loading bar, messages, manifest, icons, service worker, all
+# compressed beside the originals. `quillbrook_page` is what `make web` builds.
+file(GLOB QB_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/web/page/*)
+add_custom_command(
+  OUTPUT ${QB_WEB_OUT}/sw.js
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-page ${CMAKE_SOURCE_DIR}/src/backends/web/page ${QB_WEB_OUT}
+  DEPENDS quillbrook_web qb_web_icons ${QB_WEB_PAGE_FILES} ${CMAKE_SOURCE_DIR}/scripts/web-page
+    ${QB_WEB_OUT}/icon-192.png $<TARGET_FILE:quillbrook_web>
+  COMMENT "Web page: manifest, service worker, compressed copies")
+add_custom_target(quillbrook_page ALL DEPENDS ${QB_WEB_OUT}/sw.js)
+
+# A few unit tests under node: the store, the field codec, sound descriptions, input scripts.
+set(QB_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built for this target")
+if(EXISTS ${QB_GTEST_SOURCE}/CMakeLists.txt)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${QB_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  file(GLOB QB_WEB_TEST_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/tests/platform/store/*.cpp
+    ${CMAKE_SOURCE_DIR}/tests/platform/core/FieldCodec*Test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/platform/core/NumberText*Test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/platform/audio/SoundDescriptionTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/main/InputScriptTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/web/*Test.cpp)
+  add_executable(quillbrook_web_tests ${QB_WEB_TEST_SOURCES})
+  target_link_libraries(quillbrook_web_tests PRIVATE qb_app qb_web gtest gtest_main)
+  target_include_directories(quillbrook_web_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(quillbrook_web_tests PRIVATE
+    QB_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets" QB_TEST_SCENES_DIR="${CMAKE_SOURCE_DIR}/tests/scenes")
+  target_link_options(quillbrook_web_tests PRIVATE ${QB_NODE_LINK})
+endif()

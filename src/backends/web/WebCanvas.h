@@ -1,0 +1,55 @@
+#pragma once
+// The page's canvas as the game's screen: a WebGL2 context, the drawing buffer kept at the
+// element's size times the device pixel ratio, and mouse and touch input in canvas units
+// through the letterboxing CanvasScaler.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/render/CanvasScaler.h"
+
+namespace qb {
+
+struct WebPointerEvent {
+    enum class Type { Press, Release };
+    Type type = Type::Press;
+    Vec2 position;        // canvas units, bottom-left origin
+    bool inside = false;  // on the canvas rather than a letterbox bar
+};
+
+class WebCanvas {
+public:
+    // Null with a message in `error` when the browser gives no WebGL2 context.
+    static std::unique_ptr<WebCanvas> open(const std::string& selector, std::string* error);
+    ~WebCanvas();
+    WebCanvas(const WebCanvas&) = delete;
+    WebCanvas& operator=(const WebCanvas&) = delete;
+
+    // Follows the element's size and the pixel ratio; call once a frame before drawing.
+    void updateSize();
+    std::vector<WebPointerEvent> takePointerEvents();
+    // The element's rectangle (CSS pixels from its top-left) of a canvas-unit rectangle.
+    void cssRectOf(Vec2 canvasMin, Vec2 canvasMax, float out[4]) const;
+
+    const CanvasScaler& canvas() const { return canvas_; }
+    bool contextLost() const { return lost_; }
+    std::string glVersion() const;
+
+private:
+    WebCanvas() = default;
+    void push(WebPointerEvent::Type type, double cssX, double cssY);
+
+    std::string selector_;
+    int context_ = 0;
+    double cssWidth_ = 0, cssHeight_ = 0;
+    CanvasScaler canvas_;
+    std::vector<WebPointerEvent> pointer_;
+    long touchId_ = -1;  // the finger that acts as the pointer; others are ignored
+    bool mouseDown_ = false;
+    bool lost_ = false;
+
+    friend struct WebCanvasCallbacks;
+};
+
+}  // namespace qb

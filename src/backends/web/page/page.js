@@ -1,0 +1,155 @@
+// Loads the game's module with a progress bar, keeps its folder in the browser's storage, and
+// shows a message when the browser cannot run it, the graphics are lost or the game closes.
+(function () {
+  'use strict';
+  var files = window.QB_FILES || {};  // name -> uncompressed size, written by the build
+  var loading = document.getElementById('loading');
+  var fill = document.getElementById('fill');
+  var status = document.getElementById('status');
+  var canvas = document.getElementById('canvas');
+  var state = (window.qbState = { firstFrame: 0, quit: false, error: '', lines: [] });
+
+  function message(title, text) {
+    loading.hidden = true;
+    document.getElementById('message-title').textContent = title;
+    document.getElementById('message-text').textContent = text;
+    document.getElementById('message').hidden = false;
+  }
+  function fail(text) {
+    state.error = text;
+    message('The game cannot run here', text);
+  }
+
+  if (typeof WebGL2RenderingContext === 'undefined') {
+    fail('This browser has no WebGL2, which the game draws with. Try a current Chrome, Firefox or Safari.');
+    return;
+  }
+  canvas.addEventListener('webglcontextlost', function (e) {
+    e.preventDefault();
+    message('The graphics stopped', 'The browser took the graphics away from the game. Reload the page to play on.');
+  });
+
+  // Options from the address: ?seed=N and ?autoplay=LEVELS (the bot plays; its lines go to
+  // the console), for tests and demonstrations.
+  var query = new URLSearchParams(location.search);
+  var args = [];
+  if (/^\d{1,9}$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
+  if (/^\d{1,4}$/.test(query.get('autoplay') || '')) args.push('--autoplay', '--levels', query.get('autoplay'));
+
+  // Writes of the data folder to IndexedDB, one at a time; one asked for meanwhile runs next.
+  var syncing = false, again = false;
+  function syncStorage() {
+    if (!Module.FS) return;
+    if (syncing) { again = true; return; }
+    syncing = true;
+    Module.FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) console.warn('storage: could not save to the browser: ' + err);
+      state.synced = (state.synced || 0) + 1;
+      if (again) { again = false; syncStorage(); }
+    });
+  }
+
+  var Module = (window.Module = {
+    canvas: canvas,
+    arguments: args,
+    print: function (line) { state.lines.push(line); console.log(line); },
+    printErr: function (line) { console.warn(line); },
+    preRun: [function () {
+      var FS = Module.FS;
+      var IDBFS = Module.IDBFS || FS.filesystems.IDBFS;
+      FS.mkdir('/data');
+      FS.mount(IDBFS, {}, '/data');
+      Module.addRunDependency('storage');
+      FS.syncfs(true, function (err) {
+        if (err) console.warn('storage: could not read the browser\'s copy: ' + err);
+        Module.removeRunDependency('storage');
+      });
+    }],
+    qbSyncStorage: syncStorage,
+    qbOpenAddress: function (address) { window.open(address, '_blank', 'noopener'); },
+    qbOnFirstFrame: function () {
+      loading.hidden = true;
+      state.firstFrame = performance.now();
+      if ('serviceWorker' in navigator && !query.has('nosw'))
+        navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('offline copy: ' + e); });
+    },
+    qbOnQuit: function () { state.quit = true; message('Thanks for playing', 'The game has closed. You can close this tab.'); },
+    qbOnError: fail,
+    qbOnContextLost: function () {
+      message('The graphics stopped', 'The browser took the graphics away from the game. Reload the page to play on.');
+    },
+    onAbort: function (what) { fail('The game stopped: ' + what); },
+    setStatus: function () {},
+  });
+  window.addEventListener('pagehide', syncStorage);
+
+  // The module's code compiles while it downloads; the bar counts both large files' bytes.
+  var total = 0, done = {};
+  Object.keys(files).forEach(function (name) { total += files[name]; });
+  function progress(name, bytes) {
+    done[name] = bytes;
+    var sum = 0;
+    Object.keys(done).forEach(function (n) { sum += done[n]; });
+    var part = total > 0 ? Math.min(1, sum / total) : 0;
+    fill.style.width = (part * 100).toFixed(1) + '%';
+    status.textContent = 'Loading ' + Math.round(part * 100) + '%';
+  }
+  function counted(name, stream) {
+    var got = 0;
+    return stream.pipeThrough(new TransformStream({
+      transform: function (chunk, out) { got += chunk.length; progress(name, got); out.enqueue(chunk); },
+    }));
+  }
+  function fetchOk(name) {
+    return fetch(name).then(function (response) {
+      if (!response.ok) throw new Error(name + ': ' + response.status);
+      return response;
+    });
+  }
+  function load(name) {
+    return fetchOk(name).then(function (response) {
+      if (!response.body || typeof TransformStream === 'undefined') return response.arrayBuffer();
+      return new Response(counted(name, response.body)).arrayBuffer();
+    });
+  }
+  var compiled = fetchOk('quillbrook.wasm').then(function (response) {
+    if (response.body && typeof TransformStream !== 'undefined' && WebAssembly.compileStreaming) {
+      var stream = counted('quillbrook.wasm', response.body);
+      return WebAssembly.compileStreaming(new Response(stream, { headers: { 'Content-Type': 'application/wasm' } }));
+    }
+    return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+  });
+  Module.instantiateWasm = function (imports, receive) {
+    compiled.then(function (module) { return WebAssembly.instantiate(module, imports); })
+      .then(function (instance) { receive(instance); })
+      .catch(function (e) { fail('The game\'s code could not start (' + e.message + ').'); });
+    return {};
+  };
+  var data = load('quillbrook.data');
+  function startModule(buffer) {
+    Module.getPreloadedPackage = function () { return buffer; };
+    var script = document.createElement('script');
+    script.src = 'quillbrook.js';
+    script.onerror = function () { fail('The game\'s code could not be loaded.'); };
+    document.body.appendChild(script);
+  }
+  data.then(startModule).catch(function (e) {
+    fail('The game\'s files could not be loaded (' + e.message + '). Check the connection and reload.');
+  });
+  compiled.then(function () { status.textContent = 'Starting'; }, function (e) {
+    fail('The game\'s files could not be loaded (' + e.message + '). Check the connection and reload.');
+  });
+
+  // The browser's graphics start up (slowly, the first time) while the files arrive; the game
+  // takes over this same context.
+  var gl = canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false,
+    premultipliedAlpha: true, preserveDrawingBuffer: false });
+  if (!gl) {
+    fail('This browser could not start WebGL2 graphics for the game.');
+    return;
+  }
+  gl.clearColor(0.05, 0.05, 0.07, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+})();

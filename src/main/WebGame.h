@@ -1,0 +1,73 @@
+#pragma once
+// The game in a browser page: the canvas, the GLES renderer over WebGL2, OpenAL sound and the
+// settings in the browser's storage, around a GameHost; one frame per call from the browser's
+// frame callback. The page hears of the first drawn frame, a quit, a lost context and errors.
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "backends/headless/ControlSession.h"
+#include "backends/headless/HeadlessRunner.h"
+#include "backends/web/WebCanvas.h"
+#include "backends/web/WebPlatform.h"
+#include "main/Autoplay.h"
+#include "main/CommandLine.h"
+#include "main/FrameStats.h"
+#include "main/GameHost.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/GlyphAtlas.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/SpriteAtlas.h"
+#include "platform/ui/UiLayout.h"
+
+namespace qb {
+
+class GlesRenderer;
+
+class WebGame {
+public:
+    ~WebGame();
+    // Builds everything and loads the first scene; null after telling the page why.
+    static std::unique_ptr<WebGame> start(const Options& options);
+
+    // One frame: input, update, draw. False once the game has stopped (quit or failure).
+    bool frame(double nowMs);
+    // The application goes to the background (page hidden) or comes back.
+    void setHidden(bool hidden);
+
+    // Test and tool access from the page: a control-protocol line, the CSS rectangle of an
+    // object on the canvas ("x y width height", empty when there is none), the frame figures.
+    std::string control(const std::string& line);
+    std::string cssRectOf(const std::string& path);
+    std::string stats() const { return stats_.line(); }
+
+private:
+    WebGame() = default;
+    void stop(const char* pageHook, const std::string& message);
+    bool stepAutoplay();
+
+    std::unique_ptr<WebCanvas> canvas_;
+    std::unique_ptr<WebPlatform> platform_;
+    std::unique_ptr<GameHost> host_;
+    std::optional<GlyphAtlas> font_;
+    SpriteAtlas atlas_;
+    MeshLibrary meshes_;
+    std::unique_ptr<GlesRenderer> renderer_;
+    std::unique_ptr<SceneRenderer> sceneRenderer_;
+    DrawList list_;
+    PointerInput pointer_;
+    FrameStats stats_;
+    float frameTime_ = 1.0f / 60.0f;
+    double lastMs_ = -1;
+    bool stopped_ = false;
+    bool hidden_ = false;
+    std::unique_ptr<HeadlessRunner> runner_;  // the control session's and the bot's frames
+    std::unique_ptr<ControlSession> control_;
+    std::unique_ptr<Autoplay> bot_;
+    long botLevels_ = -1;
+    std::ostringstream botLines_;
+};
+
+}  // namespace qb

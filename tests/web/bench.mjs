@@ -1,0 +1,104 @@
+// Figures of the browser build (make bench; not a test): bytes over the wire for everything the
+// page loads, time from navigation to the first drawn frame against a minimal WebGL2 page that
+// presents one frame after a synchronous GL call (same browser, medians of 5, alternating), and
+// frame times during a fight.
+import fs from 'node:fs';
+import path from 'node:path';
+import { launch, serve, waitForGame, control, rectOnPage, projectRoot } from './browser.mjs';
+
+const runs = Number(process.env.QB_BENCH_RUNS || 5);
+const web = path.join(projectRoot, 'build', 'web');
+const floorDir = path.join(projectRoot, 'build', 'web-bench');
+fs.mkdirSync(floorDir, { recursive: true });
+fs.writeFileSync(path.join(floorDir, 'index.html'), `<!doctype html><html><body style="margin:0">
+<canvas id="c" width="540" height="960"></canvas><script>
+const gl = document.getElementById('c').getContext('webgl2');
+gl.clearColor(0.1, 0.2, 0.3, 1); gl.clear(gl.COLOR_BUFFER_BIT);
+gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+requestAnimationFrame(() => { window.qbState = { firstFrame: performance.now(), error: '' }; });
+</script></body></html>`);
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const p95 = (xs) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * 0.95))];
+
+const game = await serve(web);
+const floor = await serve(floorDir);
+const browser = await launch();
+const viewport = { width: 540, height: 960 };
+try {
+  // Bytes: a first visit without the offline copy, every response's encoded body.
+  {
+    const context = await browser.newContext({ viewport });
+    const page = await context.newPage();
+    const sizes = new Map();
+    page.on('requestfinished', async (request) => {
+      const s = await request.sizes();
+      sizes.set(new URL(request.url()).pathname, s.responseBodySize);
+    });
+    await page.goto(`${game.url}?nosw`);
+    await waitForGame(page);
+    await page.waitForTimeout(500);
+    let total = 0;
+    for (const [name, bytes] of [...sizes].sort()) {
+      console.log(`web_bytes ${name}=${bytes}`);
+      total += bytes;
+    }
+    const cached = JSON.parse(/FILES = (\[.*?\]);/.exec(fs.readFileSync(path.join(web, 'sw.js'), 'utf8'))[1]);
+    let offline = 0;
+    for (const name of cached) offline += fs.statSync(path.join(web, (name === './' ? 'index.html' : name) + '.gz')).size;
+    console.log(`web_bytes_page_load=${total} web_bytes_offline_copy=${offline} (gzip -9)`);
+    await context.close();
+  }
+
+  // First drawn frame, each start in a fresh context (empty caches), game and floor alternating.
+  const times = { game: [], floor: [] };
+  for (let i = 0; i < runs; ++i) {
+    for (const [name, url] of [['floor', floor.url], ['game', `${game.url}?nosw`]]) {
+      const context = await browser.newContext({ viewport });
+      const page = await context.newPage();
+      await page.goto(url);
+      await waitForGame(page);
+      times[name].push(await page.evaluate(() => window.qbState.firstFrame));
+      await context.close();
+    }
+  }
+  const g = median(times.game), f = median(times.floor);
+  console.log(`first_frame_ms game=${times.game.map((t) => t.toFixed(0)).join(',')} floor=${times.floor.map((t) => t.toFixed(0)).join(',')}`);
+  console.log(`first_frame_ms_median game=${g.toFixed(0)} floor=${f.toFixed(0)} ratio=${(g / f).toFixed(2)}`);
+
+  // Frame times during a fight: the browser's frame intervals and the game's own CPU time.
+  {
+    const context = await browser.newContext({ viewport });
+    const page = await context.newPage();
+    await page.goto(`${game.url}?nosw`);
+    await waitForGame(page);
+    await page.waitForTimeout(500);
+    const play = await rectOnPage(page, '/Canvas/FormMenu/ButStart');
+    await page.mouse.click(play.x + play.width / 2, play.y + play.height / 2);
+    await page.waitForTimeout(1200);
+    const bar = await rectOnPage(page, '/Canvas/PrecisionBar/TapArea');
+    if (bar) await page.mouse.click(bar.x + bar.width / 2, bar.y + bar.height / 2);
+    await page.waitForTimeout(1000);
+    const before = await control(page, 'get GameManager.gameState');
+    const intervals = await page.evaluate(() => new Promise((resolve) => {
+      const out = [];
+      let last = 0;
+      const step = (t) => {
+        if (last) out.push(t - last);
+        last = t;
+        if (out.length < 300) requestAnimationFrame(step);
+        else resolve(out);
+      };
+      requestAnimationFrame(step);
+    }));
+    const stats = await page.evaluate(() => Module.ccall('qb_stats', 'string', [], []));
+    console.log(`fight (gameState=${before.slice(3)}): frame_interval_ms_median=${median(intervals).toFixed(2)} ` +
+      `frame_interval_ms_p95=${p95(intervals).toFixed(2)} over ${intervals.length} frames`);
+    console.log(`game cpu per frame, whole run: ${stats}`);
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  game.close();
+  floor.close();
+}

@@ -1,0 +1,159 @@
+// The game's page in headless Chromium, as a player meets it: it loads and draws, PLAY is clicked
+// where it shows on the canvas, the precision bar is tapped, the fight runs, progress survives a
+// reload, saves keep landing, the bot plays the same lines as the native game, and a second visit
+// plays with the network cut. Screenshots are kept in build/web-tests/.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { launch, serve, waitForGame, control, rectOnPage, projectRoot } from './browser.mjs';
+import { readPng, colourDistance, spread } from './picture.mjs';
+
+const shots = path.join(projectRoot, 'build', 'web-tests');
+const viewport = { width: 540, height: 960 };
+// Right of the PLAY label, inside the orange button (as the desktop screenshot test checks it).
+const playButton = [0.66, 0.67, 0.06, 0.02];
+const playOrange = 'ff9c1a';
+let server, browser, context, page;
+
+async function ok(line) {
+  const answer = await control(page, line);
+  assert.match(answer, /^ok\b/, `${line} answered ${answer}`);
+  return answer.slice(3);
+}
+
+async function until(what, check, tries = 200) {
+  for (let i = 0; i < tries; ++i) {
+    if (await check()) return;
+    await page.waitForTimeout(50);
+  }
+  assert.fail(`gave up waiting: ${what}`);
+}
+
+async function screenshot(name) {
+  const file = path.join(shots, `${name}.png`);
+  await page.screenshot({ path: file });
+  return readPng(fs.readFileSync(file));
+}
+
+async function tapCentre(objectPath, how) {
+  const rect = await rectOnPage(page, objectPath);
+  assert.ok(rect, `${objectPath} is not on the canvas`);
+  const x = rect.x + rect.width / 2, y = rect.y + rect.height / 2;
+  if (how === 'touch') await page.touchscreen.tap(x, y);
+  else await page.mouse.click(x, y);
+}
+
+// The browser's copy of the data folder is written once no sync is running or waiting.
+async function storageSettled() {
+  await page.waitForFunction(() => !!window.qbState && window.qbState.synced > 0);
+  await page.waitForTimeout(300);
+}
+
+before(async () => {
+  fs.mkdirSync(shots, { recursive: true });
+  server = await serve();
+  browser = await launch();
+  context = await browser.newContext({ viewport, hasTouch: true });
+  page = await context.newPage();
+  page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+test('the page loads and draws the menu over WebGL2', async () => {
+  await page.goto(server.url);
+  await waitForGame(page);
+  const version = await page.evaluate(() => document.getElementById('canvas').getContext('webgl2') !== null);
+  assert.ok(version, 'the canvas holds a WebGL2 context');
+  assert.equal(await ok('active @GameManager.formMenu'), '1');
+  await page.waitForTimeout(500);
+  const menu = await screenshot('menu');
+  assert.equal(menu.width, viewport.width);
+  assert.equal(menu.height, viewport.height);
+  assert.ok(spread(menu, [0.05, 0.2, 0.9, 0.5]) >= 8, 'the battlefield behind the menu is drawn');
+  assert.ok(colourDistance(menu, playButton, playOrange) <= 40, 'PLAY shows where the layout puts it');
+});
+
+test('a click on PLAY and a tap on the precision bar start the fight', async () => {
+  await tapCentre('/Canvas/FormMenu/ButStart', 'mouse');
+  await until('the precision bar', async () => (await ok('active @GameManager.precisionBar')) === '1');
+  assert.equal(await ok('get GameManager.gameState'), '1');
+  await page.waitForTimeout(400);
+  await tapCentre('/Canvas/PrecisionBar/TapArea', 'touch');
+  await until('the bar to stop', async () => (await ok('get PrecisionManager.isStart')) === 'false');
+  const percent = await ok('get PrecisionManager.percentNow');
+  assert.equal(await ok('text /Canvas/PrecisionBar/Panel/TextPercent'), `${percent}%`);
+  await page.waitForTimeout(2500);
+  const fight = await screenshot('fight');
+  assert.ok(spread(fight, [0.05, 0.2, 0.9, 0.5]) >= 8, 'the battlefield is drawn during the fight');
+  assert.ok(colourDistance(fight, playButton, playOrange) > 40, 'the menu has left the screen');
+  assert.equal(await ok('get GameManager.gameState'), '1');
+});
+
+test('a reload keeps the coins and the level', async () => {
+  // The rest of the level at full speed, then the result closed by a click as a player would.
+  for (let i = 0; i < 600 && (await ok('active @GameManager.boxWatchAd')) !== '1'; ++i) await ok('wait 1');
+  assert.equal(await ok('active @GameManager.boxWatchAd'), '1', 'the level ended');
+  await page.waitForTimeout(800);
+  await tapCentre('/Canvas/BoxWatchAd/Panel/ButClose', 'mouse');
+  await until('the menu', async () => (await ok('active @GameManager.formMenu')) === '1');
+  const coins = await ok('get GameManager.myCoins');
+  const level = await ok('get GameManager.myLevel');
+  assert.ok(Number(coins) > 0, `the level paid coins (${coins})`);
+  assert.equal(await ok('store get MyCoins'), coins);
+  await storageSettled();
+
+  await page.reload();
+  await waitForGame(page);
+  assert.equal(await ok('get GameManager.myCoins'), coins);
+  assert.equal(await ok('get GameManager.myLevel'), level);
+});
+
+test('a save after a save still lands', async () => {
+  await ok('log');
+  for (const value of ['first', 'second', 'third']) {
+    await ok(`store set WebSaveCheck ${value}`);
+    await ok('store save');
+  }
+  assert.doesNotMatch(await ok('log'), /save failed/);
+  await storageSettled();
+  await page.reload();
+  await waitForGame(page);
+  assert.equal(await ok('store get WebSaveCheck'), 'third');
+});
+
+test('the bot plays the same lines as the native game', { skip: !process.env.QB_NATIVE_AUTOPLAY }, async () => {
+  const [seed, levels, file] = process.env.QB_NATIVE_AUTOPLAY.split(':');
+  const expected = fs.readFileSync(file, 'utf8').trim().split('\n');
+  const bot = await context.newPage();
+  await bot.goto(`${server.url}?autoplay=${levels}&seed=${seed}&nosw`);
+  await bot.waitForFunction(() => window.qbState && (window.qbState.quit || window.qbState.error), null,
+    { timeout: 120000 });
+  assert.equal(await bot.evaluate(() => window.qbState.error), '');
+  const lines = await bot.evaluate(() => window.qbState.lines.filter((l) => l.startsWith('level=')));
+  assert.deepEqual(lines, expected);
+  await bot.close();
+});
+
+test('with the network cut, a second visit still loads and plays', async () => {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();
+  await waitForGame(page);
+  assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the page is served by its worker');
+  await context.setOffline(true);
+  try {
+    const response = await page.reload();
+    assert.ok(response.fromServiceWorker(), 'the page came from the offline copy');
+    await waitForGame(page);
+    await page.waitForTimeout(300);
+    await tapCentre('/Canvas/FormMenu/ButStart', 'mouse');
+    await until('the precision bar', async () => (await ok('active @GameManager.precisionBar')) === '1');
+    await screenshot('offline');
+  } finally {
+    await context.setOffline(false);
+  }
+});
