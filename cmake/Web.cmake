@@ -74,7 +74,8 @@ add_custom_command(
   COMMENT "Web page: manifest, service worker, compressed copies")
 add_custom_target(quillbrook_page ALL DEPENDS ${QB_WEB_OUT}/sw.js)
 
-# A few unit tests under node: the store, the field codec, sound descriptions, input scripts.
+# A few unit tests under node: the store, numbers as text (the field codec's), the control
+# session, sound descriptions, input scripts, web addresses.
 set(QB_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built for this target")
 if(EXISTS ${QB_GTEST_SOURCE}/CMakeLists.txt)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
@@ -83,8 +84,7 @@ if(EXISTS ${QB_GTEST_SOURCE}/CMakeLists.txt)
   add_subdirectory(${QB_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   file(GLOB QB_WEB_TEST_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/tests/platform/store/*.cpp
-    ${CMAKE_SOURCE_DIR}/tests/platform/core/FieldCodec*Test.cpp
-    ${CMAKE_SOURCE_DIR}/tests/platform/core/NumberText*Test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/backends/headless/ControlSessionTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/platform/audio/SoundDescriptionTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/main/InputScriptTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/web/*Test.cpp)

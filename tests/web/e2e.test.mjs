@@ -44,6 +44,17 @@ async function tapCentre(objectPath, how) {
   else await page.mouse.click(x, y);
 }
 
+// Prompts that may cover the menu on a returning visit (rate the game, settings), closed the way
+// a player closes them.
+async function closePrompts() {
+  for (const box of ['boxRateMe', 'boxSetting']) {
+    if ((await ok(`active @GameManager.${box}`)) !== '1') continue;
+    const panel = await ok(`get GameManager.${box}`);
+    await tapCentre(`${panel}/Panel/ButClose`, 'mouse');
+    await until(`${box} to close`, async () => (await ok(`active @GameManager.${box}`)) === '0');
+  }
+}
+
 // The browser's copy of the data folder is written once no sync is running or waiting.
 async function storageSettled() {
   await page.waitForFunction(() => !!window.qbState && window.qbState.synced > 0);
@@ -150,6 +161,7 @@ test('with the network cut, a second visit still loads and plays', async () => {
     assert.ok(response.fromServiceWorker(), 'the page came from the offline copy');
     await waitForGame(page);
     await page.waitForTimeout(300);
+    await closePrompts();
     await tapCentre('/Canvas/FormMenu/ButStart', 'mouse');
     await until('the precision bar', async () => (await ok('active @GameManager.precisionBar')) === '1');
     await screenshot('offline');
