@@ -34,7 +34,7 @@ public:
     explicit GameHost(HostConfig config) : GameHost(std::move(config), nullptr) {}
     // With a data folder, keeps the settings in `medium` instead of the folder's file (the
     // browser's storage); null: the file.
-    GameHost(HostConfig config, std::unique_ptr<StoreMedium> medium);
+    GameHost(HostConfig config, std::unique_ptr<qb::StoreMedium> medium);
     ~GameHost();
 
     // Loads the first scene ("Boot" in the game, a fixture in tests) and runs nothing yet.

@@ -48,7 +48,7 @@ std::unique_ptr<WebGame> WebGame::start(const Options& options) {
         return nullptr;
     }
     try {
-        HostConfig config;
+        quillbrook::HostConfig config;
         config.assets = "/assets";
         config.seed = options.seed;
         config.echoLog = true;
@@ -60,8 +60,8 @@ std::unique_ptr<WebGame> WebGame::start(const Options& options) {
         }
         std::vector<std::string> audioLog;
         config.audio = openAudio(audioLog);
-        game->host_ = std::make_unique<GameHost>(std::move(config), std::move(medium));
-        GameHost& host = *game->host_;
+        game->host_ = std::make_unique<quillbrook::GameHost>(std::move(config), std::move(medium));
+        quillbrook::GameHost& host = *game->host_;
         for (const std::string& line : audioLog) host.log().print(line);
         host.log().print("render: " + game->canvas_->glVersion());
 
@@ -83,7 +83,7 @@ std::unique_ptr<WebGame> WebGame::start(const Options& options) {
         game->runner_ = std::make_unique<HeadlessRunner>(world, options.frameTime);
         game->control_ = std::make_unique<ControlSession>(*game->runner_, host.store(), host.log());
         if (options.autoplay) {
-            game->bot_ = std::make_unique<Autoplay>(*game->runner_, game->botLines_, options.seed);
+            game->bot_ = std::make_unique<quillbrook::Autoplay>(*game->runner_, game->botLines_, options.seed);
             game->botLevels_ = options.levels;
         }
         host.start("Boot");

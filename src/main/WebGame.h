@@ -50,7 +50,7 @@ private:
 
     std::unique_ptr<WebCanvas> canvas_;
     std::unique_ptr<WebPlatform> platform_;
-    std::unique_ptr<GameHost> host_;
+    std::unique_ptr<quillbrook::GameHost> host_;
     std::optional<GlyphAtlas> font_;
     SpriteAtlas atlas_;
     MeshLibrary meshes_;
@@ -65,7 +65,7 @@ private:
     bool hidden_ = false;
     std::unique_ptr<HeadlessRunner> runner_;  // the control session's and the bot's frames
     std::unique_ptr<ControlSession> control_;
-    std::unique_ptr<Autoplay> bot_;
+    std::unique_ptr<quillbrook::Autoplay> bot_;
     long botLevels_ = -1;
     std::ostringstream botLines_;
 };
