@@ -88,8 +88,9 @@ if(EXISTS ${QB_GTEST_SOURCE}/CMakeLists.txt)
     ${CMAKE_SOURCE_DIR}/tests/platform/audio/SoundDescriptionTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/main/InputScriptTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/web/*Test.cpp)
-  # Killing a saving child process needs fork(), which the browser has not.
-  list(FILTER QB_WEB_TEST_SOURCES EXCLUDE REGEX "/StoreKill[A-Za-z]*\\.cpp$")
+  # Killing a saving child needs fork(), and a second game on the folder a second process; the
+  # browser has neither (its file locks always succeed).
+  list(FILTER QB_WEB_TEST_SOURCES EXCLUDE REGEX "/(StoreKill|DataFolderLock)[A-Za-z]*\\.cpp$")
   add_executable(quillbrook_web_tests ${QB_WEB_TEST_SOURCES})
   target_link_libraries(quillbrook_web_tests PRIVATE qb_app qb_web gtest gtest_main)
   target_include_directories(quillbrook_web_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
