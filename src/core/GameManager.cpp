@@ -18,6 +18,8 @@
 #include "platform/render/Camera.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Widgets.h"
+#include "services/AdController.h"
+#include "services/FacebookController.h"
 #include "services/Modules.h"
 
 using qb::FieldAccess;
@@ -278,6 +280,7 @@ void GameManager::ShowWatchAdBox() {
 }
 
 void GameManager::ShowWatchAd(int coinsGet, bool isEarning, bool showGameOver, bool isWin) {
+    if (AdController::instance) AdController::instance->showInterstitial();
     setActive(boxWatchAd, true);
     if (boxWatchAd)
         if (auto* box = boxWatchAd->getComponent<BoxWatchAd>()) box->CallStart(coinsGet, isEarning, showGameOver, isWin);
@@ -335,9 +338,13 @@ void GameManager::CheckFacebookLogin() {
         if (auto* avatar = facebookAvatar->getComponent<qb::Image>()) avatar->sprite = Modules::myFBAvatar;
     setActive(facebookLogin, false);
     setActive(facebookAvatar, true);
+    // The id is known before the picture has arrived: keep looking until the picture is shown.
+    if (Modules::myFBAvatar.name.empty()) invoke("CheckFacebookLogin", 1);
 }
 
-void GameManager::FacebookLogin() {}
+void GameManager::FacebookLogin() {
+    if (Modules::myFBController) Modules::myFBController->FBlogin();
+}
 
 // ---- squad, rank display and squad health ----
 

@@ -25,7 +25,10 @@
 #include "presentation/PlayAudio.h"
 #include "presentation/PlayListSprites.h"
 #include "presentation/RunBGStar.h"
+#include "services/AdController.h"
+#include "services/FacebookController.h"
 #include "services/Modules.h"
+#include "services/TenjinReferrer.h"
 
 void registerGameTypes(qb::TypeRegistry& registry) {
     registry.add<GameManager>();
@@ -52,10 +55,15 @@ void registerGameTypes(qb::TypeRegistry& registry) {
     registry.add<PlayAudio>();
     registry.add<ItemManager>();
     registry.add<ItemInChest>();
+    registry.add<AdController>();
+    registry.add<FacebookController>();
+    registry.add<TenjinReferrer>();
 }
 
 void resetGameSingletons() {
     GameManager::instane = nullptr;
     UpgradeButtons::instane = nullptr;
+    AdController::instance = nullptr;
+    TenjinReferrer::instane = nullptr;
     Modules::reset();
 }

@@ -67,8 +67,8 @@ bool Autoplay::frame(std::string& problem) {
     runner_.frame();
     if (!step(problem)) return false;
     if (now() - phaseStarted_ > kLevelLimitSeconds) {
-        problem = "no progress for " + std::to_string(static_cast<int>(kLevelLimitSeconds)) + " game seconds on level " +
-                  std::to_string(levelPlayed_);
+        problem = "no progress for " + std::to_string(static_cast<int>(kLevelLimitSeconds)) +
+                  " game seconds on level " + std::to_string(levelPlayed_);
         return false;
     }
     return true;
@@ -79,13 +79,33 @@ void Autoplay::enter(Phase phase) {
     phaseStarted_ = now();
 }
 
+bool Autoplay::stepAdvert(std::string& problem) {
+    World& world = runner_.world();
+    GameObject* overlay = world.findPath("/AdOverlay");
+    if (!overlay || !overlay->activeInHierarchy()) return false;
+    // A video ends by itself after its countdown; the game stands still meanwhile.
+    if (overlay->findChild("Video")) return true;
+    GameObject* close = overlay->findChild("ButClose");
+    Button* button = close ? close->getComponent<Button>() : nullptr;
+    if (button && button->interactable && !click(world.pathOf(*close), problem)) return true;
+    return true;
+}
+
 bool Autoplay::step(std::string& problem) {
-    if (!GameManager::instane || now() < waitUntil_) return true;
+    if (!GameManager::instane) return true;
+    problem.clear();
+    if (stepAdvert(problem)) return problem.empty();
+    if (now() < waitUntil_) return true;
     switch (phase_) {
-        case Phase::menu: return stepMenu(problem);
-        case Phase::precision: return stepPrecision(problem);
-        case Phase::fight: stepFight(); return true;
-        case Phase::result: return stepResult(problem);
+        case Phase::menu:
+            return stepMenu(problem);
+        case Phase::precision:
+            return stepPrecision(problem);
+        case Phase::fight:
+            stepFight();
+            return true;
+        case Phase::result:
+            return stepResult(problem);
     }
     return true;
 }
@@ -102,8 +122,22 @@ bool Autoplay::stepMenu(std::string& problem) {
     // The menu is ready once the scene has started and the squad stands.
     if (game.gameState != StatusGame::menu || !shown(game.formMenu) || game.myPlayers.empty()) return true;
 
-    // The cheapest upgrade that coins can buy; a stat waiting for a video is left alone.
+    // A stat waiting for a video gets this level's video; else the cheapest upgrade that coins
+    // can buy.
     UpgradeButtons* panel = game.formButtons ? game.formButtons->getComponent<UpgradeButtons>() : nullptr;
+    if (panel && shown(game.formButtons) && videoForLevel_ != game.myLevel) {
+        const std::pair<const ObjectRef*, const char*> waiting[] = {{&panel->iconAdDamage, "ButDamage"},
+                                                                    {&panel->iconAdHealth, "ButHealth"},
+                                                                    {&panel->iconAdEarning, "ButEarning"}};
+        for (const auto& [icon, button] : waiting) {
+            if (!*icon || !(*icon)->activeSelf()) continue;
+            videoForLevel_ = game.myLevel;
+            ++videos_;
+            // Game time stands still while the video plays; the grant follows half a second after.
+            waitUntil_ = now() + 0.8;
+            return click(childPath(world, game.formButtons, button), problem);
+        }
+    }
     if (panel && shown(game.formButtons)) {
         struct Offer {
             const ObjectRef* videoIcon;
@@ -162,7 +196,14 @@ void Autoplay::stepFight() {
 
 bool Autoplay::stepResult(std::string& problem) {
     GameManager& game = *GameManager::instane;
-    // The bot never watches a video: it takes the coins the kills already paid and goes on.
+    // Without a video this level, one for the tripled coins; then the coins are taken.
+    BoxWatchAd* box = game.boxWatchAd ? game.boxWatchAd->getComponent<BoxWatchAd>() : nullptr;
+    if (box && !box->isWatched && videoForLevel_ != levelPlayed_ && box->butWatchAd && box->butWatchAd->interactable) {
+        videoForLevel_ = levelPlayed_;
+        ++videos_;
+        waitUntil_ = now() + 0.8;
+        return click(childPath(runner_.world(), game.boxWatchAd, "Panel/ButWatchAd"), problem);
+    }
     if (!click(childPath(runner_.world(), game.boxWatchAd, "Panel/ButClose"), problem)) return false;
     char line[160];
     std::snprintf(line, sizeof line, "level=%d result=%s score=%d coins=%d squad=%d seconds=%.2f", levelPlayed_,

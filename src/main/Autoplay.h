@@ -1,7 +1,10 @@
 #pragma once
 // The bot behind `--autoplay`: plays the game only through its own controls (pointer clicks at
 // the centres of buttons, as a player's finger would) and prints one summary line per finished
-// level. Given the same seed it makes the same choices, so a run repeats exactly.
+// level. Like a keen player it watches at most one rewarded video a level: for a stat waiting for
+// a video on the upgrade panel, else for the result dialog's tripled coins; it closes
+// interstitials as soon as they let it. Given the same seed it makes the same choices, so a run
+// repeats exactly.
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -36,6 +39,9 @@ private:
     bool stepPrecision(std::string& problem);
     void stepFight();
     bool stepResult(std::string& problem);
+    // A full-screen ad on top of the game: a video is watched to its end, an interstitial closed
+    // once it can be. True while one is on screen.
+    bool stepAdvert(std::string& problem);
     // Clicks the button at `path` through the runner, the control protocol's own path; false
     // (with the reason in `problem`) when the click was refused or no button took it.
     bool click(const std::string& path, std::string& problem);
@@ -56,6 +62,8 @@ private:
     double seconds_ = 0;
     double waitUntil_ = 0;
     int tapAtPercent_ = 0;
+    int videoForLevel_ = 0;  // the level the last rewarded video was watched for
+    long videos_ = 0;
 };
 
 }  // namespace quillbrook

@@ -26,6 +26,7 @@ std::string usage() {
     return "usage: quillbrook [--help] [--version] [--headless] [--data-dir DIR] [--seed N] [--frame-time SECONDS]\n"
            "                  [--control] [--autoplay] [--levels N] [--screenshot FILE --frames N] [--stats]\n"
            "                  [--scene FILE] [--script FILE]\n"
+           "                  [--ad-load-seconds S] [--ad-fill-rate R] [--login ask|accept|cancel]\n"
            "       quillbrook --notifications [--data-dir DIR]";
 }
 
@@ -127,6 +128,26 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             (a == "--scene" ? o.scene : o.script) = *v;
+        } else if (a == "--ad-load-seconds" || a == "--ad-fill-rate") {
+            const std::string* v = value("a number");
+            if (!v) return std::nullopt;
+            double n = 0;
+            bool load = a == "--ad-load-seconds";
+            if (!parseNumber(*v, n) || !(n >= 0) || (load && n > 3600) || (!load && n > 1)) {
+                error = a + (load ? " needs seconds from 0 to 3600" : " needs a share from 0 to 1") + ", not '" + *v + "'";
+                return std::nullopt;
+            }
+            (load ? o.adLoadSeconds : o.adFillRate) = static_cast<float>(n);
+        } else if (a == "--login") {
+            const std::string* v = value("ask, accept or cancel");
+            if (!v) return std::nullopt;
+            if (*v == "ask") o.login = LoginAnswer::ask;
+            else if (*v == "accept") o.login = LoginAnswer::accept;
+            else if (*v == "cancel") o.login = LoginAnswer::cancel;
+            else {
+                error = "--login needs ask, accept or cancel, not '" + *v + "'";
+                return std::nullopt;
+            }
         } else if (a == "--screenshot") {
             const std::string* v = value("a file name");
             if (!v) return std::nullopt;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/standin/StandinSocialNetwork.h"
+
 namespace qb {
 
 struct Options {
@@ -24,6 +26,10 @@ struct Options {
     std::filesystem::path scene;   // start this scene file instead of "Boot" (tests, tools)
     std::filesystem::path script;  // scripted input for the window (see docs/desktop.md)
     bool notifications = false;    // list the pending reminders of the data folder and exit
+    // The local stand-in services (see docs/standin-services.md).
+    std::optional<float> adLoadSeconds;
+    std::optional<float> adFillRate;
+    std::optional<LoginAnswer> login;
 };
 
 // Parses argv; on a bad argument returns nothing and fills `error` with a message for the user.

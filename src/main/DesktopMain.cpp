@@ -229,6 +229,7 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     double cpuFrom = FrameStats::processCpuSeconds();
     double renderCpu = 0;
     bool paused = false;
+    std::uint32_t picturesSeen = 0;
     while (!window->closeRequested()) {
         window->pollEvents();
         if (window->backgrounded() != paused) {
@@ -245,6 +246,12 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
                             : std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, 0.1f);
         last = start;
         world.update(dt);
+        // Pictures made during the frame (an avatar, say) join the atlas before anything names them in a draw.
+        if (world.pictures().version() != picturesSeen) {
+            for (const auto& [name, picture] : world.pictures().all())
+                if (atlas.find(name) == kNoSprite) atlas.add(name, picture.width, picture.height, picture.rgba);
+            picturesSeen = world.pictures().version();
+        }
         const double renderFrom = FrameStats::processCpuSeconds();
         sceneRenderer.build(world, list, aspect);
         int calls = draw();

@@ -63,6 +63,7 @@ GameHost::GameHost(HostConfig config, std::unique_ptr<StoreMedium> medium) : ass
     }
     registerPlatformTypes(types_);
     registerGameTypes(types_);
+    registerStandinTypes(types_);
     loader_ = std::make_unique<SceneLoader>(assets_);
     // The synthesised clips have nothing above 10 kHz, so 22050 Hz loses nothing audible and halves
     // the start-up work of the menu tune. Without a sound card the clips are only recorded, never
@@ -85,11 +86,20 @@ GameHost::GameHost(HostConfig config, std::unique_ptr<StoreMedium> medium) : ass
     world_->addSystem(std::make_unique<PhysicsSystem>());
     world_->addSystem(std::make_unique<AnimationSystem>(assets_));
     world_->addSystem(std::make_unique<AudioSystem>(*audio_, *sounds_));
+    services_ = std::make_unique<StandinServices>(*world_, log_, config.dataDir, config.services, config.seed);
+}
+
+ControlHooks GameHost::controlHooks() {
+    ControlHooks hooks;
+    hooks.finishAd = [this](std::string_view how) { return services_->advertising().finish(how); };
+    hooks.answerLogin = [this](bool accept) { return services_->social().answerLogin(accept); };
+    return hooks;
 }
 
 GameHost::~GameHost() {
     world_.reset();
     notifications_.reset();
+    services_.reset();
     resetGameSingletons();
 }
 

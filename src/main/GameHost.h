@@ -7,6 +7,8 @@
 
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/standin/StandinNotifications.h"
+#include "backends/headless/ControlSession.h"
+#include "backends/standin/StandinServices.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioLibrary.h"
@@ -26,6 +28,7 @@ struct HostConfig {
     bool echoLog = false;
     std::unique_ptr<qb::AudioDevice> audio;  // null: a recording device (headless)
     const qb::WallClock* clock = nullptr;    // null: the machine's clock; must outlive the host
+    qb::StandinOptions services{};           // the local stand-ins of the outside services
 };
 
 class GameHost {
@@ -46,6 +49,9 @@ public:
     qb::SettingsStore& store() { return *store_; }
     qb::SceneLoader& loader() { return *loader_; }
     qb::AudioDevice& audio() { return *audio_; }
+    qb::StandinServices& services() { return *services_; }
+    // What the control protocol reaches beyond the world: finishing a video, answering a login.
+    qb::ControlHooks controlHooks();
     const std::filesystem::path& assets() const { return assets_; }
     // The headless machine, installed until a backend sets its own platform on the world.
     qb::HeadlessPlatform& headlessPlatform() { return *headlessPlatform_; }
@@ -71,6 +77,7 @@ private:
     std::unique_ptr<qb::HeadlessPlatform> headlessPlatform_;
     std::unique_ptr<qb::StandinNotifications> notifications_;
     std::unique_ptr<qb::World> world_;
+    std::unique_ptr<qb::StandinServices> services_;
 };
 
 }  // namespace quillbrook

@@ -55,7 +55,7 @@ int listNotifications(const std::filesystem::path& dataDir) {
 int runHeadless(quillbrook::GameHost& host, const qb::Options& options) {
     qb::HeadlessRunner runner(host.world(), options.frameTime);
     if (options.control) {
-        qb::ControlSession session(runner, host.store(), host.log());
+        qb::ControlSession session(runner, host.store(), host.log(), host.controlHooks());
         // The boot scene hands over to the game scene at the end of its first frame; commands
         // start once the game scene has run its first frame, as a player first sees it.
         session.begin();
@@ -120,6 +120,10 @@ int main(int argc, char** argv) {
             config.dataDir = qb::defaultDataDir();
         config.seed = options->seed;
         config.echoLog = !options->control && !options->autoplay;
+        config.services.adLoadSeconds = options->adLoadSeconds;
+        config.services.adFillRate = options->adFillRate;
+        // The window asks the player; without one a login is accepted unless told otherwise.
+        config.services.login = options->login.value_or(options->headless ? qb::LoginAnswer::accept : qb::LoginAnswer::ask);
 #ifdef QB_HAVE_DESKTOP
         if (!options->headless) return qb::runDesktop(*options, std::move(config));
 #endif

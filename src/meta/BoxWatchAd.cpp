@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "platform/core/World.h"
 #include "platform/ui/Widgets.h"
+#include "services/AdController.h"
 #include "services/Modules.h"
 
 void BoxWatchAd::describe(qb::TypeBuilder<BoxWatchAd>& t) {
@@ -35,7 +36,7 @@ void BoxWatchAd::CallStart(int numberCoins, bool isEarningCoins, bool showOver, 
 void BoxWatchAd::ButWatchAd() {
     if (butWatchAd) butWatchAd->interactable = false;
     Modules::typeReward = TypeReward::score;
-    // The rewarded video is shown by the advertising controller once it is in the game.
+    if (AdController::instance) AdController::instance->showRewardVideo();
 }
 
 void BoxWatchAd::ResultWatchAd() {

@@ -2,6 +2,7 @@
 
 #include "platform/core/World.h"
 #include "platform/ui/Widgets.h"
+#include "services/AdController.h"
 #include "services/Modules.h"
 
 void ButtonWatchX2::describe(qb::TypeBuilder<ButtonWatchX2>& t) {
@@ -22,7 +23,7 @@ void ButtonWatchX2::onStart() {
 void ButtonWatchX2::ClickWatchAd() {
     if (isXCoins) return;
     Modules::typeReward = TypeReward::doubleCoin;
-    // The rewarded video is shown by the advertising controller once it is in the game.
+    if (AdController::instance) AdController::instance->showRewardVideo();
 }
 
 void ButtonWatchX2::StartRun() {

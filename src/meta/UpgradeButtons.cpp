@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Widgets.h"
+#include "services/AdController.h"
 #include "services/Modules.h"
 
 void UpgradeButtons::describe(qb::TypeBuilder<UpgradeButtons>& t) {
@@ -79,8 +80,7 @@ void stateTest(qb::World& world, const Stat& s) {
 void click(const Stat& s, UpgradeButtons& panel, void (UpgradeButtons::*upgrade)()) {
     if (s.icon && s.icon->activeSelf()) {
         Modules::typeReward = s.reward;
-        // The rewarded video is shown by the advertising controller once it is in the game; until
-        // then no video is available and the pending reward is all that changes.
+        if (AdController::instance) AdController::instance->showRewardVideo();
         return;
     }
     GameManager& game = *GameManager::instane;

@@ -1,6 +1,6 @@
 """One headless level through the control protocol: start it with a click, tap the precision bar,
-wait for the result dialog, check that the score equals the coins the kills paid, close the
-dialog and find the menu again."""
+wait for the result dialog, close the interstitial in front of it, check that the score equals the
+coins the kills paid, close the dialog and find the menu again."""
 import subprocess
 import sys
 import tempfile
@@ -11,10 +11,13 @@ class Game:
         self.proc = subprocess.Popen([exe, "--headless", "--control", "--data-dir", data_dir, "--seed", "3"],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
 
-    def send(self, line):
+    def raw(self, line):
         self.proc.stdin.write(line + "\n")
         self.proc.stdin.flush()
-        answer = self.proc.stdout.readline().rstrip("\n")
+        return self.proc.stdout.readline().rstrip("\n")
+
+    def send(self, line):
+        answer = self.raw(line)
         if not answer.startswith("ok"):
             raise AssertionError(f"{line!r} answered {answer!r}")
         return answer[3:]
@@ -54,6 +57,12 @@ def main(exe):
             game.send("wait 1")
         else:
             raise AssertionError("no result dialog after 600 s of play")
+
+        # The interstitial before the dialog covers it until it is closed.
+        expect("interstitial shown", game.send("active /AdOverlay"), "1")
+        game.send("ad close")
+        game.send("frames 2")
+        expect("interstitial gone", game.raw("active /AdOverlay").startswith("error"), True)
 
         score = game.number("get GameManager.myScore")
         coins = game.number("get GameManager.myCoins")

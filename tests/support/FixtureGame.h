@@ -23,6 +23,7 @@ struct FixtureOptions {
     std::string scene = "game.json";  // under tests/scenes/
     std::filesystem::path assets{};   // empty: tests/scenes/ itself
     const WallClock* clock = nullptr; // null: the machine's clock
+    StandinOptions services{};        // the local stand-ins of the outside services
 };
 
 class FixtureGame {
@@ -30,9 +31,9 @@ public:
     explicit FixtureGame(FixtureOptions options = {})
         : options_(options),
           host_(quillbrook::HostConfig{options.assets.empty() ? std::filesystem::path(QB_TEST_SCENES_DIR) : options.assets,
-                                       options.dataDir, options.seed, false, nullptr, options.clock}),
+                                       options.dataDir, options.seed, false, nullptr, options.clock, options.services}),
           runner_(host_.world(), options.frameTime),
-          session_(runner_, host_.store(), host_.log()) {}
+          session_(runner_, host_.store(), host_.log(), host_.controlHooks()) {}
 
     // Loads the scene and runs one frame, so every scene-start step has run.
     FixtureGame& start() {

@@ -221,6 +221,12 @@ std::string ControlSession::execute(std::string_view line) {
             if (!problem.empty()) throw CommandError(problem);
             return ok();
         }
+        if (command == "login") {
+            if (!hooks_.answerLogin) throw CommandError("no social network in this build");
+            std::string_view how = trim(rest);
+            if (how != "accept" && how != "cancel") throw CommandError("login takes accept or cancel");
+            return ok(hooks_.answerLogin(how == "accept") ? "answered" : "next");
+        }
         if (command == "log") {
             std::string joined;
             for (const std::string& l : log_.takeNew()) joined += (joined.empty() ? "" : " | ") + l;

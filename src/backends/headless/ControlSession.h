@@ -16,6 +16,9 @@ class Log;
 struct ControlHooks {
     // Finishes the current rewarded video: "reward", "close" or "fail". Returns an error text or "".
     std::function<std::string(std::string_view how)> finishAd;
+    // Answers the waiting social login (true: accept); with none waiting, sets how the next one
+    // is answered. Returns whether a login was waiting.
+    std::function<bool(bool accept)> answerLogin;
 };
 
 class ControlSession {

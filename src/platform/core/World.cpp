@@ -471,6 +471,7 @@ void World::update(float unscaledDelta) {
         mark = now;
     };
 
+    for (auto& s : systems_) s->platformEvents(*this);
     runPendingStarts();
     lap(&PhaseTimes::starts);
 

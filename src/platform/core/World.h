@@ -17,6 +17,7 @@
 #include "platform/core/TypeInfo.h"
 #include "platform/core/WallClock.h"
 #include "platform/random/Random.h"
+#include "platform/render/PictureLibrary.h"
 #include "platform/sdk/SdkServices.h"
 
 namespace qb {
@@ -29,6 +30,8 @@ class World;
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
+    // At the start of every frame, before any start step: where outside services raise their events.
+    virtual void platformEvents(World& /*world*/) {}
     virtual void fixedStep(World& /*world*/, float /*dt*/) {}
     virtual void animate(World& /*world*/, float /*dt*/) {}
 };
@@ -84,6 +87,9 @@ public:
     void setStore(SettingsStore* store) { store_ = store; }
     // The outside services; the host fills them in before the first scene loads.
     SdkServices& sdk() { return sdk_; }
+    // Pictures made at run time, shown by name like sprites.
+    PictureLibrary& pictures() { return pictures_; }
+    const PictureLibrary& pictures() const { return pictures_; }
     PlatformServices& platform() const { return *platform_; }
     void setPlatform(PlatformServices* platform);
     void setAssetLoader(AssetLoader* loader) { assetLoader_ = loader; }
@@ -218,6 +224,7 @@ private:
     Log& log_;
     SettingsStore* store_ = nullptr;
     SdkServices sdk_;
+    PictureLibrary pictures_;
     PlatformServices* platform_ = nullptr;
     std::unique_ptr<PlatformServices> defaultPlatform_;
     AssetLoader* assetLoader_ = nullptr;

@@ -71,7 +71,10 @@ TEST(ControlSession, AnswersEveryCommandOnTheGameScene) {
                 {"store drop Name", "error*"},
                 {"pause", "ok"},
                 {"resume", "ok"},
-                {"ad reward", "error no advertising in this build"},
+                {"ad reward", "error no rewarded video is playing"},
+                {"ad sideways", "error ad takes reward, close or fail"},
+                {"login maybe", "error login takes accept or cancel"},
+                {"login cancel", "ok next"},
                 {"dance", "error unknown command 'dance'"},
                 {"", "error empty command"},
             });
