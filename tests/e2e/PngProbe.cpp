@@ -3,6 +3,8 @@
 //   png_probe FILE colour X Y W H RRGGBB TOL    the region's mean colour is within TOL per channel
 //   png_probe FILE not-colour X Y W H RRGGBB TOL   ... is not
 //   png_probe FILE varied X Y W H MIN           the region's brightness has a spread of at least MIN
+//   png_probe FILE same|differs OTHER X Y W H TOL   the region's mean difference to OTHER's same
+//                                               region is at most TOL / more than TOL per channel
 // Regions are fractions of the picture (0..1) from its top-left corner.
 #include <cmath>
 #include <cstdio>
@@ -29,7 +31,9 @@ Region regionOf(char** a, int w, int h) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: png_probe FILE size W H | colour|not-colour X Y W H RRGGBB TOL | varied X Y W H MIN\n");
+    std::fprintf(stderr,
+                 "usage: png_probe FILE size W H | colour|not-colour X Y W H RRGGBB TOL | varied X Y W H MIN | "
+                 "same|differs OTHER X Y W H TOL\n");
     return 2;
 }
 
@@ -86,6 +90,27 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "png_probe: %s region is nearly uniform (spread %.1f)\n", argv[1], spread);
             status = 1;
         }
+    } else if ((what == "same" || what == "differs") && argc == 9) {
+        int ow = 0, oh = 0, on = 0;
+        unsigned char* other = stbi_load(argv[3], &ow, &oh, &on, 3);
+        if (!other || ow != w || oh != h) {
+            std::fprintf(stderr, "png_probe: %s is missing or not %dx%d\n", argv[3], w, h);
+            status = 1;
+        } else {
+            Region r = regionOf(argv + 4, w, h);
+            double diff = 0;
+            long count = 0;
+            for (int y = r.y0; y < r.y1 && y < h; ++y)
+                for (int x = r.x0; x < r.x1 && x < w; ++x, ++count)
+                    for (int c = 0; c < 3; ++c) diff += std::fabs(px[(y * w + x) * 3 + c] - other[(y * w + x) * 3 + c]);
+            double mean = count ? diff / (3.0 * count) : 0;
+            if ((mean <= std::strtod(argv[8], nullptr)) != (what == "same")) {
+                std::fprintf(stderr, "png_probe: %s and %s differ by %.2f in the region, expected %s\n", argv[1], argv[3],
+                             mean, what == "same" ? "the same" : "a difference");
+                status = 1;
+            }
+        }
+        if (other) stbi_image_free(other);
     } else {
         status = usage();
     }

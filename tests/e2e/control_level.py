@@ -7,8 +7,8 @@ import tempfile
 
 
 class Game:
-    def __init__(self, exe, data_dir):
-        self.proc = subprocess.Popen([exe, "--headless", "--control", "--data-dir", data_dir, "--seed", "3"],
+    def __init__(self, exe, data_dir, seed=3):
+        self.proc = subprocess.Popen([exe, "--headless", "--control", "--data-dir", data_dir, "--seed", str(seed)],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
 
     def raw(self, line):

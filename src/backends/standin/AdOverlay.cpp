@@ -18,7 +18,7 @@ AdOverlay& AdOverlay::open(World& world, Kind kind, std::function<void(Outcome)>
     bool video = kind == Kind::video;
     // The whole screen takes the pointer, so nothing of the game below can be pressed.
     GameObject& shade = element(world, root, "Shade", {0, 0}, {1, 1});
-    image(shade, {0.02f, 0.02f, 0.05f, 0.96f});
+    image(shade, {0.02f, 0.02f, 0.05f, 0.8f});
     GameObject& panel = element(world, root, video ? "Video" : "Interstitial", {0.5f, 0.5f}, {0.5f, 0.5f}, {620, 900});
     image(panel, video ? Color{0.13f, 0.16f, 0.28f, 1} : Color{0.26f, 0.12f, 0.22f, 1}, "panel");
     GameObject& icon = element(world, panel, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {220, 220}, {0, 90});
