@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
         double expected[3] = {static_cast<double>((rgb >> 16) & 255), static_cast<double>((rgb >> 8) & 255),
                               static_cast<double>(rgb & 255)};
         double tol = std::strtod(argv[8], nullptr), worst = 0;
-        for (int c = 0; c < 3; ++c) worst = std::fmax(worst, std::fabs(sum[c] / static_cast<double>(count ? count : 1) - expected[c]));
+        for (int c = 0; c < 3; ++c)
+            worst = std::fmax(worst, std::fabs(sum[c] / static_cast<double>(count ? count : 1) - expected[c]));
         bool near = count > 0 && worst <= tol;
         if (near != (what == "colour")) {
             std::fprintf(stderr, "png_probe: %s region mean %.0f %.0f %.0f, %s %s within %.0f\n", argv[1],
@@ -105,8 +106,8 @@ int main(int argc, char** argv) {
                     for (int c = 0; c < 3; ++c) diff += std::fabs(px[(y * w + x) * 3 + c] - other[(y * w + x) * 3 + c]);
             double mean = count ? diff / (3.0 * count) : 0;
             if ((mean <= std::strtod(argv[8], nullptr)) != (what == "same")) {
-                std::fprintf(stderr, "png_probe: %s and %s differ by %.2f in the region, expected %s\n", argv[1], argv[3],
-                             mean, what == "same" ? "the same" : "a difference");
+                std::fprintf(stderr, "png_probe: %s and %s differ by %.2f in the region, expected %s\n", argv[1],
+                             argv[3], mean, what == "same" ? "the same" : "a difference");
                 status = 1;
             }
         }

@@ -17,7 +17,7 @@ trap 'rm -rf "$data"' EXIT
 # The game's own scenes when present, else the fixture menu; each with its start button's look.
 if [ -f "$src/assets/scenes/main.json" ]; then
     scene=""
-    button="0.66 0.67 0.06 0.02"   # right of the PLAY label, inside the button
+    button="0.66 0.635 0.06 0.02"   # right of the PLAY label, inside the button
     colour=ff9c1a
 else
     scene="--scene $src/tests/scenes/screen/menu.json"
@@ -77,5 +77,38 @@ SCRIPT
     "$probe" "$out/settings.png" colour 0.74 0.471 0.03 0.012 ff9f1c 40
     "$probe" "$out/settings.png" colour 0.74 0.565 0.03 0.012 118ab2 40
     "$probe" "$out/settings.png" varied 0.0 0.6 0.1 0.3 4
+fi
+
+# The services on screen (the game's own scenes only): the avatar after a login, the banner, and
+# a rewarded video counting down while the fight behind it stands still.
+if [ -z "$scene" ]; then
+    rm -f "$out/login.png" "$out/video1.png" "$out/video2.png"
+    cat > "$data/ads.script" <<SCRIPT
+frames 90
+click /Canvas/FormMenu/FacebookLogin
+wait 3
+screenshot $out/login.png
+click /Canvas/FormMenu/ButStart
+frames 30
+click /Canvas/PrecisionBar/TapArea
+wait 5
+click /Canvas/FormGame/ButWatchX2
+wait 1
+screenshot $out/video1.png
+wait 1.5
+screenshot $out/video2.png
+SCRIPT
+    xvfb-run -a -s "-screen 0 1080x1920x24" "$game" --data-dir "$data/ads" --login accept --script "$data/ads.script" \
+        >>"$out/stats.txt" 2>"$out/ads-log.txt" || { cat "$out/ads-log.txt"; exit 1; }
+    # The generated face in place of the login button, top right.
+    "$probe" "$out/login.png" varied 0.745 0.025 0.08 0.05 20
+    # The banner strip across the bottom.
+    "$probe" "$out/login.png" colour 0.02 0.94 0.15 0.04 f5edc7 24
+    "$probe" "$out/login.png" colour 0.85 0.94 0.13 0.04 f5edc7 24
+    # The countdown moved on (4 s, then 3 s) ...
+    "$probe" "$out/video1.png" differs "$out/video2.png" 0.25 0.70 0.5 0.05 1
+    # ... while the shaded fight at the screen's edges did not move at all.
+    "$probe" "$out/video1.png" same "$out/video2.png" 0 0.1 0.07 0.75 0.5
+    "$probe" "$out/video1.png" same "$out/video2.png" 0.93 0.25 0.07 0.6 0.5
 fi
 echo "screenshots in $out"
