@@ -1,11 +1,23 @@
 """The reward loop through the control protocol, on the real executable: a won level's result
 dialog tripled by a watched video, the tenth upgrade of a stat paid with a video, and the
 double-coins bonus bought with a video paying every kill twice."""
-import subprocess
+import struct
 import sys
 import tempfile
 
 from control_level import Game, expect
+
+
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def kill_score(score):
+    """The kills' part of a won level's score, which adds a tenth of it (single precision, halves to even)."""
+    for kills in range(score + 1):
+        if kills + round(f32(f32(kills) * f32(0.1))) == score:
+            return kills
+    raise AssertionError(f"no kill score gives {score}")
 
 
 def start(data, seed=3):
@@ -18,10 +30,10 @@ def start(data, seed=3):
 def play_to_dialog(game, during=None):
     """Starts a level, taps the bar and waits for the result dialog; closes the interstitial."""
     game.send("click /Canvas/FormMenu/ButStart")
-    if during:
-        during(game)
     game.send("frames 20")
     game.send("click /Canvas/PrecisionBar/TapArea")
+    if during:
+        during(game)
     for _ in range(600):
         if game.send("active @GameManager.boxWatchAd") == "1":
             break
@@ -79,16 +91,18 @@ def upgrade_by_video(data):
 
 
 def level_score(data, outcome):
-    """One level with the double-coins button pressed at its start and the video ended by `outcome`."""
+    """One level with the double-coins button pressed before the wave and the video ended by `outcome`."""
     game = start(data)
 
     def press_x2(g):
+        g.send("wait 2.1")  # the bar goes as the wave starts; no kill yet
         g.send("click /Canvas/FormGame/ButWatchX2")
         g.send("ad " + outcome)
         g.send("frames 1")
 
     play_to_dialog(game, press_x2)
     x2 = game.send("get ButtonWatchX2.isXCoins")
+    expect("a won level", game.send("get BoxWatchAd.isWin"), "true")
     score = game.number("get GameManager.myScore")
     coins = game.number("get GameManager.myCoins")
     game.close()
@@ -108,7 +122,7 @@ def main():
     if plain <= 0:
         raise AssertionError("the plain level scored nothing")
     # Same seed, same fight: every kill paid twice.
-    expect("kills pay twice while the bonus runs", doubled, 2 * plain)
+    expect("kills pay twice while the bonus runs", kill_score(doubled), 2 * kill_score(plain))
     expect("and the coins with them", coins, doubled)
     print(f"tripled: score {score} paid {paid}; upgrade by video after {clicks} bought; x2: {plain} -> {doubled}")
 
