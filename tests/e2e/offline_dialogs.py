@@ -50,6 +50,12 @@ def earnings(exe, data):
     expect("offer", game.send("get BoxWatchAd.coinsGet"), str(offered))
     expect("shown", game.send("text @BoxWatchAd.textCoins"), str(offered))
     coins = int(game.send("get GameManager.myCoins"))
+    # The interstitial shown in front of the dialog, if one had loaded by then.
+    game.proc.stdin.write("active /AdOverlay\n")
+    game.proc.stdin.flush()
+    if game.proc.stdout.readline().strip() == "ok 1":
+        game.send("ad close")
+        game.send("frames 2")
     game.send("click /Canvas/BoxWatchAd/Panel/ButClose")
     expect("paid once", int(game.send("get GameManager.myCoins")), coins + offered)
     expect("a coin flies to the counter", game.send("active /Canvas/FlyCoin"), "1")
