@@ -12,7 +12,7 @@ import { readPng, colourDistance, spread } from './picture.mjs';
 const shots = path.join(projectRoot, 'build', 'web-tests');
 const viewport = { width: 540, height: 960 };
 // Right of the PLAY label, inside the orange button (as the desktop screenshot test checks it).
-const playButton = [0.66, 0.67, 0.06, 0.02];
+const playButton = [0.66, 0.635, 0.06, 0.02];
 const playOrange = 'ff9c1a';
 let server, browser, context, page;
 
@@ -109,6 +109,13 @@ test('a reload keeps the coins and the level', async () => {
   // The rest of the level at full speed, then the result closed by a click as a player would.
   for (let i = 0; i < 600 && (await ok('active @GameManager.boxWatchAd')) !== '1'; ++i) await ok('wait 1');
   assert.equal(await ok('active @GameManager.boxWatchAd'), '1', 'the level ended');
+  // The interstitial in front of the dialog takes its close control once its first seconds pass.
+  if ((await control(page, 'active /AdOverlay')).startsWith('ok 1')) {
+    await ok('wait 2.5');
+    await page.waitForTimeout(300);
+    await tapCentre('/AdOverlay/ButClose', 'mouse');
+    await until('the interstitial to close', async () => (await control(page, 'active /AdOverlay')).startsWith('error'));
+  }
   await page.waitForTimeout(800);
   await tapCentre('/Canvas/BoxWatchAd/Panel/ButClose', 'mouse');
   await until('the menu', async () => (await ok('active @GameManager.formMenu')) === '1');
