@@ -4,6 +4,7 @@
 
 #include "battle/PlayerManager.h"
 #include "platform/core/World.h"
+#include "platform/math/Saturating.h"
 
 using qb::FieldAccess;
 
@@ -50,7 +51,7 @@ void BulletManager::onUpdate() {
     self.setPosition(qb::lerp(self.position(), aim, t));
     if (qb::distance(self.position(), aim) <= 1.0f && !isAttack) {
         player->SetTargetHitMe(attack.get());
-        player->SetHealth(-damage);
+        player->SetHealth(qb::satSub(0, damage));
         self.setPosition(target->position());
         if (target) self.setParent(target.get(), true);
         if (effectImpact) effectImpact->setActive(true);

@@ -9,6 +9,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/math/Rounding.h"
+#include "platform/math/Saturating.h"
 #include "platform/physics/Volume.h"
 #include "platform/ui/Widgets.h"
 
@@ -92,15 +93,15 @@ void PlayerManager::onStart() {
     countTimeAttack = 0;
     if (isMyHero) return;
     int level = game().myLevel;
-    int h = 20 * level + 50;
+    int h = qb::satMulAdd(20, level, 50);
     int r = world().random().range(0, 10);
     float healthCut = static_cast<float>(r) / 100.0f * static_cast<float>(h);
-    maxHealth = h - qb::roundHalfEven(healthCut);
+    maxHealth = qb::satSub(h, qb::roundHalfEven(healthCut));
     nowHealth = maxHealth;
-    int d = 5 * level + 5;
+    int d = qb::satMulAdd(5, level, 5);
     int s = world().random().range(0, 10);
     float damageCut = static_cast<float>(s) / 100.0f * static_cast<float>(d);
-    myDamage = d - qb::roundHalfEven(damageCut);
+    myDamage = qb::satSub(d, qb::roundHalfEven(damageCut));
 }
 
 void PlayerManager::ResetHero() {
@@ -254,7 +255,7 @@ void PlayerManager::SetFinishGetHit() {
 
 // ---- damage ----
 
-int PlayerManager::ShotDamage() const { return myDamage + (isMyHero ? game().bonusDamage : 0); }
+int PlayerManager::ShotDamage() const { return qb::satAdd(myDamage, isMyHero ? game().bonusDamage : 0); }
 
 // A unit that died earlier in the frame may still cross its attack clip's event before the
 // animation reaches the death pose: the dead fire nothing.
@@ -274,7 +275,7 @@ void PlayerManager::SetSkillDamage() {
     for (const auto& entry : entries) {
         qb::GameObject& bullet = world().spawn(*myBulletSkill.get(), myFirer->position(), qb::Quat::identity());
         if (auto* b = bullet.getComponent<BulletManager>()) {
-            b->damage = 2 * ShotDamage();
+            b->damage = qb::satMul(2, ShotDamage());
             b->Firer(entry.get(), this);
         }
     }
@@ -284,7 +285,7 @@ void PlayerManager::SetHealth(int buff) {
     if (stateHero == StateHero::die) return;
     int roll = world().random().range(0, 100);
     if (roll < avoidDamage) buff = 0;
-    nowHealth = nowHealth + buff;
+    nowHealth = qb::satAdd(nowHealth, buff);
     if (nowHealth > maxHealth) {
         nowHealth = maxHealth;
     } else if (nowHealth <= 0) {
@@ -341,12 +342,12 @@ void PlayerManager::SetDying() {
     GameManager& g = game();
     int base = w.random().range(qb::roundHalfEven(bonusCoin.x), qb::roundHalfEven(bonusCoin.y));
     float product = static_cast<float>(base) * static_cast<float>(g.myLevel);
-    int coins = base + qb::roundHalfEven(product / 50.0f);
+    int coins = qb::satAdd(base, qb::roundHalfEven(product / 50.0f));
     std::string text = "+" + std::to_string(coins);
     int amount = coins;
     if (g.butWatchX && g.butWatchX->isXCoins) {
         text += "x2";
-        amount = 2 * coins;
+        amount = qb::satMul(2, coins);
     }
     g.UpdateScore(amount, 0);
     ShowFloatingText(text, {1, 0.85f, 0.1f, 1});

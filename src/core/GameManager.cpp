@@ -15,6 +15,7 @@
 #include "platform/audio/SoundSource.h"
 #include "platform/core/World.h"
 #include "platform/math/Rounding.h"
+#include "platform/math/Saturating.h"
 #include "platform/render/Camera.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Widgets.h"
@@ -137,7 +138,7 @@ void GameManager::onStart() {
         myTerrain->CreateBuildings();
     }
     UpdatePlayer(true);
-    oldTotalHealth = 20 * myHealth + 100;
+    oldTotalHealth = qb::satMulAdd(20, myHealth, 100);
     SetMyHealth(false);
     if (formButtons)
         if (auto* panel = formButtons->getComponent<UpgradeButtons>()) panel->CallStart();
@@ -175,37 +176,37 @@ void GameManager::SaveData() {
     store.save();
 }
 
-int GameManager::GetDamageByLevel() { return 5 * myDamage + 5; }
-int GameManager::GetHealthByLevel() { return 20 * myHealth + 100; }
-int GameManager::GetEarningByLevel() { return 50 * myEarning; }
-int GameManager::GetCostDamageByLevel() { return 100 * myDamage; }
-int GameManager::GetCostHealthByLevel() { return 100 * myHealth; }
-int GameManager::GetCostEarningByLevel() { return 300 * myEarning; }
+int GameManager::GetDamageByLevel() { return qb::satMulAdd(5, myDamage, 5); }
+int GameManager::GetHealthByLevel() { return qb::satMulAdd(20, myHealth, 100); }
+int GameManager::GetEarningByLevel() { return qb::satMul(50, myEarning); }
+int GameManager::GetCostDamageByLevel() { return qb::satMul(100, myDamage); }
+int GameManager::GetCostHealthByLevel() { return qb::satMul(100, myHealth); }
+int GameManager::GetCostEarningByLevel() { return qb::satMul(300, myEarning); }
 
 void GameManager::UpgradeDamage() {
-    myDamage = myDamage + 1;
+    myDamage = qb::satAdd(myDamage, 1);
     for (auto& hero : myPlayers)
-        if (hero) hero->myDamage = 5 * myDamage + 5;
+        if (hero) hero->myDamage = qb::satMulAdd(5, myDamage, 5);
     world().store().setInt("MyDamage", myDamage);
     world().store().save();
 }
 
 void GameManager::UpgradeHealth() {
-    oldTotalHealth = 20 * myHealth + 100;
-    myHealth = myHealth + 1;
+    oldTotalHealth = qb::satMulAdd(20, myHealth, 100);
+    myHealth = qb::satAdd(myHealth, 1);
     world().store().setInt("MyHealth", myHealth);
     world().store().save();
     SetMyHealth(true);
 }
 
 void GameManager::UpgradeEarning() {
-    myEarning = myEarning + 1;
+    myEarning = qb::satAdd(myEarning, 1);
     world().store().setInt("MyEarning", myEarning);
     world().store().save();
 }
 
 void GameManager::AddCoins(int addCoin) {
-    myCoins = myCoins + addCoin;
+    myCoins = qb::satAdd(myCoins, addCoin);
     setText(textMyCoins, std::to_string(myCoins));
 }
 
@@ -218,8 +219,9 @@ void GameManager::UpdateMyCoin() {
 void GameManager::UpdateScore(int addScore, float bonus) {
     float product = static_cast<float>(addScore) * bonus;
     int extra = qb::roundHalfEven(product);
-    myScore = myScore + addScore + extra;
-    AddCoins(addScore + extra);
+    int gained = qb::satAdd(addScore, extra);
+    myScore = qb::satAdd(myScore, gained);
+    AddCoins(gained);
 }
 
 // ---- the road of a level ----
@@ -242,7 +244,7 @@ void GameManager::ButStartGame() {
 
 void GameManager::TapPrecision(int percent) {
     float fraction = static_cast<float>(percent) / 100.0f;
-    float product = fraction * static_cast<float>(5 * myDamage + 5);
+    float product = fraction * static_cast<float>(qb::satMulAdd(5, myDamage, 5));
     bonusDamage = qb::roundHalfEven(product);
     cancelInvoke("StartCreateEnemy");
     invoke("StartCreateEnemy", 2);
@@ -259,11 +261,11 @@ void GameManager::ShowGameOver(bool isWin) {
     if (isWin) {
         float product = static_cast<float>(myScore) * 0.1f;
         UpdateScore(qb::roundHalfEven(product), 0);
-        myLevel = myLevel + 1;
+        myLevel = qb::satAdd(myLevel, 1);
         SaveData();
         isWinOver = true;
         setActive(boxCleared, true);
-        setText(textLevelCleared, std::to_string(myLevel - 1));
+        setText(textLevelCleared, std::to_string(qb::satSub(myLevel, 1)));
         cancelInvoke("ShowWatchAdBox");
         invoke("ShowWatchAdBox", 3);
     } else {
@@ -318,7 +320,7 @@ void GameManager::ResetGame() {
         myTerrain->CreateEnviroment();
         myTerrain->CreateBuildings();
     }
-    oldTotalHealth = 20 * myHealth + 100;
+    oldTotalHealth = qb::satMulAdd(20, myHealth, 100);
     UpdatePlayer(false);
     SetMyHealth(false);
     myScore = 0;
@@ -405,23 +407,23 @@ void GameManager::UpdatePlayer(bool isStart) {
 }
 
 void GameManager::SetMyHealth(bool isUpgrade) {
-    int max = 20 * myHealth + 100;
-    int delta = max - oldTotalHealth;
+    int max = qb::satMulAdd(20, myHealth, 100);
+    int delta = qb::satSub(max, oldTotalHealth);
     myHealthNow = 0;
     int total = 0;
     for (auto& ref : myPlayers) {
         PlayerManager* hero = ref.get();
         if (!hero) continue;
-        hero->myDamage = 5 * myDamage + 5;
+        hero->myDamage = qb::satMulAdd(5, myDamage, 5);
         hero->maxHealth = max;
         if (!isUpgrade) {
             hero->nowHealth = max;
         } else if (hero->stateHero != StateHero::die) {
-            hero->nowHealth = hero->nowHealth + delta;
+            hero->nowHealth = qb::satAdd(hero->nowHealth, delta);
             if (hero->nowHealth > max) hero->nowHealth = max;
         }
-        total = total + max;
-        myHealthNow = myHealthNow + hero->nowHealth;
+        total = qb::satAdd(total, max);
+        myHealthNow = qb::satAdd(myHealthNow, hero->nowHealth);
         hero->UpdateHealthBar();
     }
     ShowHealthNow(total);
@@ -432,8 +434,8 @@ void GameManager::SetHealthNow() {
     int total = 0;
     for (auto& ref : myPlayers) {
         if (!ref) continue;
-        myHealthNow += ref->nowHealth;
-        total += ref->maxHealth;
+        myHealthNow = qb::satAdd(myHealthNow, ref->nowHealth);
+        total = qb::satAdd(total, ref->maxHealth);
     }
     if (myHealthNow <= 0) {
         FollowHero(false);

@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "platform/core/World.h"
+#include "platform/math/Saturating.h"
 #include "platform/ui/Widgets.h"
 #include "services/AdController.h"
 #include "services/Modules.h"
@@ -40,8 +41,8 @@ void BoxWatchAd::ButWatchAd() {
 }
 
 void BoxWatchAd::ResultWatchAd() {
-    coinsGet = 3 * coinsGet;
-    if (!isEarning) GameManager::instane->myScore = 3 * GameManager::instane->myScore;
+    coinsGet = qb::satMul(3, coinsGet);
+    if (!isEarning) GameManager::instane->myScore = qb::satMul(3, GameManager::instane->myScore);
     if (textCoins) textCoins->text = std::to_string(coinsGet);
     isWatched = true;
 }

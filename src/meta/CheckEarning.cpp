@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/math/Saturating.h"
 #include "platform/sdk/LocalNotifications.h"
 #include "platform/store/SettingsStore.h"
 
@@ -25,12 +26,6 @@ int64_t times(int64_t a, int64_t b) {
     return r;
 }
 
-int saturate(int64_t value) {
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
 std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
@@ -40,7 +35,7 @@ std::string replaceAll(std::string text, const std::string& what, const std::str
 
 int CheckEarning::EarningFor(int64_t hours, int earningLevel) {
     // A stored time far back makes the product overflow 32 bits: the player gets the most there is.
-    return saturate(times(times(hours, earningLevel), 50));
+    return qb::saturate(times(times(hours, earningLevel), 50));
 }
 
 std::optional<int64_t> CheckEarning::DecodeTime(const std::string& text) {
@@ -90,7 +85,7 @@ void CheckEarning::onApplicationPause(bool paused) {
     if (!notifications || !game) return;
     for (int id = 0; id < totalSend; ++id) {
         int64_t n = id + 1;
-        int amount = saturate(times(times(times(50, n), game->myEarning), timeDelay));
+        int amount = qb::saturate(times(times(times(50, n), game->myEarning), timeDelay));
         qb::LocalNotifications::Notification note;
         note.id = id;
         note.delaySeconds = times(times(3600, n), timeDelay);

@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "platform/core/World.h"
+#include "platform/math/Saturating.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Widgets.h"
 #include "services/AdController.h"
@@ -86,7 +87,7 @@ void click(const Stat& s, UpgradeButtons& panel, void (UpgradeButtons::*upgrade)
     GameManager& game = *GameManager::instane;
     int cost = (game.*s.price)();
     if (game.myCoins < cost) return;
-    game.myCoins -= cost;
+    game.myCoins = qb::satSub(game.myCoins, cost);
     game.UpdateMyCoin();
     (panel.*upgrade)();
 }

@@ -1,6 +1,7 @@
 // Projectiles: the damage they carry, the hit at 1.0, losing the target in flight, skill volleys.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "battle/CombatFixture.h"
@@ -62,9 +63,12 @@ TEST_P(ProjectileDamage, HeroesAddTheLevelBonusAndSkillsDoubleIt) {
     EXPECT_EQ(bullets()[0]->damage, c.skill);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProjectileDamage,
-                         ::testing::Values(DamageCase{"Hero", true, 10, 3, 13, 26}, DamageCase{"Enemy", false, 10, 3, 10, 20}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProjectileDamage,
+    ::testing::Values(DamageCase{"Hero", true, 10, 3, 13, 26}, DamageCase{"Enemy", false, 10, 3, 10, 20},
+                      DamageCase{"HeroNearTheTop", true, INT_MAX - 1, 10, INT_MAX, INT_MAX},
+                      DamageCase{"EnemyNearTheTop", false, INT_MAX / 2 + 1, 3, INT_MAX / 2 + 1, INT_MAX}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BulletTest, SkillFiresAtEveryEntryAndTheOneAtADestroyedUnitRemovesItself) {
     PlayerManager& h = hero({0, 0, 0});
@@ -169,7 +173,8 @@ TEST_P(TargetLost, InFlightTheProjectileRemovesItselfWithoutDamage) {
     EXPECT_EQ(other.nowHealth, 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TargetLost, ::testing::Values(LossCase{"UnitDestroyed", false}, LossCase{"HitPointDestroyed", true}),
+INSTANTIATE_TEST_SUITE_P(Cases, TargetLost,
+                         ::testing::Values(LossCase{"UnitDestroyed", false}, LossCase{"HitPointDestroyed", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BulletTest, FiredAtNobodyTheProjectileNeverFlies) {
