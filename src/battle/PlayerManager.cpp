@@ -16,6 +16,7 @@
 using qb::FieldAccess;
 
 void PlayerManager::describe(qb::TypeBuilder<PlayerManager>& t) {
+    t.needsInScene<GameManager>();
     t.field("isMyHero", &PlayerManager::isMyHero);
     t.field("myLevel", &PlayerManager::myLevel);
     t.field("bonusCoin", &PlayerManager::bonusCoin);

@@ -8,6 +8,7 @@
 #include "platform/math/Rounding.h"
 
 void TerrainManager::describe(qb::TypeBuilder<TerrainManager>& t) {
+    t.needsInScene<GameManager>();
     t.field("listEnviroment", &TerrainManager::listEnviroment);
     t.field("pointTowers", &TerrainManager::pointTowers);
     t.field("pointEnemys", &TerrainManager::pointEnemys);

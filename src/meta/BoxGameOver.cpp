@@ -6,6 +6,7 @@
 #include "platform/ui/Widgets.h"
 
 void BoxGameOver::describe(qb::TypeBuilder<BoxGameOver>& t) {
+    t.needsInScene<GameManager>();
     t.field("textMyScore", &BoxGameOver::textMyScore);
     t.field("textWin", &BoxGameOver::textWin);
     t.field("textLose", &BoxGameOver::textLose);

@@ -10,6 +10,7 @@
 #include "services/Modules.h"
 
 void BoxWatchAd::describe(qb::TypeBuilder<BoxWatchAd>& t) {
+    t.needsInScene<GameManager>();
     t.field("textTitle", &BoxWatchAd::textTitle);
     t.field("textCoins", &BoxWatchAd::textCoins);
     t.field("butWatchAd", &BoxWatchAd::butWatchAd);

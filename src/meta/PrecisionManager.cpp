@@ -9,6 +9,7 @@
 #include "platform/ui/Widgets.h"
 
 void PrecisionManager::describe(qb::TypeBuilder<PrecisionManager>& t) {
+    t.needsInScene<GameManager>();
     t.field("mySlider", &PrecisionManager::mySlider);
     t.field("textPercent", &PrecisionManager::textPercent);
     t.field("percentNow", &PrecisionManager::percentNow);

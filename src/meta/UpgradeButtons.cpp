@@ -11,6 +11,7 @@
 #include "services/Modules.h"
 
 void UpgradeButtons::describe(qb::TypeBuilder<UpgradeButtons>& t) {
+    t.needsInScene<GameManager>();
     t.field("textDamage", &UpgradeButtons::textDamage);
     t.field("textHealth", &UpgradeButtons::textHealth);
     t.field("textEarning", &UpgradeButtons::textEarning);

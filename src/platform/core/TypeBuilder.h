@@ -91,6 +91,14 @@ public:
         info_.hooks.update |= base.hooks.update;
         info_.hooks.fixedUpdate |= base.hooks.fixedUpdate;
         info_.hooks.lateUpdate |= base.hooks.lateUpdate;
+        info_.needsInScene.insert(info_.needsInScene.end(), base.needsInScene.begin(), base.needsInScene.end());
+        return *this;
+    }
+
+    // A scene holding this type must also hold an `Other` (or one derived from it), checked at load.
+    template <class Other>
+    TypeBuilder& needsInScene() {
+        info_.needsInScene.push_back(&Other::staticType());
         return *this;
     }
 

@@ -89,6 +89,9 @@ public:
     void (*recopy)(Component& target, const Component& original) = nullptr;
     // True when this type is `other` or derives from it (for lookups by base type name).
     std::vector<const TypeInfo*> bases;
+    // Types this one relies on finding in its scene (a controller, say): the loader refuses a scene
+    // that holds this type and none of those.
+    std::vector<const TypeInfo*> needsInScene;
 
     const FieldInfo* findField(std::string_view fieldName) const;
     // The method of that name taking `arity` arguments (overloads differ by arity).

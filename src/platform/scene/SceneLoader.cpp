@@ -155,6 +155,20 @@ public:
         }
     }
 
+    // Every type's companions it relies on are in the scene being read or kept from the last one.
+    void checkNeeds() const {
+        for (const Pending& p : pending_) {
+            for (const TypeInfo* need : p.component->typeInfo().needsInScene) {
+                bool found = world_.findComponent(*need) != nullptr;
+                for (const Pending& other : pending_)
+                    found = found || other.component->typeInfo().isA(*need);
+                if (!found)
+                    fail(p.path, p.where,
+                         p.component->typeInfo().name + " needs a " + need->name + " in the scene, and it has none");
+            }
+        }
+    }
+
     void addRoot(GameObject& root) { roots_.push_back(&root); }
 
     GameObject* resolveObject(std::string_view path) override {
@@ -270,6 +284,7 @@ void SceneLoader::loadSceneText(World& world, std::string_view text, std::string
         }
         reader.loadFields();
         reader.checkAll();
+        reader.checkNeeds();
     } catch (...) {
         // Nothing of a rejected scene stays behind.
         for (GameObject* r : roots) world.destroy(*r);

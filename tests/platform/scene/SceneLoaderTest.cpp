@@ -134,4 +134,20 @@ TEST(SceneLoader, LoadsTheFixtureGameScene) {
     EXPECT_NE(host.world().findPath("/Canvas/FormMenu/ButStart"), nullptr);
 }
 
+TEST(SceneLoader, RefusesASceneWhoseComponentsNeedTheGameControllerWithoutOne) {
+    quillbrook::GameHost host(config());
+    std::string message;
+    try {
+        host.startFile(QB_TEST_SCENES_DIR "/no_game_controller.json");
+    } catch (const qb::SceneError& e) {
+        message = e.what();
+    }
+    for (const char* part : {"no_game_controller.json", "object /Canvas/PrecisionBar", "components[0]",
+                             "PrecisionManager needs a GameManager"})
+        EXPECT_NE(message.find(part), std::string::npos) << part << " in: " << message;
+    EXPECT_EQ(host.world().findPath("/Canvas"), nullptr) << "nothing of the refused scene stays";
+    // The same component with the controller anywhere in the scene loads.
+    EXPECT_EQ(loadError(host, scene(R"({"name": "Bar", "components": [{"type": "PrecisionManager"}]})")), "");
+}
+
 }  // namespace
