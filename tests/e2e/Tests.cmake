@@ -18,7 +18,10 @@ if(TARGET qb_desktop)
   add_test(NAME e2e.screenshot
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.sh $<TARGET_FILE:quillbrook> $<TARGET_FILE:png_probe>
             ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/e2e-screenshots)
-  set_tests_properties(e2e.screenshot PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # Leak checks stay on everywhere else. Here the Mesa driver leaves one small block from a
+  # library it has already unloaded at exit, which no suppression can name.
+  set_tests_properties(e2e.screenshot PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
 # Offline earnings, the reminder schedule, the rating prompt and quitting through the protocol.
