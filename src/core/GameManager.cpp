@@ -14,10 +14,13 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/math/Rounding.h"
 #include "platform/math/Saturating.h"
 #include "platform/render/Camera.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 #include "services/AdController.h"
 #include "services/FacebookController.h"
@@ -151,7 +154,7 @@ void GameManager::onStart() {
         if (auto* prompt = boxRateMe->getComponent<BoxRateMe>()) prompt->CallStart();
     }
     store.setInt("TimePlayed", timePlayed + 1);
-    store.save();
+    SaveStore();
     CheckFacebookLogin();
 }
 
@@ -173,7 +176,35 @@ void GameManager::SaveData() {
     store.setInt("MyDamage", myDamage);
     store.setInt("MyHealth", myHealth);
     store.setInt("MyEarning", myEarning);
-    store.save();
+    SaveStore();
+}
+
+bool GameManager::SaveStore() {
+    if (world().store().save()) return true;
+    world().log().print("game: progress not saved (level " + std::to_string(myLevel) + ", coins " +
+                        std::to_string(myCoins) + ")");
+    if (!saveNoticeShown_) {
+        saveNoticeShown_ = true;
+        ShowSaveNotice();
+    }
+    return false;
+}
+
+// A line at the top of the screen; it stays, as every later save may fail too.
+void GameManager::ShowSaveNotice() {
+    auto* canvas = world().findComponent<qb::Canvas>();
+    if (!canvas) return;
+    qb::GameObject& notice = world().createObject("SaveNotice", &canvas->gameObject());
+    auto& rect = notice.addComponent<qb::UiRect>();
+    rect.anchorMin = {0, 1};
+    rect.anchorMax = {1, 1};
+    rect.pivot = {0.5f, 1};
+    rect.position = {0, -8};
+    rect.size = {-40, 48};
+    auto& label = notice.addComponent<qb::Text>();
+    label.text = "Progress could not be saved";
+    label.fontSize = 28;
+    label.color = {1, 0.4f, 0.3f, 1};
 }
 
 int GameManager::GetDamageByLevel() { return qb::satMulAdd(5, myDamage, 5); }
@@ -188,21 +219,21 @@ void GameManager::UpgradeDamage() {
     for (auto& hero : myPlayers)
         if (hero) hero->myDamage = qb::satMulAdd(5, myDamage, 5);
     world().store().setInt("MyDamage", myDamage);
-    world().store().save();
+    SaveStore();
 }
 
 void GameManager::UpgradeHealth() {
     oldTotalHealth = qb::satMulAdd(20, myHealth, 100);
     myHealth = qb::satAdd(myHealth, 1);
     world().store().setInt("MyHealth", myHealth);
-    world().store().save();
+    SaveStore();
     SetMyHealth(true);
 }
 
 void GameManager::UpgradeEarning() {
     myEarning = qb::satAdd(myEarning, 1);
     world().store().setInt("MyEarning", myEarning);
-    world().store().save();
+    SaveStore();
 }
 
 void GameManager::AddCoins(int addCoin) {
@@ -213,7 +244,7 @@ void GameManager::AddCoins(int addCoin) {
 void GameManager::UpdateMyCoin() {
     setText(textMyCoins, std::to_string(myCoins));
     world().store().setInt("MyCoins", myCoins);
-    world().store().save();
+    SaveStore();
 }
 
 void GameManager::UpdateScore(int addScore, float bonus) {

@@ -75,6 +75,8 @@ public:
     // Profile and formulas.
     void LoadData();
     void SaveData();
+    // Saves the store; a failure is logged each time and shown to the player once per run.
+    bool SaveStore();
     int GetDamageByLevel();
     int GetHealthByLevel();
     int GetEarningByLevel();
@@ -112,4 +114,6 @@ private:
     void CheckFacebookLogin();
     void FollowHero(bool value);
     void ShowHealthNow(int total);
+    void ShowSaveNotice();
+    bool saveNoticeShown_ = false;
 };

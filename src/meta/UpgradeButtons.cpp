@@ -76,7 +76,8 @@ void stateTest(qb::World& world, const Stat& s) {
     }
     world.store().setInt(s.countKey, s.count);
     world.store().setInt(s.maxKey, s.max);
-    world.store().save();
+    if (GameManager::instane) GameManager::instane->SaveStore();
+    else world.store().save();
 }
 
 void click(const Stat& s, UpgradeButtons& panel, void (UpgradeButtons::*upgrade)()) {
