@@ -20,35 +20,10 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SpriteAtlas.h"
-
-namespace {
-long allocations = 0;
-}  // namespace
-
-// Counts every heap allocation of the process; malloc and free do the work.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/CountingAllocator.h"
 
 namespace {
 
-// The fixture's floating text never leaves; the game's rises for a second and is destroyed.
-class FadeAfterASecond : public qb::Component {
-    QB_COMPONENT(FadeAfterASecond)
-public:
-    static void describe(qb::TypeBuilder<FadeAfterASecond>&) {}
-    void onStart() override { world().destroy(gameObject(), 1.0f); }
-};
 
 // Layers of the fixture templates: bodies 8 (heroes) and 9 (enemies), ranges 10 and 11.
 void keepRangesFromPairingAmongThemselves(qb::World& world) {
@@ -69,7 +44,7 @@ struct Battle {
         keepRangesFromPairingAmongThemselves(world);
         runner.frame();
         GameManager::instane->gameState = StatusGame::play;
-        if (GameManager::instane->damageShow) GameManager::instane->damageShow->addComponent<FadeAfterASecond>();
+        if (GameManager::instane->damageShow) GameManager::instane->damageShow->addComponent<qb::test::DestroyAfterASecond>();
         qb::GameObject& heroTemplate = world.templateNamed("templates/hero_fighter.json");
         qb::GameObject& enemyTemplate = world.templateNamed("templates/enemy_fighter.json");
         int columns = 100;
@@ -131,7 +106,7 @@ void runBattle(benchmark::State& state, size_t strollEvery) {
     qb::SceneRenderer renderer(atlas);
     qb::DrawList list;
     renderer.build(world, list);
-    long allocationsBefore = allocations;
+    long allocationsBefore = qb::test::heapAllocations;
     for (auto _ : state) {
         if (strollEvery) battle.stroll(strollEvery);  // untimed: stands in for the units' own steering
         auto start = std::chrono::steady_clock::now();
@@ -151,7 +126,7 @@ void runBattle(benchmark::State& state, size_t strollEvery) {
     state.counters["units_ms"] = phases.updates * perFrame;
     state.counters["anim_ms"] = phases.animation * perFrame;
     state.counters["other_ms"] = (seconds - phases.physics - phases.updates - phases.animation) * perFrame;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations - allocationsBefore) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(qb::test::heapAllocations - allocationsBefore) / static_cast<double>(frames);
     long shots = 0;
     for (PlayerManager* h : battle.heroes) shots += h->nowHealth < 1000000;
     state.counters["heroes_hit"] = static_cast<double>(shots);

@@ -17,41 +17,10 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SpriteAtlas.h"
-
-namespace {
-long allocations = 0;
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/CountingAllocator.h"
 
 namespace {
 
-// The fixture's floating text stays; the game's rises for a second and is destroyed.
-class LeaveAfterASecond : public qb::Component {
-    QB_COMPONENT(LeaveAfterASecond)
-public:
-    static void describe(qb::TypeBuilder<LeaveAfterASecond>&) {}
-    void onStart() override { world().destroy(gameObject(), 1.0f); }
-};
 
 TEST(FightAllocations, NoneInAFightOnceItsPoolsHaveWarmedUp) {
     const std::filesystem::path assets = std::filesystem::path(QB_TEST_SCENES_DIR) / "combat_assets";
@@ -63,7 +32,7 @@ TEST(FightAllocations, NoneInAFightOnceItsPoolsHaveWarmedUp) {
     GameManager& game = *GameManager::instane;
     game.gameState = StatusGame::play;
     ASSERT_TRUE(game.damageShow);
-    game.damageShow->addComponent<LeaveAfterASecond>();
+    game.damageShow->addComponent<qb::test::DestroyAfterASecond>();
 
     std::vector<PlayerManager*> heroes, enemies;
     for (int i = 0; i < 20; ++i) {
@@ -92,9 +61,9 @@ TEST(FightAllocations, NoneInAFightOnceItsPoolsHaveWarmedUp) {
     for (int i = 0; i < 300; ++i) frame();  // the lines meet; shots, texts and impacts come and go
 
     const int hitBefore = heroes[0]->nowHealth;
-    const long before = allocations;
+    const long before = qb::test::heapAllocations;
     for (int i = 0; i < 300; ++i) frame();
-    const long made = allocations - before;
+    const long made = qb::test::heapAllocations - before;
     EXPECT_LT(heroes[0]->nowHealth, hitBefore) << "the fight goes on while counted";
     EXPECT_EQ(made, 0) << made << " heap allocations in 300 frames of a running fight";
 }
