@@ -40,9 +40,7 @@ TEST_P(PlayEffectAttack, ActivatesTheEffectAndPlaysTheSoundOnlyWhenAllowed) {
     bridge.PlayEffectAttack(c.index);
 
     EXPECT_EQ(effect.activeSelf(), c.effectOn);
-    size_t plays = 0;
-    for (const auto& e : audio.events()) plays += e.kind == qb::RecordingAudioDevice::Event::Kind::Play && e.clip == "hit";
-    EXPECT_EQ(plays, c.soundPlays ? 1u : 0u);
+    EXPECT_EQ(audio.playCount("hit"), c.soundPlays ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayEffectAttack,

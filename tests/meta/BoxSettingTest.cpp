@@ -24,10 +24,7 @@ FixtureOptions dialogs() {
 bool musicPlays(FixtureGame& g) { return g.get<qb::SoundSource>("/Music").isPlaying(); }
 
 size_t plays(FixtureGame& g, const std::string& clip) {
-    auto& audio = static_cast<qb::RecordingAudioDevice&>(g.host().audio());
-    size_t n = 0;
-    for (const auto& e : audio.events()) n += e.kind == qb::RecordingAudioDevice::Event::Kind::Play && e.clip == clip;
-    return n;
+    return static_cast<qb::RecordingAudioDevice&>(g.host().audio()).playCount(clip);
 }
 
 TEST(Settings, FreshInstallShowsSoundOnAndPlaysTheMusic) {

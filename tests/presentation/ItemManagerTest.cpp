@@ -20,10 +20,7 @@ FixtureOptions lootDrop() {
 }
 
 size_t clicks(FixtureGame& g) {
-    auto& audio = static_cast<qb::RecordingAudioDevice&>(g.host().audio());
-    size_t n = 0;
-    for (const auto& e : audio.events()) n += e.kind == qb::RecordingAudioDevice::Event::Kind::Play && e.clip == "click";
-    return n;
+    return static_cast<qb::RecordingAudioDevice&>(g.host().audio()).playCount("click");
 }
 
 TEST(LootDrop, TheDownwardPushMovesTheLootAndSetHeavySetsItsSize) {

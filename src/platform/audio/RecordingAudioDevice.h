@@ -3,6 +3,7 @@
 // device clock that tests and the control protocol advance, so one-shots end deterministically.
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
@@ -33,6 +34,12 @@ public:
 
     const std::vector<Event>& events() const { return events_; }
     void clearEvents() { events_.clear(); }
+    // How many times `clip` was started since the last clearEvents().
+    size_t playCount(std::string_view clip) const {
+        size_t n = 0;
+        for (const Event& e : events_) n += e.kind == Event::Kind::Play && e.clip == clip;
+        return n;
+    }
 
 private:
     struct Clip {
