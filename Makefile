@@ -1,7 +1,7 @@
 # Thin wrapper: every target installs what is missing first, then drives CMake.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test bench package fuzz clean web run-web test-web
+.PHONY: setup build run test bench package fuzz clean web run-web test-web format
 
 setup:
 	@scripts/setup
@@ -20,6 +20,8 @@ run: setup
 	build/release/quillbrook $(ARGS)
 
 test: setup
+	@# Unformatted code fails first and fast; `make format` mends it.
+	@scripts/check-format
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
@@ -56,6 +58,10 @@ package: setup
 	@cmake --preset package >/dev/null
 	@cmake --build --preset package -j $(JOBS)
 	@cd build/package && cpack
+
+# Rewrites every C++ file as .clang-format says.
+format: setup
+	@scripts/check-format --fix
 
 clean:
 	rm -rf build

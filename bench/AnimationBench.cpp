@@ -37,7 +37,8 @@ std::shared_ptr<const qb::AnimatorController> unitController() {
         {"from": "Idle", "to": "Attack", "when": ["TriAttack"]},
         {"from": "Attack", "to": "Idle", "exitTime": 1}
       ]
-    })"), "bench"));
+    })"),
+                                                                                           "bench"));
 }
 
 // N units idling at staggered phases; every unit attacks once every 120 frames.

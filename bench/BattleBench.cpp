@@ -24,7 +24,6 @@
 
 namespace {
 
-
 // Layers of the fixture templates: bodies 8 (heroes) and 9 (enemies), ranges 10 and 11.
 void keepRangesFromPairingAmongThemselves(qb::World& world) {
     qb::PhysicsSpace& space = qb::PhysicsSystem::of(world).space();
@@ -44,7 +43,8 @@ struct Battle {
         keepRangesFromPairingAmongThemselves(world);
         runner.frame();
         GameManager::instane->gameState = StatusGame::play;
-        if (GameManager::instane->damageShow) GameManager::instane->damageShow->addComponent<qb::test::DestroyAfterASecond>();
+        if (GameManager::instane->damageShow)
+            GameManager::instane->damageShow->addComponent<qb::test::DestroyAfterASecond>();
         qb::GameObject& heroTemplate = world.templateNamed("templates/hero_fighter.json");
         qb::GameObject& enemyTemplate = world.templateNamed("templates/enemy_fighter.json");
         int columns = 100;
@@ -52,11 +52,13 @@ struct Battle {
             float x = 3.0f * static_cast<float>(i % columns);
             float z = 12.0f * static_cast<float>(i / columns);
             heroes.push_back(world.spawn(heroTemplate, {x, 0, z}, qb::Quat::identity()).getComponent<PlayerManager>());
-            enemies.push_back(world.spawn(enemyTemplate, {x, 0, z + 6}, qb::Quat::identity()).getComponent<PlayerManager>());
+            enemies.push_back(
+                world.spawn(enemyTemplate, {x, 0, z + 6}, qb::Quat::identity()).getComponent<PlayerManager>());
         }
         runner.frame();  // start steps: enemies draw their health and damage
         // A squad of the game's size: every hero hit sums the squad's health.
-        for (int i = 0; i < std::min(n, 5); ++i) GameManager::instane->myPlayers.emplace_back(heroes[static_cast<size_t>(i)]);
+        for (int i = 0; i < std::min(n, 5); ++i)
+            GameManager::instane->myPlayers.emplace_back(heroes[static_cast<size_t>(i)]);
         for (int i = 0; i < n; ++i) {
             // Nobody dies while measured, so every frame sees the whole army.
             for (PlayerManager* u : {heroes[i], enemies[i]}) {
@@ -126,7 +128,8 @@ void runBattle(benchmark::State& state, size_t strollEvery) {
     state.counters["units_ms"] = phases.updates * perFrame;
     state.counters["anim_ms"] = phases.animation * perFrame;
     state.counters["other_ms"] = (seconds - phases.physics - phases.updates - phases.animation) * perFrame;
-    state.counters["allocs_per_frame"] = static_cast<double>(qb::test::heapAllocations - allocationsBefore) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(qb::test::heapAllocations - allocationsBefore) / static_cast<double>(frames);
     long shots = 0;
     for (PlayerManager* h : battle.heroes) shots += h->nowHealth < 1000000;
     state.counters["heroes_hit"] = static_cast<double>(shots);
@@ -139,11 +142,32 @@ void BM_BattleMoving(benchmark::State& state) { runBattle(state, 1); }
 // One unit in ten keeps walking: the physics queries only the volumes that moved.
 void BM_BattleStrolling(benchmark::State& state) { runBattle(state, 10); }
 
-BENCHMARK(BM_Battle)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(240)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BattleMoving)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(240)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BattleStrolling)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(240)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Battle)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Iterations(240)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleMoving)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Iterations(240)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleStrolling)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Iterations(240)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

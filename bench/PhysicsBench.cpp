@@ -113,7 +113,8 @@ void runBattle(benchmark::State& state, bool sideLayers) {
     }
     auto steps = static_cast<double>(state.iterations());
     state.counters["units"] = count;
-    state.counters["per_unit"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_unit"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["enters_per_step"] = static_cast<double>(enters) / steps;
     state.counters["allocs_per_step"] = static_cast<double>(stepAllocations) / steps;
 }

@@ -2,10 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/animation/AnimationDataError.h"
 #include "platform/animation/AnimatorInstance.h"

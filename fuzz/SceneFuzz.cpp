@@ -10,7 +10,8 @@
 #include "platform/scene/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static quillbrook::GameHost* host = new quillbrook::GameHost(quillbrook::HostConfig{QB_ASSETS_DIR, {}, 1, false, nullptr});
+    static quillbrook::GameHost* host =
+        new quillbrook::GameHost(quillbrook::HostConfig{QB_ASSETS_DIR, {}, 1, false, nullptr});
     const std::string text(reinterpret_cast<const char*>(data), size);
     qb::World& world = host->world();
     try {

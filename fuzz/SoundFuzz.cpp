@@ -1,7 +1,6 @@
 // Any text as a sound description: refused with a message naming where, or read.
 #include <cstddef>
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/SoundDescription.h"

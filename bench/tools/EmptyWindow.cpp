@@ -1,10 +1,10 @@
 // The floor for the game's first-frame figure: an empty GLFW window with an OpenGL ES 3.0 context,
 // cleared and shown once. Prints `first_frame_ms=N`, measured like the game's `--stats` (from
 // static initialisation to the end of the first buffer swap).
+#include <GLES3/gl3.h>
+
 #include <chrono>
 #include <cstdio>
-
-#include <GLES3/gl3.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 

@@ -11,7 +11,8 @@ struct TypeAttack {
     qb::ObjectRef effect;
 
     TypeAttack() = default;
-    TypeAttack(qb::Ref<qb::SoundSource> soundInput, qb::ObjectRef effectInput) : sound(soundInput), effect(effectInput) {}
+    TypeAttack(qb::Ref<qb::SoundSource> soundInput, qb::ObjectRef effectInput)
+        : sound(soundInput), effect(effectInput) {}
 
     static void describe(qb::RecordBuilder<TypeAttack>& r);
     QB_RECORD(TypeAttack)

@@ -316,7 +316,8 @@ void GameManager::ShowWatchAd(int coinsGet, bool isEarning, bool showGameOver, b
     if (AdController::instance) AdController::instance->showInterstitial();
     setActive(boxWatchAd, true);
     if (boxWatchAd)
-        if (auto* box = boxWatchAd->getComponent<BoxWatchAd>()) box->CallStart(coinsGet, isEarning, showGameOver, isWin);
+        if (auto* box = boxWatchAd->getComponent<BoxWatchAd>())
+            box->CallStart(coinsGet, isEarning, showGameOver, isWin);
 }
 
 void GameManager::ShowBoxOver(bool /*isWin*/) { ResetGame(); }

@@ -134,16 +134,20 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             double n = 0;
             bool load = a == "--ad-load-seconds";
             if (!parseNumber(*v, n) || !(n >= 0) || (load && n > 3600) || (!load && n > 1)) {
-                error = a + (load ? " needs seconds from 0 to 3600" : " needs a share from 0 to 1") + ", not '" + *v + "'";
+                error =
+                    a + (load ? " needs seconds from 0 to 3600" : " needs a share from 0 to 1") + ", not '" + *v + "'";
                 return std::nullopt;
             }
             (load ? o.adLoadSeconds : o.adFillRate) = static_cast<float>(n);
         } else if (a == "--login") {
             const std::string* v = value("ask, accept or cancel");
             if (!v) return std::nullopt;
-            if (*v == "ask") o.login = LoginAnswer::ask;
-            else if (*v == "accept") o.login = LoginAnswer::accept;
-            else if (*v == "cancel") o.login = LoginAnswer::cancel;
+            if (*v == "ask")
+                o.login = LoginAnswer::ask;
+            else if (*v == "accept")
+                o.login = LoginAnswer::accept;
+            else if (*v == "cancel")
+                o.login = LoginAnswer::cancel;
             else {
                 error = "--login needs ask, accept or cancel, not '" + *v + "'";
                 return std::nullopt;

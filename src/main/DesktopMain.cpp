@@ -83,8 +83,11 @@ public:
             if (next_ >= steps_.size()) return false;
             const ScriptStep& step = steps_[next_++];
             switch (step.kind) {
-                case ScriptStep::Kind::Frames: framesLeft_ = step.frames; break;
-                case ScriptStep::Kind::Quit: return false;
+                case ScriptStep::Kind::Frames:
+                    framesLeft_ = step.frames;
+                    break;
+                case ScriptStep::Kind::Quit:
+                    return false;
                 case ScriptStep::Kind::Screenshot:
                     if (!screenshot(step.argument)) return fail("cannot write " + step.argument);
                     break;
@@ -127,7 +130,8 @@ struct UiAtlas {
 };
 
 std::unique_ptr<AudioDevice> openAudio(std::vector<std::string>& logLines) {
-    std::unique_ptr<AudioDevice> device = createOpenAlDevice([&](std::string_view line) { logLines.emplace_back(line); });
+    std::unique_ptr<AudioDevice> device =
+        createOpenAlDevice([&](std::string_view line) { logLines.emplace_back(line); });
     if (device) return device;
     return std::make_unique<SilentAudioDevice>();
 }
@@ -145,7 +149,8 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
         }
         steps = script->steps();
     } else if (!options.screenshot.empty()) {
-        steps = {{ScriptStep::Kind::Frames, options.frames, {}}, {ScriptStep::Kind::Screenshot, 0, options.screenshot.string()}};
+        steps = {{ScriptStep::Kind::Frames, options.frames, {}},
+                 {ScriptStep::Kind::Screenshot, 0, options.screenshot.string()}};
     }
     // Scripted runs use the fixed frame time, so they repeat exactly and need no pacing.
     const bool scripted = !options.script.empty() || !options.screenshot.empty();
@@ -196,8 +201,10 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     DesktopPlatform platform(*window, host.log(), opener && *opener ? opener : "xdg-open");
     World& world = host.world();
     world.setPlatform(&platform);
-    if (options.scene.empty()) host.start("Boot");
-    else host.startFile(options.scene);
+    if (options.scene.empty())
+        host.start("Boot");
+    else
+        host.startFile(options.scene);
 
     const Vec2 reference = window->canvas().reference();
     const float aspect = reference.x / reference.y;
@@ -239,11 +246,13 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
         if (runner && !runner->beforeFrame(world, *window, screenshot)) break;
         Clock::time_point start = Clock::now();
         for (const PointerEvent& e : window->takePointerEvents()) {
-            if (e.type == PointerEvent::Type::Press && e.inside) pointer.press(world, e.position);
-            else if (e.type == PointerEvent::Type::Release) pointer.release(world, e.position);
+            if (e.type == PointerEvent::Type::Press && e.inside)
+                pointer.press(world, e.position);
+            else if (e.type == PointerEvent::Type::Release)
+                pointer.release(world, e.position);
         }
-        float dt = scripted ? options.frameTime
-                            : std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, 0.1f);
+        float dt =
+            scripted ? options.frameTime : std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, 0.1f);
         last = start;
         world.update(dt);
         // Pictures made during the frame (an avatar, say) join the atlas before anything names them in a draw.
@@ -270,8 +279,10 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
             nextFrame += period;
             // A frame that ran late starts the schedule afresh instead of rushing to catch up; a
             // swap that already waited about a period for the display needs no sleep on top.
-            if (nextFrame - end > std::chrono::milliseconds(2)) std::this_thread::sleep_until(nextFrame);
-            else if (nextFrame < end) nextFrame = end;
+            if (nextFrame - end > std::chrono::milliseconds(2))
+                std::this_thread::sleep_until(nextFrame);
+            else if (nextFrame < end)
+                nextFrame = end;
         }
     }
     // Closing the game sends it to the background first, as a phone does: the time is stored and

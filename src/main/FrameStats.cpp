@@ -47,8 +47,9 @@ void FrameStats::markFirstFrame(Clock::time_point end) {
 
 std::string FrameStats::line() const {
     char buffer[256];
-    int n = std::snprintf(buffer, sizeof buffer, "frames=%ld frame_ms_median=%.2f frame_ms_p95=%.2f draw_calls_median=%.0f",
-                          frames(), percentile(frameMs_, 0.5), percentile(frameMs_, 0.95), percentile(drawCalls_, 0.5));
+    int n =
+        std::snprintf(buffer, sizeof buffer, "frames=%ld frame_ms_median=%.2f frame_ms_p95=%.2f draw_calls_median=%.0f",
+                      frames(), percentile(frameMs_, 0.5), percentile(frameMs_, 0.95), percentile(drawCalls_, 0.5));
     std::string out(buffer, static_cast<std::size_t>(std::max(n, 0)));
     if (firstFrameMs_) {
         std::snprintf(buffer, sizeof buffer, " first_frame_ms=%.0f", *firstFrameMs_);

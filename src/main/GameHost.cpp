@@ -1,11 +1,11 @@
 #include "main/GameHost.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "core/GameTypes.h"
 #include "main/AssetFolder.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "backends/headless/ControlSession.h"
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/standin/StandinNotifications.h"
-#include "backends/headless/ControlSession.h"
 #include "backends/standin/StandinServices.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioDevice.h"
@@ -62,7 +62,7 @@ public:
     static std::filesystem::path defaultAssets();
     // Where a stand-in service keeps its record: DATA/sdk/FILE, or memory without a data folder.
     static std::unique_ptr<qb::StoreMedium> openServiceMedium(const std::filesystem::path& dataDir,
-                                                          const std::string& fileName);
+                                                              const std::string& fileName);
 
 private:
     std::filesystem::path assets_;

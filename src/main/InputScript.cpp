@@ -34,7 +34,8 @@ std::optional<InputScript> InputScript::parse(const std::string& text, float fra
             step.frames = command == "frames" ? static_cast<long>(value)
                                               : std::max(1L, std::lround(value / static_cast<double>(frameTime)));
         } else if (command == "click" || command == "screenshot") {
-            if (argument.empty()) return fail("'" + command + "' needs " + (command == "click" ? "an object path" : "a file name"));
+            if (argument.empty())
+                return fail("'" + command + "' needs " + (command == "click" ? "an object path" : "a file name"));
             step.kind = command == "click" ? ScriptStep::Kind::Click : ScriptStep::Kind::Screenshot;
             step.argument = argument;
         } else if (command == "quit") {

@@ -45,9 +45,9 @@ int listNotifications(const std::filesystem::path& dataDir) {
         medium = quillbrook::GameHost::openServiceMedium({}, "notifications.json");
     qb::StandinNotifications notifications(std::move(medium), clock, log);
     for (const auto& p : notifications.pending()) {
-        std::cout << "id=" << p.notification.id << " due=" << quoted(qb::WallClock::formatLocal(p.due).value_or(std::to_string(p.due)))
-                  << " title=" << quoted(p.notification.title) << " message=" << quoted(p.notification.message)
-                  << "\n";
+        std::cout << "id=" << p.notification.id
+                  << " due=" << quoted(qb::WallClock::formatLocal(p.due).value_or(std::to_string(p.due)))
+                  << " title=" << quoted(p.notification.title) << " message=" << quoted(p.notification.message) << "\n";
     }
     return 0;
 }
@@ -123,13 +123,16 @@ int main(int argc, char** argv) {
         config.services.adLoadSeconds = options->adLoadSeconds;
         config.services.adFillRate = options->adFillRate;
         // The window asks the player; without one a login is accepted unless told otherwise.
-        config.services.login = options->login.value_or(options->headless ? qb::LoginAnswer::accept : qb::LoginAnswer::ask);
+        config.services.login =
+            options->login.value_or(options->headless ? qb::LoginAnswer::accept : qb::LoginAnswer::ask);
 #ifdef QB_HAVE_DESKTOP
         if (!options->headless) return qb::runDesktop(*options, std::move(config));
 #endif
         quillbrook::GameHost host(std::move(config));
-        if (options->scene.empty()) host.start("Boot");
-        else host.startFile(options->scene);
+        if (options->scene.empty())
+            host.start("Boot");
+        else
+            host.startFile(options->scene);
         return runHeadless(host, *options);
     } catch (const qb::SceneError& e) {
         std::cerr << "quillbrook: bad scene data: " << e.what() << "\n";

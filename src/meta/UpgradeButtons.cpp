@@ -76,8 +76,10 @@ void stateTest(qb::World& world, const Stat& s) {
     }
     world.store().setInt(s.countKey, s.count);
     world.store().setInt(s.maxKey, s.max);
-    if (GameManager::instane) GameManager::instane->SaveStore();
-    else world.store().save();
+    if (GameManager::instane)
+        GameManager::instane->SaveStore();
+    else
+        world.store().save();
 }
 
 void click(const Stat& s, UpgradeButtons& panel, void (UpgradeButtons::*upgrade)()) {
@@ -108,18 +110,42 @@ enum class Kind { damage, health, earning };
 Stat statOf(UpgradeButtons& p, Kind kind) {
     switch (kind) {
         case Kind::damage:
-            return {p.textDamage, p.textCostDamage, p.iconAdDamage, p.timeCountDamage, p.timeMaxDamage, "CountDamage",
-                    "MaxDamage", TypeReward::upDamage, &GameManager::GetDamageByLevel,
-                    &GameManager::GetCostDamageByLevel, &GameManager::UpgradeDamage};
+            return {p.textDamage,
+                    p.textCostDamage,
+                    p.iconAdDamage,
+                    p.timeCountDamage,
+                    p.timeMaxDamage,
+                    "CountDamage",
+                    "MaxDamage",
+                    TypeReward::upDamage,
+                    &GameManager::GetDamageByLevel,
+                    &GameManager::GetCostDamageByLevel,
+                    &GameManager::UpgradeDamage};
         case Kind::health:
-            return {p.textHealth, p.textCostHealth, p.iconAdHealth, p.timeCountHealth, p.timeMaxHealth, "CountHealth",
-                    "MaxHealth", TypeReward::upHealth, &GameManager::GetHealthByLevel,
-                    &GameManager::GetCostHealthByLevel, &GameManager::UpgradeHealth};
+            return {p.textHealth,
+                    p.textCostHealth,
+                    p.iconAdHealth,
+                    p.timeCountHealth,
+                    p.timeMaxHealth,
+                    "CountHealth",
+                    "MaxHealth",
+                    TypeReward::upHealth,
+                    &GameManager::GetHealthByLevel,
+                    &GameManager::GetCostHealthByLevel,
+                    &GameManager::UpgradeHealth};
         case Kind::earning:
             break;
     }
-    return {p.textEarning, p.textCostEarning, p.iconAdEarning, p.timeCountEarning, p.timeMaxEarning, "CountEarning",
-            "MaxEarning", TypeReward::upEarning, &GameManager::GetEarningByLevel, &GameManager::GetCostEarningByLevel,
+    return {p.textEarning,
+            p.textCostEarning,
+            p.iconAdEarning,
+            p.timeCountEarning,
+            p.timeMaxEarning,
+            "CountEarning",
+            "MaxEarning",
+            TypeReward::upEarning,
+            &GameManager::GetEarningByLevel,
+            &GameManager::GetCostEarningByLevel,
             &GameManager::UpgradeEarning};
 }
 
@@ -156,9 +182,7 @@ void UpgradeButtons::CallStart() {
 
 void UpgradeButtons::ButDamageClick() { click(statOf(*this, Kind::damage), *this, &UpgradeButtons::UpgradeDamage); }
 void UpgradeButtons::ButHealthClick() { click(statOf(*this, Kind::health), *this, &UpgradeButtons::UpgradeHealth); }
-void UpgradeButtons::ButEarningClick() {
-    click(statOf(*this, Kind::earning), *this, &UpgradeButtons::UpgradeEarning);
-}
+void UpgradeButtons::ButEarningClick() { click(statOf(*this, Kind::earning), *this, &UpgradeButtons::UpgradeEarning); }
 
 void UpgradeButtons::UpgradeDamage() { upgradeStat(world(), statOf(*this, Kind::damage)); }
 void UpgradeButtons::UpgradeHealth() { upgradeStat(world(), statOf(*this, Kind::health)); }

@@ -1,9 +1,9 @@
 #include "platform/PlatformTypes.h"
 
-#include "platform/core/ActiveSwitch.h"
-#include "platform/core/TypeInfo.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/core/ActiveSwitch.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/physics/LayerCollisions.h"
 #include "platform/physics/Volume.h"
 #include "platform/render/Camera.h"

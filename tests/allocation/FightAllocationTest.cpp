@@ -21,7 +21,6 @@
 
 namespace {
 
-
 TEST(FightAllocations, NoneInAFightOnceItsPoolsHaveWarmedUp) {
     const std::filesystem::path assets = std::filesystem::path(QB_TEST_SCENES_DIR) / "combat_assets";
     quillbrook::GameHost host(quillbrook::HostConfig{assets, {}, 7, false, nullptr});
@@ -37,10 +36,12 @@ TEST(FightAllocations, NoneInAFightOnceItsPoolsHaveWarmedUp) {
     std::vector<PlayerManager*> heroes, enemies;
     for (int i = 0; i < 20; ++i) {
         const float x = 3.0f * static_cast<float>(i);
-        heroes.push_back(world.spawn(world.templateNamed("templates/hero_fighter.json"), {x, 0, 0}, qb::Quat::identity())
-                             .getComponent<PlayerManager>());
-        enemies.push_back(world.spawn(world.templateNamed("templates/enemy_fighter.json"), {x, 0, 6}, qb::Quat::identity())
-                              .getComponent<PlayerManager>());
+        heroes.push_back(
+            world.spawn(world.templateNamed("templates/hero_fighter.json"), {x, 0, 0}, qb::Quat::identity())
+                .getComponent<PlayerManager>());
+        enemies.push_back(
+            world.spawn(world.templateNamed("templates/enemy_fighter.json"), {x, 0, 6}, qb::Quat::identity())
+                .getComponent<PlayerManager>());
     }
     runner.frame();
     for (int i = 0; i < 20; ++i) {

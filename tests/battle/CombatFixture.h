@@ -20,7 +20,8 @@ inline std::filesystem::path combatAssets() { return std::filesystem::path(QB_TE
 
 class CombatFixture : public ::testing::Test {
 protected:
-    explicit CombatFixture(uint64_t seed = 7) : host(quillbrook::HostConfig{combatAssets(), {}, seed, false, nullptr}), runner(host.world(), 1.0f / 60.0f) {
+    explicit CombatFixture(uint64_t seed = 7)
+        : host(quillbrook::HostConfig{combatAssets(), {}, seed, false, nullptr}), runner(host.world(), 1.0f / 60.0f) {
         host.startFile(combatAssets() / "scenes" / "battle.json");
         runner.frame();
         game().gameState = StatusGame::play;

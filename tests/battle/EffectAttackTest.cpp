@@ -10,8 +10,8 @@ namespace {
 
 struct EffectCase {
     const char* name;
-    int sound;          // GameManager.sound
-    bool checkInside;   // a renderer to be on screen; no camera sees it here
+    int sound;         // GameManager.sound
+    bool checkInside;  // a renderer to be on screen; no camera sees it here
     int index;
     bool effectOn;
     bool soundPlays;
@@ -75,10 +75,18 @@ TEST_P(Bridge, ForwardsToItsUnitAndIgnoresEventsWithoutOne) {
     StateHero before = h.stateHero;
 
     switch (c.event) {
-        case Event::FinishAttack: bridge.SetFinishAttack(); break;
-        case Event::FinishGetHit: bridge.SetFinishGetHit(); break;
-        case Event::Shoot: bridge.SetShootDamage(); break;
-        case Event::Skill: bridge.SetSkillDamage(); break;
+        case Event::FinishAttack:
+            bridge.SetFinishAttack();
+            break;
+        case Event::FinishGetHit:
+            bridge.SetFinishGetHit();
+            break;
+        case Event::Shoot:
+            bridge.SetShootDamage();
+            break;
+        case Event::Skill:
+            bridge.SetSkillDamage();
+            break;
     }
 
     bool ends = c.event == Event::FinishAttack || c.event == Event::FinishGetHit;
@@ -93,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Events, Bridge,
                                                               BridgeCase{"Skill", Event::Skill}),
                                             ::testing::Bool()),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Linked" : "Unlinked");
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "Linked" : "Unlinked");
                          });
 
 }  // namespace

@@ -112,7 +112,9 @@ TEST_F(CombatFixture, TheDeadFireNoProjectiles) {
     ASSERT_TRUE(shooter.myBullet && shooter.myFirer) << "the fixture hero shoots";
     // Aimed through the field table, as the control protocol would.
     qb::WorldResolver resolver(world());
-    PlayerManager::staticType().findField("targetAttack")->parse(&shooter, world().pathOf(target.gameObject()), resolver);
+    PlayerManager::staticType()
+        .findField("targetAttack")
+        ->parse(&shooter, world().pathOf(target.gameObject()), resolver);
     shooter.SetShootDamage();
     const size_t alive = bullets().size();
     ASSERT_GT(alive, 0u);

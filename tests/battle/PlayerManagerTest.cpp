@@ -87,7 +87,8 @@ TEST_P(KeepsLivingTarget, UntilItDiesOrIsDestroyedThenTakesTheNearerOne) {
     EXPECT_EQ(h.targets().size(), 1u) << "the lost target leaves the list";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeepsLivingTarget, ::testing::Values(LossCase{"Killed", false}, LossCase{"Destroyed", true}),
+INSTANTIATE_TEST_SUITE_P(Cases, KeepsLivingTarget,
+                         ::testing::Values(LossCase{"Killed", false}, LossCase{"Destroyed", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerManagerTest, CooldownCountsOnlyInIdleAndRunAndAttacksOnTheFrameAfterItPasses) {
@@ -154,7 +155,8 @@ TEST_P(SkillRhythm, NormalAttacksThenTheSkill) {
             EXPECT_EQ(attacker.attacksSinceSkill(), 0);
             EXPECT_EQ(attacker.attacksBeforeSkill(), 10);
         } else {
-            EXPECT_TRUE(triggers[0] == "TriAttack1" || triggers[0] == "TriAttack2") << "attack " << i << ": " << triggers[0];
+            EXPECT_TRUE(triggers[0] == "TriAttack1" || triggers[0] == "TriAttack2")
+                << "attack " << i << ": " << triggers[0];
         }
         EXPECT_EQ(attacker.stateHero, StateHero::attack);
     }
@@ -194,7 +196,9 @@ struct DrawCase {
     int health;
     int damage;
 };
-void PrintTo(const DrawCase& c, std::ostream* os) { *os << "level " << c.level << ", draws " << c.healthDraw << "% and " << c.damageDraw << "%"; }
+void PrintTo(const DrawCase& c, std::ostream* os) {
+    *os << "level " << c.level << ", draws " << c.healthDraw << "% and " << c.damageDraw << "%";
+}
 
 class EnemyStats : public PlayerManagerTest, public ::testing::WithParamInterface<DrawCase> {};
 
@@ -221,8 +225,7 @@ TEST_P(EnemyStats, HealthAndDamageComeFromTheLevelLessTheDrawnPercent) {
 INSTANTIATE_TEST_SUITE_P(Cases, EnemyStats,
                          ::testing::Values(DrawCase{1, 5, 5, 66, 10},  // 3.5 rounds to 4, 0.5 to 0
                                            DrawCase{2, 5, 5, 86, 14},  // 4.5 rounds to 4
-                                           DrawCase{1, 0, 0, 70, 10},
-                                           DrawCase{1, 9, 9, 64, 9}));
+                                           DrawCase{1, 0, 0, 70, 10}, DrawCase{1, 9, 9, 64, 9}));
 
 struct MenuCase {
     StatusGame state;

@@ -82,8 +82,8 @@ TEST_F(Battlefield, EnemyTemplatesAreGatedByThePlayerLevel) {
             g.frame();
             names.insert(spawn.child(0)->name());
         }
-        std::set<std::string> expected = level < 3 ? std::set<std::string>{"Enemy"}
-                                                   : std::set<std::string>{"Enemy", "EnemyL3"};
+        std::set<std::string> expected =
+            level < 3 ? std::set<std::string>{"Enemy"} : std::set<std::string>{"Enemy", "EnemyL3"};
         EXPECT_EQ(names, expected) << "level " << level;
     }
 }

@@ -10,8 +10,8 @@
 #include "support/TempFolder.h"
 
 using qb::test::FixtureGame;
-using qb::test::killHero;
 using qb::test::FixtureOptions;
+using qb::test::killHero;
 using qb::test::TempFolder;
 
 namespace {
@@ -20,8 +20,8 @@ TEST(GameManagerFormulas, FollowTheUpgradeLevels) {
     struct Case {
         int level, damage, health, earning, costDamage, costHealth, costEarning;
     };
-    const Case cases[] = {{1, 10, 120, 50, 100, 100, 300}, {2, 15, 140, 100, 200, 200, 600},
-                          {10, 55, 300, 500, 1000, 1000, 3000}};
+    const Case cases[] = {
+        {1, 10, 120, 50, 100, 100, 300}, {2, 15, 140, 100, 200, 200, 600}, {10, 55, 300, 500, 1000, 1000, 3000}};
     FixtureGame g;
     g.start();
     for (const Case& c : cases) {
@@ -266,16 +266,11 @@ TEST(GameManagerFlow, ControlScriptOnAFreshFolder) {
     FixtureGame g({folder.path()});
     g.start();
     const std::pair<const char*, const char*> script[] = {
-        {"get GameManager.myLevel", "ok 1"},
-        {"call GameManager.GetCostEarningByLevel", "ok 300"},
-        {"set GameManager.myScore 25", "ok"},
-        {"call GameManager.ShowGameOver true", "ok"},
-        {"get GameManager.myScore", "ok 27"},
-        {"store get MyLevel", "ok 2"},
-        {"call GameManager.AddCoins 40", "ok"},
-        {"store get MyCoins", "ok 2"},
-        {"call GameManager.SaveData", "ok"},
-        {"store get MyCoins", "ok 42"},
+        {"get GameManager.myLevel", "ok 1"},    {"call GameManager.GetCostEarningByLevel", "ok 300"},
+        {"set GameManager.myScore 25", "ok"},   {"call GameManager.ShowGameOver true", "ok"},
+        {"get GameManager.myScore", "ok 27"},   {"store get MyLevel", "ok 2"},
+        {"call GameManager.AddCoins 40", "ok"}, {"store get MyCoins", "ok 2"},
+        {"call GameManager.SaveData", "ok"},    {"store get MyCoins", "ok 42"},
     };
     for (auto [command, answer] : script) EXPECT_EQ(g.run(command), answer) << command;
 }

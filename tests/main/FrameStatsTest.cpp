@@ -1,6 +1,6 @@
-#include "main/FrameStats.h"
-
 #include <gtest/gtest.h>
+
+#include "main/FrameStats.h"
 
 namespace qb {
 namespace {
@@ -24,8 +24,9 @@ TEST(FrameStatsTest, CpuPerSecondAndTheRenderersShareSumOverStretches) {
     stats.addFrame(1, 0);
     stats.addCpu(1.0, 0.5, 0.25);
     stats.addCpu(3.0, 4.5, 3.75);
-    EXPECT_EQ(stats.line(), "frames=1 frame_ms_median=1.00 frame_ms_p95=1.00 draw_calls_median=0 cpu_per_second=1.25 "
-                            "render_cpu_share=0.80");
+    EXPECT_EQ(stats.line(),
+              "frames=1 frame_ms_median=1.00 frame_ms_p95=1.00 draw_calls_median=0 cpu_per_second=1.25 "
+              "render_cpu_share=0.80");
     EXPECT_GE(FrameStats::processCpuSeconds(), 0.0);
 }
 

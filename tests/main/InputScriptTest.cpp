@@ -1,15 +1,16 @@
-#include "main/InputScript.h"
-
 #include <gtest/gtest.h>
+
+#include "main/InputScript.h"
 
 namespace qb {
 namespace {
 
 TEST(InputScriptTest, ReadsStepsAndSkipsCommentsAndBlankLines) {
     std::string error;
-    auto script = InputScript::parse("# menu\nframes 60\n\nclick /Canvas/FormMenu/ButStart\r\nwait 0.5\n"
-                                     "screenshot out.png\nquit\n",
-                                     0.125f, error);
+    auto script = InputScript::parse(
+        "# menu\nframes 60\n\nclick /Canvas/FormMenu/ButStart\r\nwait 0.5\n"
+        "screenshot out.png\nquit\n",
+        0.125f, error);
     ASSERT_TRUE(script) << error;
     const auto& s = script->steps();
     ASSERT_EQ(s.size(), 5u);

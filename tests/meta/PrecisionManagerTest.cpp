@@ -22,8 +22,8 @@ TEST(PrecisionBar, MapsThePositionToAPercentage) {
         int maxPercent;
         const char* percent;
     };
-    const Case cases[] = {{"0", 30, "ok 0"},  {"0.25", 30, "ok 15"}, {"0.5", 30, "ok 30"}, {"0.75", 30, "ok 15"},
-                          {"1", 30, "ok 0"},  {"0.25", 5, "ok 2"},   {"0.75", 5, "ok 2"}};
+    const Case cases[] = {{"0", 30, "ok 0"}, {"0.25", 30, "ok 15"}, {"0.5", 30, "ok 30"}, {"0.75", 30, "ok 15"},
+                          {"1", 30, "ok 0"}, {"0.25", 5, "ok 2"},   {"0.75", 5, "ok 2"}};
     FixtureGame g;
     g.start();
     for (const Case& c : cases) {

@@ -18,15 +18,27 @@ const char* const kPanel = "/Canvas/FormMenu/FormButtons";
 struct StatPaths {
     const char *button, *ad, *cost, *costText, *value, *countKey, *maxKey;
 };
-const StatPaths kDamage{"/Canvas/FormMenu/FormButtons/ButDamage",      "/Canvas/FormMenu/FormButtons/ButDamage/Ad",
-                        "/Canvas/FormMenu/FormButtons/ButDamage/Cost", "/Canvas/FormMenu/FormButtons/ButDamage/Cost/Text",
-                        "/Canvas/FormMenu/FormButtons/ButDamage/Value", "CountDamage", "MaxDamage"};
-const StatPaths kHealth{"/Canvas/FormMenu/FormButtons/ButHealth",      "/Canvas/FormMenu/FormButtons/ButHealth/Ad",
-                        "/Canvas/FormMenu/FormButtons/ButHealth/Cost", "/Canvas/FormMenu/FormButtons/ButHealth/Cost/Text",
-                        "/Canvas/FormMenu/FormButtons/ButHealth/Value", "CountHealth", "MaxHealth"};
-const StatPaths kEarning{"/Canvas/FormMenu/FormButtons/ButEarning",      "/Canvas/FormMenu/FormButtons/ButEarning/Ad",
-                         "/Canvas/FormMenu/FormButtons/ButEarning/Cost", "/Canvas/FormMenu/FormButtons/ButEarning/Cost/Text",
-                         "/Canvas/FormMenu/FormButtons/ButEarning/Value", "CountEarning", "MaxEarning"};
+const StatPaths kDamage{"/Canvas/FormMenu/FormButtons/ButDamage",
+                        "/Canvas/FormMenu/FormButtons/ButDamage/Ad",
+                        "/Canvas/FormMenu/FormButtons/ButDamage/Cost",
+                        "/Canvas/FormMenu/FormButtons/ButDamage/Cost/Text",
+                        "/Canvas/FormMenu/FormButtons/ButDamage/Value",
+                        "CountDamage",
+                        "MaxDamage"};
+const StatPaths kHealth{"/Canvas/FormMenu/FormButtons/ButHealth",
+                        "/Canvas/FormMenu/FormButtons/ButHealth/Ad",
+                        "/Canvas/FormMenu/FormButtons/ButHealth/Cost",
+                        "/Canvas/FormMenu/FormButtons/ButHealth/Cost/Text",
+                        "/Canvas/FormMenu/FormButtons/ButHealth/Value",
+                        "CountHealth",
+                        "MaxHealth"};
+const StatPaths kEarning{"/Canvas/FormMenu/FormButtons/ButEarning",
+                         "/Canvas/FormMenu/FormButtons/ButEarning/Ad",
+                         "/Canvas/FormMenu/FormButtons/ButEarning/Cost",
+                         "/Canvas/FormMenu/FormButtons/ButEarning/Cost/Text",
+                         "/Canvas/FormMenu/FormButtons/ButEarning/Value",
+                         "CountEarning",
+                         "MaxEarning"};
 
 std::string cmd(const char* verb, const char* path) { return std::string(verb) + " " + path; }
 

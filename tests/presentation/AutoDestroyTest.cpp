@@ -62,7 +62,8 @@ TEST(FloatingText, RemovesItselfAfterItsRise) {
     qb::HeadlessRunner runner(world, 0.125f);
     const qb::GameObject& original = world.templateNamed("templates/fx_text.json");
     ASSERT_NE(original.child(0), nullptr);
-    EXPECT_NE(original.child(0)->getComponent<qb::Text3D>(), nullptr) << "the game writes into the first child's 3D text";
+    EXPECT_NE(original.child(0)->getComponent<qb::Text3D>(), nullptr)
+        << "the game writes into the first child's 3D text";
     for (int i = 0; i < 3; ++i) world.spawn(original, {0, 0, 0}, qb::Quat::identity());
     auto copies = [&] {
         return std::count_if(world.roots().begin(), world.roots().end(),

@@ -19,9 +19,7 @@ FixtureOptions lootDrop() {
     return o;
 }
 
-size_t clicks(FixtureGame& g) {
-    return static_cast<qb::RecordingAudioDevice&>(g.host().audio()).playCount("click");
-}
+size_t clicks(FixtureGame& g) { return static_cast<qb::RecordingAudioDevice&>(g.host().audio()).playCount("click"); }
 
 TEST(LootDrop, TheDownwardPushMovesTheLootAndSetHeavySetsItsSize) {
     FixtureGame g(lootDrop());

@@ -19,19 +19,20 @@ inline void killHero(PlayerManager& hero) { hero.SetHealth(-100000); }
 struct FixtureOptions {
     std::filesystem::path dataDir;  // empty: settings in memory
     uint64_t seed = 1;
-    float frameTime = 0.125f;       // exact in binary, so delays land on frame boundaries
-    std::string scene = "game.json";  // under tests/scenes/
-    std::filesystem::path assets{};   // empty: tests/scenes/ itself
-    const WallClock* clock = nullptr; // null: the machine's clock
-    StandinOptions services{};        // the local stand-ins of the outside services
+    float frameTime = 0.125f;          // exact in binary, so delays land on frame boundaries
+    std::string scene = "game.json";   // under tests/scenes/
+    std::filesystem::path assets{};    // empty: tests/scenes/ itself
+    const WallClock* clock = nullptr;  // null: the machine's clock
+    StandinOptions services{};         // the local stand-ins of the outside services
 };
 
 class FixtureGame {
 public:
     explicit FixtureGame(FixtureOptions options = {})
         : options_(options),
-          host_(quillbrook::HostConfig{options.assets.empty() ? std::filesystem::path(QB_TEST_SCENES_DIR) : options.assets,
-                                       options.dataDir, options.seed, false, nullptr, options.clock, options.services}),
+          host_(quillbrook::HostConfig{
+              options.assets.empty() ? std::filesystem::path(QB_TEST_SCENES_DIR) : options.assets, options.dataDir,
+              options.seed, false, nullptr, options.clock, options.services}),
           runner_(host_.world(), options.frameTime),
           session_(runner_, host_.store(), host_.log(), host_.controlHooks()) {}
 

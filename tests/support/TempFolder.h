@@ -35,4 +35,4 @@ private:
     std::filesystem::path path_;
 };
 
-} // namespace qb::test
+}  // namespace qb::test

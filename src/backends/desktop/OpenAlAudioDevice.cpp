@@ -3,8 +3,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include <stdexcept>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 namespace qb {

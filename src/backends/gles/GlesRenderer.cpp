@@ -114,15 +114,14 @@ void GlesRenderer::syncAtlas() {
 }
 
 TextureId GlesRenderer::addTexture(int width, int height, const std::vector<std::uint8_t>& rgba, bool repeat) {
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         return kAtlasTexture;
     textures_.push_back(makeTexture(width, height, rgba.data(), repeat));
     return static_cast<TextureId>(textures_.size() - 1);
 }
 
-GLuint GlesRenderer::textureFor(TextureId id) const {
-    return id < textures_.size() ? textures_[id] : textures_[0];
-}
+GLuint GlesRenderer::textureFor(TextureId id) const { return id < textures_.size() ? textures_[id] : textures_[0]; }
 
 int GlesRenderer::drawMeshes(const DrawList& list, const Mat4& viewProjection) {
     instanceData_.clear();

@@ -161,8 +161,8 @@ std::string ControlSession::storeCommand(std::string_view rest) {
         auto [key, value] = splitWord(args);
         if (key.empty()) throw CommandError("store set KEY VALUE");
         std::optional<int> number = parseInteger<int>(value);
-        bool accepted = number ? store_.setInt(std::string(key), *number)
-                               : store_.setString(std::string(key), std::string(value));
+        bool accepted =
+            number ? store_.setInt(std::string(key), *number) : store_.setString(std::string(key), std::string(value));
         if (!accepted) throw CommandError("the store refused the key or value (not valid UTF-8)");
         return ok();
     }

@@ -29,8 +29,10 @@ TrackPose AnimationClip::evaluate(std::size_t track, float time) const {
     const std::size_t last = t.times.size() - 1;
     TrackPose pose;
     auto key = [&](std::size_t k) {
-        if (rotation) pose.rotation = t.rotations[k];
-        else pose.vector = t.vectors[k];
+        if (rotation)
+            pose.rotation = t.rotations[k];
+        else
+            pose.vector = t.vectors[k];
         return pose;
     };
     if (!(time > t.times.front())) return key(0);
@@ -39,8 +41,10 @@ TrackPose AnimationClip::evaluate(std::size_t track, float time) const {
     std::size_t k1 = static_cast<std::size_t>(std::upper_bound(t.times.begin(), t.times.end(), time) - t.times.begin());
     std::size_t k0 = k1 - 1;
     float u = (time - t.times[k0]) / (t.times[k1] - t.times[k0]);
-    if (rotation) pose.rotation = slerp(t.rotations[k0], spans_[track][k0], u);
-    else pose.vector = lerp(t.vectors[k0], t.vectors[k1], u);
+    if (rotation)
+        pose.rotation = slerp(t.rotations[k0], spans_[track][k0], u);
+    else
+        pose.vector = lerp(t.vectors[k0], t.vectors[k1], u);
     return pose;
 }
 

@@ -18,9 +18,9 @@ public:
     struct Track {
         std::string path;
         TrackProperty property = TrackProperty::LocalPosition;
-        std::vector<float> times;    // non-decreasing
-        std::vector<Vec3> vectors;   // position and scale keys
-        std::vector<Quat> rotations; // rotation keys
+        std::vector<float> times;     // non-decreasing
+        std::vector<Vec3> vectors;    // position and scale keys
+        std::vector<Quat> rotations;  // rotation keys
     };
     struct Event {
         float time = 0;

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/WorldResolver.h"
@@ -140,9 +139,15 @@ void Animator::advance(float dt) {
         if (!target) continue;
         const TrackPose& pose = poses_[id];
         switch (channels[id].property) {
-            case TrackProperty::LocalPosition: target->setLocalPosition(pose.vector); break;
-            case TrackProperty::LocalRotation: target->setLocalRotation(pose.rotation); break;
-            case TrackProperty::LocalScale: target->setLocalScale(pose.vector); break;
+            case TrackProperty::LocalPosition:
+                target->setLocalPosition(pose.vector);
+                break;
+            case TrackProperty::LocalRotation:
+                target->setLocalRotation(pose.rotation);
+                break;
+            case TrackProperty::LocalScale:
+                target->setLocalScale(pose.vector);
+                break;
         }
     }
 }

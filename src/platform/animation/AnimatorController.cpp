@@ -23,8 +23,8 @@ ParamId AnimatorController::findParam(std::string_view name) const { return {fin
 
 std::span<const std::uint32_t> AnimatorController::transitionsFrom(std::int32_t state) const {
     auto s = static_cast<std::size_t>(state);
-    return std::span<const std::uint32_t>(transitionOrder_).subspan(transitionStart_[s],
-                                                                    transitionStart_[s + 1] - transitionStart_[s]);
+    return std::span<const std::uint32_t>(transitionOrder_)
+        .subspan(transitionStart_[s], transitionStart_[s + 1] - transitionStart_[s]);
 }
 
 std::span<const ChannelId> AnimatorController::clipChannels(std::int32_t clip) const {
@@ -37,7 +37,8 @@ void AnimatorController::buildTables() {
     for (std::size_t c = 0; c < clips_.size(); ++c) {
         for (const AnimationClip::Track& track : clips_[c].tracks()) {
             std::size_t ch = 0;
-            while (ch < channels_.size() && !(channels_[ch].path == track.path && channels_[ch].property == track.property))
+            while (ch < channels_.size() &&
+                   !(channels_[ch].path == track.path && channels_[ch].property == track.property))
                 ++ch;
             if (ch == channels_.size()) channels_.push_back({track.path, track.property});
             clipChannels_[c].push_back(static_cast<ChannelId>(ch));

@@ -95,8 +95,10 @@ AnimationClip::Track readTrack(const Reader& r, const json& j, const std::string
             r.fail(Reader::index(keyPath, 0), "bad number: keys must be in time order");
         Vec3 value = r.vec3(keys[k][1], Reader::index(keyPath, 1));
         track.times.push_back(time);
-        if (track.property == TrackProperty::LocalRotation) track.rotations.push_back(Quat::euler(value));
-        else track.vectors.push_back(value);
+        if (track.property == TrackProperty::LocalRotation)
+            track.rotations.push_back(Quat::euler(value));
+        else
+            track.vectors.push_back(value);
         lastTime = std::max(lastTime, time);
     }
     return track;
@@ -135,7 +137,8 @@ AnimationClip readClip(const Reader& r, const json& j, const std::string& path) 
             if (ev.time < 0) r.fail(Reader::join(eventPath, "time"), "bad number: negative time");
             if (!arr[e].contains("method")) r.fail(Reader::join(eventPath, "method"), "missing");
             ev.method = r.name(arr[e]["method"], Reader::join(eventPath, "method"));
-            if (arr[e].contains("argument")) ev.argument = r.string(arr[e]["argument"], Reader::join(eventPath, "argument"));
+            if (arr[e].contains("argument"))
+                ev.argument = r.string(arr[e]["argument"], Reader::join(eventPath, "argument"));
             lastTime = std::max(lastTime, ev.time);
             events.push_back(std::move(ev));
             eventPaths.push_back(Reader::join(eventPath, "time"));
@@ -212,7 +215,8 @@ AnimatorController::Condition readCondition(const Reader& r, const AnimatorContr
         c.value = r.boolean(j["equals"], Reader::join(path, "equals")) ? 1.0f : 0.0f;
     } else {
         const char* key = j.contains("greater") ? "greater" : "less";
-        if (type != ParamType::Float) r.fail(paramPath, std::string("'") + key + "' needs a float parameter, '" + name + "' is not");
+        if (type != ParamType::Float)
+            r.fail(paramPath, std::string("'") + key + "' needs a float parameter, '" + name + "' is not");
         c.test = j.contains("greater") ? Test::FloatGreater : Test::FloatLess;
         c.value = r.number(j[key], Reader::join(path, key));
     }

@@ -60,7 +60,8 @@ void AnimatorInstance::enter(std::int32_t state, float normalizedTime) {
     // Triggers set before a death in the same frame (a hit, an attack) must not lift it again.
     if (inFinalState()) clearTriggers();
     clipIndex_ = controller_->states()[static_cast<std::size_t>(state)].clip;
-    clip_ = clipIndex_ == AnimatorController::kNoClip ? nullptr : &controller_->clips()[static_cast<std::size_t>(clipIndex_)];
+    clip_ = clipIndex_ == AnimatorController::kNoClip ? nullptr
+                                                      : &controller_->clips()[static_cast<std::size_t>(clipIndex_)];
     if (!(normalizedTime > 0)) normalizedTime = 0;  // also NaN
     time_ = 0;
     loops_ = 0;
@@ -118,10 +119,18 @@ bool AnimatorInstance::ready(const AnimatorController::Transition& t) const {
         float v = values_[static_cast<std::size_t>(c.param.index)];
         bool ok = false;
         switch (c.test) {
-            case Test::TriggerSet: ok = v != 0; break;
-            case Test::BoolEquals: ok = v == c.value; break;
-            case Test::FloatGreater: ok = v > c.value; break;
-            case Test::FloatLess: ok = v < c.value; break;
+            case Test::TriggerSet:
+                ok = v != 0;
+                break;
+            case Test::BoolEquals:
+                ok = v == c.value;
+                break;
+            case Test::FloatGreater:
+                ok = v > c.value;
+                break;
+            case Test::FloatLess:
+                ok = v < c.value;
+                break;
         }
         if (!ok) return false;
     }

@@ -28,7 +28,9 @@ public:
     bool resetTrigger(std::string_view name) { return resetTrigger(findParam(name)); }
     bool resetTrigger(ParamId id) { return setValue(id, AnimatorController::ParamType::Trigger, 0); }
     bool setBool(std::string_view name, bool value) { return setBool(findParam(name), value); }
-    bool setBool(ParamId id, bool value) { return setValue(id, AnimatorController::ParamType::Bool, value ? 1.0f : 0.0f); }
+    bool setBool(ParamId id, bool value) {
+        return setValue(id, AnimatorController::ParamType::Bool, value ? 1.0f : 0.0f);
+    }
     bool setFloat(std::string_view name, float value) { return setFloat(findParam(name), value); }
     bool setFloat(ParamId id, float value) { return setValue(id, AnimatorController::ParamType::Float, value); }
     // In a final state a trigger is accepted (true) but not kept.

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "platform/audio/SoundFormatError.h"
 #include "platform/audio/Synth.h"
@@ -31,7 +30,8 @@ void AudioLibrary::loadFolder(const std::filesystem::path& folder) {
     for (const fs::path& file : files) {
         std::string source = file.filename().string();
         std::string name = file.stem().string();
-        if (sounds_.contains(name)) throw std::runtime_error(source + ": a sound named \"" + name + "\" is already loaded");
+        if (sounds_.contains(name))
+            throw std::runtime_error(source + ": a sound named \"" + name + "\" is already loaded");
         std::ifstream in(file, std::ios::binary);
         if (!in) throw SoundFormatError(source, "", "cannot be opened");
         nlohmann::json json;
@@ -52,8 +52,8 @@ const AudioLibrary::Sound* AudioLibrary::find(std::string_view name) const {
     Sound& sound = it->second;
     if (sound.clip == ClipId::None) {
         const int rate = sampleRate_;
-        sound.clip = device_.createClipFrom([description = sound.description, rate] { return Synth::render(description, rate); },
-                                            rate, it->first);
+        sound.clip = device_.createClipFrom(
+            [description = sound.description, rate] { return Synth::render(description, rate); }, rate, it->first);
         sound.duration = static_cast<double>(Synth::sampleCount(sound.description, rate)) / rate;
     }
     return &sound;

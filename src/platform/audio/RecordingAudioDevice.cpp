@@ -26,7 +26,8 @@ void RecordingAudioDevice::stop(VoiceId voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     const Voice& v = it->second;
-    events_.push_back({Event::Kind::Stop, voice, clips_[static_cast<std::size_t>(v.clip) - 1].name, v.loop, v.volume, time_});
+    events_.push_back(
+        {Event::Kind::Stop, voice, clips_[static_cast<std::size_t>(v.clip) - 1].name, v.loop, v.volume, time_});
     voices_.erase(it);
 }
 

@@ -14,7 +14,8 @@ ClipId SilentAudioDevice::createClip(std::span<const int16_t> samples, int sampl
 
 ClipId SilentAudioDevice::createClipFrom(const std::function<std::vector<int16_t>()>&, int sampleRate,
                                          std::string_view name) {
-    if (sampleRate <= 0) throw std::invalid_argument("createClip: clip \"" + std::string(name) + "\" has no sample rate");
+    if (sampleRate <= 0)
+        throw std::invalid_argument("createClip: clip \"" + std::string(name) + "\" has no sample rate");
     return static_cast<ClipId>(++clipCount_);
 }
 

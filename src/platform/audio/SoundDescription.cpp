@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/audio/SoundFormatError.h"
 #include "platform/text/NumberText.h"
@@ -239,9 +238,12 @@ std::optional<float> noteFrequency(std::string_view name) {
     int semitone = kSemitone[name[0] - 'A'];
     std::size_t at = 1;
     if (name.size() == 3) {
-        if (name[1] == '#') semitone += 1;
-        else if (name[1] == 'b') semitone -= 1;
-        else return std::nullopt;
+        if (name[1] == '#')
+            semitone += 1;
+        else if (name[1] == 'b')
+            semitone -= 1;
+        else
+            return std::nullopt;
         at = 2;
     }
     char octave = name[at];

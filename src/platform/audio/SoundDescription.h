@@ -2,11 +2,10 @@
 // A sound as data: a synthesised effect (layers of swept tones and noise) or a tune (notes at a
 // tempo, in one or more parts). The format is described in docs/sound-format.md.
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace qb {
 

@@ -34,7 +34,11 @@ public:
 
     SoundSource() = default;
     SoundSource(const SoundSource& other)
-        : Component(other), clip(other.clip), loop(other.loop), volume(other.volume), playOnEnable(other.playOnEnable) {}
+        : Component(other),
+          clip(other.clip),
+          loop(other.loop),
+          volume(other.volume),
+          playOnEnable(other.playOnEnable) {}
 
 private:
     VoiceId voice_ = VoiceId::None;

@@ -62,14 +62,18 @@ double level(const Envelope& e, double t, double duration) {
 
 double wave(Waveform w, double phase) {
     switch (w) {
-    case Waveform::Sine: return std::sin(kTwoPi * phase);
-    case Waveform::Square: return phase < 0.5 ? 1.0 : -1.0;
-    case Waveform::Triangle:
-        if (phase < 0.25) return 4.0 * phase;
-        if (phase < 0.75) return 2.0 - 4.0 * phase;
-        return 4.0 * phase - 4.0;
-    case Waveform::Saw: return phase < 0.5 ? 2.0 * phase : 2.0 * phase - 2.0;
-    case Waveform::Noise: break;
+        case Waveform::Sine:
+            return std::sin(kTwoPi * phase);
+        case Waveform::Square:
+            return phase < 0.5 ? 1.0 : -1.0;
+        case Waveform::Triangle:
+            if (phase < 0.25) return 4.0 * phase;
+            if (phase < 0.75) return 2.0 - 4.0 * phase;
+            return 4.0 * phase - 4.0;
+        case Waveform::Saw:
+            return phase < 0.5 ? 2.0 * phase : 2.0 * phase - 2.0;
+        case Waveform::Noise:
+            break;
     }
     return 0.0;
 }
@@ -85,8 +89,8 @@ void mix(const Tone& tone, int sampleRate, std::vector<double>& out) {
         double t = static_cast<double>(i) / sampleRate;
         double progress = t / duration;
         // Sweeps move evenly in pitch, as the ear hears them.
-        double f = exponential ? tone.frequency * std::pow(tone.endFrequency / tone.frequency, progress)
-                               : tone.frequency;
+        double f =
+            exponential ? tone.frequency * std::pow(tone.endFrequency / tone.frequency, progress) : tone.frequency;
         if (tone.vibrato) f *= std::exp2(tone.vibrato->depth * std::sin(kTwoPi * tone.vibrato->rate * t) / 12.0);
         double phase = cycles - std::floor(cycles);
         double v;

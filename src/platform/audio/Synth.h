@@ -1,7 +1,7 @@
 #pragma once
 // Renders a SoundDescription to mono 16-bit samples; the same description always gives the same samples.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/audio/SoundDescription.h"

@@ -30,9 +30,10 @@ uint32_t parseBits(std::string_view text) {
 
 int32_t jsonInt(const nlohmann::json& value) {
     if (!value.is_number_integer()) throw FieldError("expected a whole number");
-    bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-                                           : value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                                                 value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+    bool fits = value.is_number_unsigned()
+                    ? value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+                    : value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                          value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
     if (!fits) throw FieldError("whole number out of range");
     return static_cast<int32_t>(value.get<int64_t>());
 }

@@ -3,12 +3,11 @@
 #include <charconv>
 #include <concepts>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -59,7 +58,9 @@ template <class T, class Enable = void>
 struct FieldCodec;
 
 template <class T>
-concept HasRecordInfo = requires { T::recordInfo(); };
+concept HasRecordInfo = requires {
+    T::recordInfo();
+};
 
 template <>
 struct FieldCodec<bool> {
@@ -78,9 +79,7 @@ template <>
 struct FieldCodec<int32_t> {
     static constexpr const char* typeName = "int";
     static constexpr bool hasRefs = false;
-    static void load(int32_t& v, const nlohmann::json& j, Resolver&) {
-        v = codec::jsonInt(j);
-    }
+    static void load(int32_t& v, const nlohmann::json& j, Resolver&) { v = codec::jsonInt(j); }
     static std::string print(const int32_t& v, const Resolver&) { return std::to_string(v); }
     static void parse(int32_t& v, std::string_view t, Resolver&) { v = codec::parseInt(t); }
     static void remap(int32_t&, const RemapTable&) {}
@@ -337,7 +336,7 @@ template <class R>
 void loadRecordFields(R& record, const nlohmann::json& j, Resolver& resolver);
 
 template <class R>
-    requires HasRecordInfo<R>
+requires HasRecordInfo<R>
 struct FieldCodec<R> {
     static constexpr const char* typeName = "record";
     static constexpr bool hasRefs = true;
@@ -373,7 +372,9 @@ struct FieldCodec<std::vector<E>> {
         }
         return out + "]";
     }
-    static void parse(std::vector<E>&, std::string_view, Resolver&) { throw FieldError("lists cannot be set from text"); }
+    static void parse(std::vector<E>&, std::string_view, Resolver&) {
+        throw FieldError("lists cannot be set from text");
+    }
     static void remap(std::vector<E>& v, const RemapTable& table) {
         for (E& element : v) FieldCodec<E>::remap(element, table);
     }
@@ -419,7 +420,7 @@ private:
 };
 
 template <class R>
-    requires HasRecordInfo<R>
+requires HasRecordInfo<R>
 void FieldCodec<R>::load(R& v, const nlohmann::json& j, Resolver& r) {
     if (!j.is_object()) throw FieldError("expected an object with the record's fields");
     const RecordInfo& info = R::recordInfo();
@@ -437,8 +438,7 @@ void FieldCodec<R>::load(R& v, const nlohmann::json& j, Resolver& r) {
 }
 
 template <class R>
-    requires HasRecordInfo<R>
-std::string FieldCodec<R>::print(const R& v, const Resolver& r) {
+requires HasRecordInfo<R> std::string FieldCodec<R>::print(const R& v, const Resolver& r) {
     std::string out = "{";
     const RecordInfo& info = R::recordInfo();
     for (size_t i = 0; i < info.fields.size(); ++i) {
@@ -449,23 +449,23 @@ std::string FieldCodec<R>::print(const R& v, const Resolver& r) {
 }
 
 template <class R>
-    requires HasRecordInfo<R>
+requires HasRecordInfo<R>
 void FieldCodec<R>::remap(R& v, const RemapTable& table) {
     for (const FieldInfo& f : R::recordInfo().fields)
         if (f.remap) f.remap(&v, table);
 }
 
 // Declares `static const RecordInfo& recordInfo()` from a `describe(RecordBuilder<T>&)`.
-#define QB_RECORD(Type)                                        \
-    static const ::qb::RecordInfo& recordInfo() {              \
-        static const ::qb::RecordInfo info = [] {              \
-            ::qb::RecordInfo built;                            \
-            built.name = #Type;                                \
-            ::qb::RecordBuilder<Type> builder(built);          \
-            Type::describe(builder);                           \
-            return built;                                      \
-        }();                                                   \
-        return info;                                           \
+#define QB_RECORD(Type)                               \
+    static const ::qb::RecordInfo& recordInfo() {     \
+        static const ::qb::RecordInfo info = [] {     \
+            ::qb::RecordInfo built;                   \
+            built.name = #Type;                       \
+            ::qb::RecordBuilder<Type> builder(built); \
+            Type::describe(builder);                  \
+            return built;                             \
+        }();                                          \
+        return info;                                  \
     }
 
 }  // namespace qb

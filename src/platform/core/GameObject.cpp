@@ -156,13 +156,11 @@ void GameObject::setPosition(Vec3 world) {
     }
     Vec3 relative = parent_->rotation().inverse() * (world - parent_->position());
     Vec3 s = parent_->lossyScale();
-    setLocalPosition({s.x != 0 ? relative.x / s.x : 0, s.y != 0 ? relative.y / s.y : 0,
-                      s.z != 0 ? relative.z / s.z : 0});
+    setLocalPosition(
+        {s.x != 0 ? relative.x / s.x : 0, s.y != 0 ? relative.y / s.y : 0, s.z != 0 ? relative.z / s.z : 0});
 }
 
-void GameObject::setRotation(Quat world) {
-    setLocalRotation(parent_ ? parent_->rotation().inverse() * world : world);
-}
+void GameObject::setRotation(Quat world) { setLocalRotation(parent_ ? parent_->rotation().inverse() * world : world); }
 
 void GameObject::lookAt(Vec3 target, Vec3 up) {
     Vec3 direction = target - position();

@@ -104,7 +104,7 @@ private:
     bool isTemplate_ = false;
     bool pendingDestroy_ = false;
     bool finalized_ = false;  // destruction steps done, slot about to be freed
-    bool inScene_ = false;  // components have been brought to life
+    bool inScene_ = false;    // components have been brought to life
     // The template node this object was copied from (none for other objects): on destruction the
     // object goes back to that node's spawn pool while the template lives.
     ObjectHandle origin_;

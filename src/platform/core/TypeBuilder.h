@@ -137,10 +137,10 @@ TypeInfo buildTypeInfo(const char* name) {
 }  // namespace qb
 
 // Inside a component class: its descriptor, built once from its static describe().
-#define QB_COMPONENT(Type)                                                       \
-public:                                                                          \
-    static const ::qb::TypeInfo& staticType() {                                  \
-        static const ::qb::TypeInfo info = ::qb::buildTypeInfo<Type>(#Type);     \
-        return info;                                                             \
-    }                                                                            \
+#define QB_COMPONENT(Type)                                                   \
+public:                                                                      \
+    static const ::qb::TypeInfo& staticType() {                              \
+        static const ::qb::TypeInfo info = ::qb::buildTypeInfo<Type>(#Type); \
+        return info;                                                         \
+    }                                                                        \
     const ::qb::TypeInfo& typeInfo() const override { return staticType(); }

@@ -3,14 +3,13 @@
 // may be called by name (delayed calls, UI bindings, animation events, the control protocol).
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace qb {
 

@@ -281,7 +281,8 @@ void World::activityChanged(GameObject& object, bool nowActive) {
     }
 }
 
-GameObject& World::cloneTree(const GameObject& original, std::vector<std::pair<const GameObject*, GameObject*>>& objects,
+GameObject& World::cloneTree(const GameObject& original,
+                             std::vector<std::pair<const GameObject*, GameObject*>>& objects,
                              std::vector<std::pair<const Component*, Component*>>& components) {
     GameObject* pooled = original.isTemplate_ ? takePooled(original) : nullptr;
     GameObject& copy = pooled ? *pooled : allocate(original.name_);
@@ -587,8 +588,7 @@ void World::endFrame() {
         pendingDestroy_.clear();
         dying.clear();
         for (ObjectHandle h : batch)
-            if (isAlive(h) && !slots_[h.index].object->finalized_)
-                destroyNow(*slots_[h.index].object, dying);
+            if (isAlive(h) && !slots_[h.index].object->finalized_) destroyNow(*slots_[h.index].object, dying);
         // New generations first, so the list compaction sees the objects as gone; then free them.
         for (GameObject* o : dying) ++slots_[o->handle().index].generation;
         compactComponentLists(dying);
@@ -612,8 +612,6 @@ void World::setApplicationPaused(bool paused) {
     for (PauseListener* listener : pauseListeners_) listener->onApplicationPause(paused);
 }
 
-void World::removePauseListener(PauseListener* listener) {
-    std::erase(pauseListeners_, listener);
-}
+void World::removePauseListener(PauseListener* listener) { std::erase(pauseListeners_, listener); }
 
 }  // namespace qb

@@ -41,4 +41,4 @@ void Log::setFile(const std::filesystem::path& path) {
     }
 }
 
-} // namespace qb
+}  // namespace qb

@@ -36,4 +36,4 @@ private:
     bool fileFailed_ = false;
 };
 
-} // namespace qb
+}  // namespace qb

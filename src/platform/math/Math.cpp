@@ -81,10 +81,22 @@ Vec3 toEuler(Quat q) {
 Mat4 Mat4::trs(Vec3 t, Quat r, Vec3 s) {
     Vec3 cx = r * Vec3{s.x, 0, 0}, cy = r * Vec3{0, s.y, 0}, cz = r * Vec3{0, 0, s.z};
     Mat4 o;
-    o.m[0] = cx.x; o.m[1] = cx.y; o.m[2] = cx.z; o.m[3] = 0;
-    o.m[4] = cy.x; o.m[5] = cy.y; o.m[6] = cy.z; o.m[7] = 0;
-    o.m[8] = cz.x; o.m[9] = cz.y; o.m[10] = cz.z; o.m[11] = 0;
-    o.m[12] = t.x; o.m[13] = t.y; o.m[14] = t.z; o.m[15] = 1;
+    o.m[0] = cx.x;
+    o.m[1] = cx.y;
+    o.m[2] = cx.z;
+    o.m[3] = 0;
+    o.m[4] = cy.x;
+    o.m[5] = cy.y;
+    o.m[6] = cy.z;
+    o.m[7] = 0;
+    o.m[8] = cz.x;
+    o.m[9] = cz.y;
+    o.m[10] = cz.z;
+    o.m[11] = 0;
+    o.m[12] = t.x;
+    o.m[13] = t.y;
+    o.m[14] = t.z;
+    o.m[15] = 1;
     return o;
 }
 
@@ -116,9 +128,15 @@ Mat4 Mat4::lookAt(Vec3 eye, Vec3 target, Vec3 up) {
     Vec3 s = normalized(cross(f, up));
     Vec3 u = cross(s, f);
     Mat4 o;
-    o.m[0] = s.x; o.m[4] = s.y; o.m[8] = s.z;
-    o.m[1] = u.x; o.m[5] = u.y; o.m[9] = u.z;
-    o.m[2] = -f.x; o.m[6] = -f.y; o.m[10] = -f.z;
+    o.m[0] = s.x;
+    o.m[4] = s.y;
+    o.m[8] = s.z;
+    o.m[1] = u.x;
+    o.m[5] = u.y;
+    o.m[9] = u.z;
+    o.m[2] = -f.x;
+    o.m[6] = -f.y;
+    o.m[10] = -f.z;
     o.m[12] = -dot(s, eye);
     o.m[13] = -dot(u, eye);
     o.m[14] = dot(f, eye);

@@ -24,7 +24,9 @@ void checkLayer(int layer) {
 
 }  // namespace
 
-PhysicsSpace::PhysicsSpace(float cellSize) : grid_(cellSize) { std::fill(std::begin(layerMasks_), std::end(layerMasks_), ~0u); }
+PhysicsSpace::PhysicsSpace(float cellSize) : grid_(cellSize) {
+    std::fill(std::begin(layerMasks_), std::end(layerMasks_), ~0u);
+}
 
 PhysicsSpace::Volume* PhysicsSpace::find(VolumeId id) {
     if (id.index >= volumes_.size()) return nullptr;
@@ -339,7 +341,8 @@ void PhysicsSpace::searchAllPairs() {
     }
     pairs_.clear();
     for (uint32_t i : active_)
-        for (uint32_t k = foundStart_[i], end = k + foundCount_[i]; k < end; ++k) pairs_.push_back(pairKey(i, found_[k]));
+        for (uint32_t k = foundStart_[i], end = k + foundCount_[i]; k < end; ++k)
+            pairs_.push_back(pairKey(i, found_[k]));
 }
 
 void PhysicsSpace::searchMovedPairs() {

@@ -140,12 +140,12 @@ private:
     SpatialGrid grid_;
     std::vector<uint32_t> active_;
     std::vector<uint32_t> partners_;
-    std::vector<uint32_t> found_;         // partner lists of all volumes, one segment each
-    std::vector<uint32_t> foundStart_;    // by volume slot: its segment in found_
+    std::vector<uint32_t> found_;       // partner lists of all volumes, one segment each
+    std::vector<uint32_t> foundStart_;  // by volume slot: its segment in found_
     std::vector<uint32_t> foundCount_;
-    std::vector<uint64_t> pairs_;      // this step's overlapping pairs, (low slot << 32 | high slot), sorted
-    std::vector<uint64_t> previous_;   // last step's
-    std::vector<uint64_t> contacts_;   // solid pairs with a dynamic body, sorted
+    std::vector<uint64_t> pairs_;       // this step's overlapping pairs, (low slot << 32 | high slot), sorted
+    std::vector<uint64_t> previous_;    // last step's
+    std::vector<uint64_t> contacts_;    // solid pairs with a dynamic body, sorted
     std::vector<uint64_t> movedPairs_;  // pairs found from moved volumes, before the merge
     std::vector<ContactEvent> events_;
     // Set by every change that can alter pairs_ or contacts_ (volumes added, removed, placed,

@@ -27,14 +27,14 @@ enum class ShapeKind : uint8_t { Sphere, Box, Capsule };
 // What a volume is. Sizes are in the owner's local space; the pose's scale multiplies them.
 struct VolumeDesc {
     ShapeKind shape = ShapeKind::Sphere;
-    Vec3 center{};                         // offset from the owner's origin, in local space
-    float radius = 0.5f;                   // sphere and capsule
-    Vec3 halfExtents{0.5f, 0.5f, 0.5f};    // box
-    float height = 2.0f;                   // capsule: full length along local y, caps included
-    bool trigger = false;                  // triggers report overlaps but never push bodies
-    uint8_t layer = 0;                     // 0..31
-    uint64_t userValue = 0;                // the caller's own key, handed back untouched
-    BodyId body{};                         // volumes of one body never pair with each other
+    Vec3 center{};                       // offset from the owner's origin, in local space
+    float radius = 0.5f;                 // sphere and capsule
+    Vec3 halfExtents{0.5f, 0.5f, 0.5f};  // box
+    float height = 2.0f;                 // capsule: full length along local y, caps included
+    bool trigger = false;                // triggers report overlaps but never push bodies
+    uint8_t layer = 0;                   // 0..31
+    uint64_t userValue = 0;              // the caller's own key, handed back untouched
+    BodyId body{};                       // volumes of one body never pair with each other
     bool active = true;
 };
 

@@ -94,7 +94,8 @@ void SpatialGrid::build(std::span<const uint32_t> items, std::span<const Aabb> b
                 for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) fn(x, y, z);
     };
     for (uint32_t id : items)
-        if (!large_[id]) forEachCell(id, [&](int32_t x, int32_t y, int32_t z) { ++bucketStart_[bucketOf(x, y, z) + 1]; });
+        if (!large_[id])
+            forEachCell(id, [&](int32_t x, int32_t y, int32_t z) { ++bucketStart_[bucketOf(x, y, z) + 1]; });
     for (uint32_t b = 0; b < tableSize; ++b) bucketStart_[b + 1] += bucketStart_[b];
     // Fill by (layer, id) so each bucket holds one ascending-id run per layer, and a query skips
     // whole layers its mask excludes.
@@ -107,7 +108,8 @@ void SpatialGrid::build(std::span<const uint32_t> items, std::span<const Aabb> b
         if (large_[id]) continue;
         forEachCell(id, [&](int32_t x, int32_t y, int32_t z) {
             uint32_t& cursor = bucketStart_[bucketOf(x, y, z)];
-            entries_[cursor++] = Entry{packCell(x, y, z) | firstFlags(ranges_[id], x, y, z), boundsById[id], id, layerBitById[id]};
+            entries_[cursor++] =
+                Entry{packCell(x, y, z) | firstFlags(ranges_[id], x, y, z), boundsById[id], id, layerBitById[id]};
         });
     }
     // Each start now sits where the next bucket begins; shift back by one bucket.
@@ -150,7 +152,8 @@ void SpatialGrid::partners(uint32_t i, uint32_t layerMask, std::vector<uint32_t>
                     const Entry* groupEnd =
                         partitionPoint(e, end, [layerBit](const Entry& entry) { return entry.layerBit <= layerBit; });
                     if (layerBit & layerMask) {
-                        if (laterOnly) e = partitionPoint(e, groupEnd, [i](const Entry& entry) { return entry.id <= i; });
+                        if (laterOnly)
+                            e = partitionPoint(e, groupEnd, [i](const Entry& entry) { return entry.id <= i; });
                         out.resize(count + static_cast<size_t>(groupEnd - e));
                         uint32_t* dst = out.data();
                         for (; e != groupEnd; ++e) {

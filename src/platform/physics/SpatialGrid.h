@@ -17,7 +17,8 @@ public:
 
     // Rebuilds from `items` (ids in ascending order) whose bounds are `boundsById[id]` and whose
     // layer bit (1 << layer) is `layerBitById[id]`.
-    void build(std::span<const uint32_t> items, std::span<const Aabb> boundsById, std::span<const uint32_t> layerBitById);
+    void build(std::span<const uint32_t> items, std::span<const Aabb> boundsById,
+               std::span<const uint32_t> layerBitById);
 
     // Replaces `out` with each built item j > i (every j != i unless `laterOnly`) on a layer in
     // `layerMask` whose bounds touch those of item i, each once, in no particular order. Reuses

@@ -216,21 +216,21 @@ WorldShape WorldShape::place(const VolumeDesc& desc, Vec3 position, Quat rotatio
     s.axes[2] = r * Vec3{0, 0, 1};
     float radiusScale = maxAbs(scale);
     switch (desc.shape) {
-    case ShapeKind::Sphere:
-        s.radius = desc.radius * radiusScale;
-        s.p0 = s.p1 = s.center;
-        break;
-    case ShapeKind::Capsule: {
-        s.radius = desc.radius * radiusScale;
-        float halfSegment = std::max(0.0f, desc.height * std::fabs(scale.y) * 0.5f - s.radius);
-        s.p0 = s.center - s.axes[1] * halfSegment;
-        s.p1 = s.center + s.axes[1] * halfSegment;
-        break;
-    }
-    case ShapeKind::Box:
-        s.half = absVec(desc.halfExtents * scale);
-        s.p0 = s.p1 = s.center;
-        break;
+        case ShapeKind::Sphere:
+            s.radius = desc.radius * radiusScale;
+            s.p0 = s.p1 = s.center;
+            break;
+        case ShapeKind::Capsule: {
+            s.radius = desc.radius * radiusScale;
+            float halfSegment = std::max(0.0f, desc.height * std::fabs(scale.y) * 0.5f - s.radius);
+            s.p0 = s.center - s.axes[1] * halfSegment;
+            s.p1 = s.center + s.axes[1] * halfSegment;
+            break;
+        }
+        case ShapeKind::Box:
+            s.half = absVec(desc.halfExtents * scale);
+            s.p0 = s.p1 = s.center;
+            break;
     }
     return s;
 }

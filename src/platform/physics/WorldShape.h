@@ -10,8 +10,8 @@ struct Aabb {
     Vec3 min{};
     Vec3 max{};
     bool overlaps(const Aabb& o) const {
-        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y &&
-               min.z <= o.max.z && o.min.z <= max.z;
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y && min.z <= o.max.z &&
+               o.min.z <= max.z;
     }
 };
 
@@ -26,11 +26,11 @@ struct Contact {
 // A sphere, oriented box or capsule in world coordinates, ready for overlap tests.
 struct WorldShape {
     ShapeKind kind = ShapeKind::Sphere;
-    Vec3 center{};                    // sphere and box centre, capsule midpoint
+    Vec3 center{};                                     // sphere and box centre, capsule midpoint
     Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // box axes, unit length
-    Vec3 half{};                      // box half extents
-    float radius = 0;                 // sphere and capsule
-    Vec3 p0{}, p1{};                  // capsule segment ends (equal for a sphere-like capsule)
+    Vec3 half{};                                       // box half extents
+    float radius = 0;                                  // sphere and capsule
+    Vec3 p0{}, p1{};                                   // capsule segment ends (equal for a sphere-like capsule)
 
     // Places `desc` at a world pose. Scale multiplies sizes; radii use its largest magnitude.
     static WorldShape place(const VolumeDesc& desc, Vec3 position, Quat rotation, Vec3 scale);

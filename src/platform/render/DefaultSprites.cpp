@@ -33,9 +33,7 @@ float heart(Vec2 p) {
     return std::min(lobes, point);
 }
 
-float speaker(Vec2 p) {
-    return P::polygon(p, {{16, 38}, {32, 38}, {52, 20}, {52, 76}, {32, 58}, {16, 58}});
-}
+float speaker(Vec2 p) { return P::polygon(p, {{16, 38}, {32, 38}, {52, 20}, {52, 76}, {32, 58}, {16, 58}}); }
 
 }  // namespace
 
@@ -92,17 +90,23 @@ void DefaultSprites::addTo(SpriteAtlas& atlas) {
     }
     {
         P p(96, 96);
-        p.fill([](Vec2 q) { return P::polygon(q, {{70, 14}, {82, 14}, {82, 26}, {36, 72}, {24, 60}}); },
-               {0.86f, 0.90f, 0.95f, 1});
+        p.fill(
+            [](Vec2 q) {
+                return P::polygon(q, {{70, 14}, {82, 14}, {82, 26}, {36, 72}, {24, 60}});
+            },
+            {0.86f, 0.90f, 0.95f, 1});
         p.fill([](Vec2 q) { return P::segment(q, {18, 52}, {44, 78}, 9); }, {0.95f, 0.72f, 0.22f, 1});
         p.fill([](Vec2 q) { return P::segment(q, {30, 66}, {14, 82}, 9); }, {0.55f, 0.33f, 0.18f, 1});
         put(atlas, "sword", p);
     }
     {
         P p(96, 96);
-        p.fill([](Vec2 q) {
-            return P::polygon(q, {{30, 12}, {58, 12}, {58, 54}, {82, 62}, {84, 80}, {18, 80}, {22, 60}, {30, 54}}) - 3;
-        }, {0.58f, 0.36f, 0.20f, 1});
+        p.fill(
+            [](Vec2 q) {
+                return P::polygon(q, {{30, 12}, {58, 12}, {58, 54}, {82, 62}, {84, 80}, {18, 80}, {22, 60}, {30, 54}}) -
+                       3;
+            },
+            {0.58f, 0.36f, 0.20f, 1});
         p.fill([](Vec2 q) { return P::roundedBox(q, {50, 82}, {34, 5}, 4); }, {0.35f, 0.22f, 0.14f, 1});
         p.fill([](Vec2 q) { return P::roundedBox(q, {44, 20}, {17, 5}, 3); }, {0.75f, 0.52f, 0.30f, 1});
         put(atlas, "boot", p);
@@ -122,9 +126,7 @@ void DefaultSprites::addTo(SpriteAtlas& atlas) {
     {
         P p(96, 96);
         p.fill([](Vec2 q) { return speaker(q) - 2; }, kWhite);
-        auto wave = [](Vec2 q, float r) {
-            return q.x < 56 ? 1e3f : std::fabs(P::circle(q, {50, 48}, r)) - 3.5f;
-        };
+        auto wave = [](Vec2 q, float r) { return q.x < 56 ? 1e3f : std::fabs(P::circle(q, {50, 48}, r)) - 3.5f; };
         p.fill([&](Vec2 q) { return wave(q, 16); }, kWhite);
         p.fill([&](Vec2 q) { return wave(q, 30); }, kWhite);
         put(atlas, "sound_on", p);
@@ -132,20 +134,29 @@ void DefaultSprites::addTo(SpriteAtlas& atlas) {
     {
         P p(96, 96);
         p.fill([](Vec2 q) { return speaker(q) - 2; }, kWhite);
-        p.fill([](Vec2 q) { return std::min(P::segment(q, {62, 36}, {84, 60}, 7), P::segment(q, {84, 36}, {62, 60}, 7)); },
-               kWhite);
+        p.fill(
+            [](Vec2 q) {
+                return std::min(P::segment(q, {62, 36}, {84, 60}, 7), P::segment(q, {84, 36}, {62, 60}, 7));
+            },
+            kWhite);
         put(atlas, "sound_off", p);
     }
     {
         P p(96, 96);
-        p.fill([](Vec2 q) { return std::min(P::segment(q, {24, 24}, {72, 72}, 14), P::segment(q, {72, 24}, {24, 72}, 14)); },
-               kWhite);
+        p.fill(
+            [](Vec2 q) {
+                return std::min(P::segment(q, {24, 24}, {72, 72}, 14), P::segment(q, {72, 24}, {24, 72}, 14));
+            },
+            kWhite);
         put(atlas, "close", p);
     }
     {
         P p(96, 96);
-        p.fill([](Vec2 q) { return std::min(P::segment(q, {18, 50}, {40, 72}, 14), P::segment(q, {40, 72}, {80, 26}, 14)); },
-               kWhite);
+        p.fill(
+            [](Vec2 q) {
+                return std::min(P::segment(q, {18, 50}, {40, 72}, 14), P::segment(q, {40, 72}, {80, 26}, 14));
+            },
+            kWhite);
         put(atlas, "check", p);
     }
 }
@@ -175,7 +186,8 @@ std::vector<std::uint8_t> DefaultSprites::starField(int size) {
                 if (dx * dx + dy * dy > radius * radius) continue;
                 // Wrapped, so stars on an edge continue on the opposite one.
                 int x = (cx + dx + size) % size, y = (cy + dy + size) % size;
-                std::uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
+                std::uint8_t* p =
+                    &rgba[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
                 p[0] = p[1] = p[2] = 255;
                 p[3] = std::max(p[3], dx == 0 && dy == 0 ? brightness : static_cast<std::uint8_t>(brightness / 2));
             }

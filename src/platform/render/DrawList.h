@@ -110,7 +110,9 @@ public:
     Color clearColor() const { return clearColor_; }
 
     void addMesh(MeshId mesh, const Material& material, const Mat4& world);
-    void addMesh(MeshKind kind, const Material& material, const Mat4& world) { addMesh(meshIdOf(kind), material, world); }
+    void addMesh(MeshKind kind, const Material& material, const Mat4& world) {
+        addMesh(meshIdOf(kind), material, world);
+    }
     void addShadow(const BlobShadow& shadow) { shadows_.push_back(shadow); }
     void addBar(const BillboardBar& bar) { bars_.push_back(bar); }
     void addText(const BillboardText& text) { texts_.push_back(text); }

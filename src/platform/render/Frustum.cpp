@@ -7,7 +7,8 @@ Frustum Frustum::fromViewProjection(const Mat4& m) {
     auto row = [&](int r) { return Vec4{m.m[r], m.m[4 + r], m.m[8 + r], m.m[12 + r]}; };
     Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
     auto add = [](Vec4 a, Vec4 b, float s) { return Vec4{a.x + s * b.x, a.y + s * b.y, a.z + s * b.z, a.w + s * b.w}; };
-    const Vec4 raw[6] = {add(r3, r0, 1), add(r3, r0, -1), add(r3, r1, 1), add(r3, r1, -1), add(r3, r2, 1), add(r3, r2, -1)};
+    const Vec4 raw[6] = {add(r3, r0, 1),  add(r3, r0, -1), add(r3, r1, 1),
+                         add(r3, r1, -1), add(r3, r2, 1),  add(r3, r2, -1)};
     Frustum f;
     for (int i = 0; i < 6; ++i) {
         Vec3 n{raw[i].x, raw[i].y, raw[i].z};

@@ -68,9 +68,7 @@ const GlyphAtlas::Glyph& GlyphAtlas::glyph(unsigned char c) const {
     return glyphs_[static_cast<std::size_t>(c - kFirstChar)];
 }
 
-float GlyphAtlas::lineHeight(float fontSize) const {
-    return (ascent_ - descent_ + lineGap_) * (fontSize / pixelSize_);
-}
+float GlyphAtlas::lineHeight(float fontSize) const { return (ascent_ - descent_ + lineGap_) * (fontSize / pixelSize_); }
 
 float GlyphAtlas::lineWidth(std::string_view line, float scale) const {
     float w = 0;
@@ -108,7 +106,8 @@ std::vector<GlyphQuad> GlyphAtlas::layout(std::string_view text, float fontSize,
             if (g.x1 > g.x0 && g.y1 > g.y0) {
                 // The baked offset measures down from the baseline to the glyph's top row.
                 float h = static_cast<float>(g.y1 - g.y0) * scale;
-                Rect2D r{pen + g.xoff * scale, baseline - g.yoff * scale - h, static_cast<float>(g.x1 - g.x0) * scale, h};
+                Rect2D r{pen + g.xoff * scale, baseline - g.yoff * scale - h, static_cast<float>(g.x1 - g.x0) * scale,
+                         h};
                 quads.push_back({r, g.x0, g.y0, g.x1, g.y1});
             }
             pen += g.advance * scale;

@@ -54,12 +54,18 @@ MeshData lathe(const std::vector<ProfilePoint>& profile, int segments) {
 
 MeshData Primitives::build(MeshKind kind) {
     switch (kind) {
-        case MeshKind::Box: return box();
-        case MeshKind::Sphere: return sphere();
-        case MeshKind::Capsule: return capsule();
-        case MeshKind::Cylinder: return cylinder();
-        case MeshKind::Cone: return cone();
-        case MeshKind::Plane: return plane();
+        case MeshKind::Box:
+            return box();
+        case MeshKind::Sphere:
+            return sphere();
+        case MeshKind::Capsule:
+            return capsule();
+        case MeshKind::Cylinder:
+            return cylinder();
+        case MeshKind::Cone:
+            return cone();
+        case MeshKind::Plane:
+            return plane();
     }
     return {};
 }
@@ -102,13 +108,9 @@ MeshData Primitives::capsule(int segments, int capRings) {
     return lathe(profile, segments);
 }
 
-MeshData Primitives::cylinder(int segments) {
-    return lathe({{0, 1}, {0.5f, 1}, {0.5f, -1}, {0, -1}}, segments);
-}
+MeshData Primitives::cylinder(int segments) { return lathe({{0, 1}, {0.5f, 1}, {0.5f, -1}, {0, -1}}, segments); }
 
-MeshData Primitives::cone(int segments) {
-    return lathe({{0, 0.5f}, {0.5f, -0.5f}, {0, -0.5f}}, segments);
-}
+MeshData Primitives::cone(int segments) { return lathe({{0, 0.5f}, {0.5f, -0.5f}, {0, -0.5f}}, segments); }
 
 MeshData Primitives::plane() {
     MeshData mesh;

@@ -16,10 +16,14 @@ namespace {
 // Mesh names are checked at load, so the first letter and the length tell them apart.
 MeshKind meshKindOf(const std::string& name) {
     switch (name.empty() ? '\0' : name[0]) {
-        case 's': return MeshKind::Sphere;
-        case 'p': return MeshKind::Plane;
-        case 'c': return name.size() == 7 ? MeshKind::Capsule : name.size() == 8 ? MeshKind::Cylinder : MeshKind::Cone;
-        default: return MeshKind::Box;
+        case 's':
+            return MeshKind::Sphere;
+        case 'p':
+            return MeshKind::Plane;
+        case 'c':
+            return name.size() == 7 ? MeshKind::Capsule : name.size() == 8 ? MeshKind::Cylinder : MeshKind::Cone;
+        default:
+            return MeshKind::Box;
     }
 }
 
@@ -29,17 +33,23 @@ Rect2D toRect2D(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
 HAlign hAlignOf(TextAlign a) {
     switch (a) {
-        case TextAlign::left: return HAlign::Left;
-        case TextAlign::right: return HAlign::Right;
-        default: return HAlign::Center;
+        case TextAlign::left:
+            return HAlign::Left;
+        case TextAlign::right:
+            return HAlign::Right;
+        default:
+            return HAlign::Center;
     }
 }
 
 QuadFill quadFillOf(FillMethod m) {
     switch (m) {
-        case FillMethod::horizontal: return QuadFill::Horizontal;
-        case FillMethod::radial: return QuadFill::Radial360;
-        default: return QuadFill::None;
+        case FillMethod::horizontal:
+            return QuadFill::Horizontal;
+        case FillMethod::radial:
+            return QuadFill::Radial360;
+        default:
+            return QuadFill::None;
     }
 }
 
@@ -141,11 +151,16 @@ void SceneRenderer::visitUi(const GameObject& o, Rect rect, const SliderScope* s
     const TexturedImage* textured = nullptr;
     for (const auto& owned : o.components()) {
         const Component& c = *owned;
-        if (isType<Image>(c)) image = static_cast<const Image*>(&c);
-        else if (isType<Text>(c)) text = static_cast<const Text*>(&c);
-        else if (isType<Button>(c)) button = static_cast<const Button*>(&c);
-        else if (isType<Slider>(c)) sliderHere = static_cast<const Slider*>(&c);
-        else if (isType<TexturedImage>(c)) textured = static_cast<const TexturedImage*>(&c);
+        if (isType<Image>(c))
+            image = static_cast<const Image*>(&c);
+        else if (isType<Text>(c))
+            text = static_cast<const Text*>(&c);
+        else if (isType<Button>(c))
+            button = static_cast<const Button*>(&c);
+        else if (isType<Slider>(c))
+            sliderHere = static_cast<const Slider*>(&c);
+        else if (isType<TexturedImage>(c))
+            textured = static_cast<const TexturedImage*>(&c);
     }
 
     // A slider lays out its own fill (cut to the value from the left) and handle (at the value).
@@ -174,8 +189,10 @@ void SceneRenderer::visitUi(const GameObject& o, Rect rect, const SliderScope* s
         UiQuad q;
         q.rect = toRect2D(rect);
         q.color = image->color;
-        if (button && !button->interactable) q.color = disabledColor(q.color);
-        else if (button && button->pressed) q.color = pressedColor(q.color);
+        if (button && !button->interactable)
+            q.color = disabledColor(q.color);
+        else if (button && button->pressed)
+            q.color = pressedColor(q.color);
         q.sprite = spriteOf(image->sprite.name);
         q.fill = quadFillOf(image->fillMethod);
         q.fillAmount = image->fillAmount;

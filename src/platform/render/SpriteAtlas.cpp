@@ -11,7 +11,9 @@ constexpr int kPadding = 2;
 }  // namespace
 
 SpriteAtlas::SpriteAtlas(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0) {
+    : width_(width),
+      height_(height),
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0) {
     add(kWhite, 4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255));
     // Sample the middle of the white block only, never its filtered edge.
     SpriteInfo& white = sprites_.front();

@@ -54,7 +54,8 @@ void SpriteBatch::canvasRect(Rect2D r, UvRect uv, Color color, Fill fill, Textur
         float left = (x0 - r.x) / r.width, right = (x1 - r.x) / r.width;
         float top = (r.top() - y1) / r.height, bottom = (r.top() - y0) / r.height;
         auto lerpF = [](float a, float b, float t) { return a + (b - a) * t; };
-        uv = {lerpF(uv.u0, uv.u1, left), lerpF(uv.v0, uv.v1, top), lerpF(uv.u0, uv.u1, right), lerpF(uv.v0, uv.v1, bottom)};
+        uv = {lerpF(uv.u0, uv.u1, left), lerpF(uv.v0, uv.v1, top), lerpF(uv.u0, uv.u1, right),
+              lerpF(uv.v0, uv.v1, bottom)};
         local = {left, top, right, bottom};
         r = {x0, y0, x1 - x0, y1 - y0};
     }
@@ -103,8 +104,10 @@ void SpriteBatch::buildUi(const DrawList& list) {
     clear();
     for (std::size_t i : list.uiDrawOrder()) {
         const UiElement& e = list.ui()[i];
-        if (const auto* q = std::get_if<UiQuad>(&e)) uiQuad(*q);
-        else uiText(std::get<UiText>(e));
+        if (const auto* q = std::get_if<UiQuad>(&e))
+            uiQuad(*q);
+        else
+            uiText(std::get<UiText>(e));
     }
 }
 
@@ -135,7 +138,7 @@ void SpriteBatch::worldText(const BillboardText& t, Vec3 right, Vec3 up) {
             UvRect uv = atlas_.uvOf(static_cast<float>(fs.x + g.atlasX0), static_cast<float>(fs.y + g.atlasY0),
                                     static_cast<float>(fs.x + g.atlasX1), static_cast<float>(fs.y + g.atlasY1));
             Rect2D r{(g.rect.x + offset) * toWorld, (g.rect.y - offset) * toWorld, g.rect.width * toWorld,
-                   g.rect.height * toWorld};
+                     g.rect.height * toWorld};
             worldRect(t.position, right, up, r, uv, pass == 0 ? shadow : t.color);
         }
     }
@@ -161,13 +164,16 @@ void SpriteBatch::buildWorld(const DrawList& list) {
         std::size_t index;
     };
     std::vector<Item> items;
-    for (std::size_t i = 0; i < list.bars().size(); ++i) items.push_back({distance(list.bars()[i].position, eye), true, i});
+    for (std::size_t i = 0; i < list.bars().size(); ++i)
+        items.push_back({distance(list.bars()[i].position, eye), true, i});
     for (std::size_t i = 0; i < list.texts().size(); ++i)
         items.push_back({distance(list.texts()[i].position, eye), false, i});
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
     for (const Item& it : items) {
-        if (it.bar) worldBar(list.bars()[it.index], right, up);
-        else worldText(list.texts()[it.index], right, up);
+        if (it.bar)
+            worldBar(list.bars()[it.index], right, up);
+        else
+            worldText(list.texts()[it.index], right, up);
     }
 }
 

@@ -10,7 +10,9 @@ float dot2(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 }  // namespace
 
 SpritePainter::SpritePainter(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Color{1, 1, 1, 0}) {}
+    : width_(width),
+      height_(height),
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Color{1, 1, 1, 0}) {}
 
 void SpritePainter::blend(std::size_t i, Color c, float coverage) {
     Color& d = pixels_[i];

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/core/FieldCodec.h"
 #include "platform/scene/SceneError.h"
@@ -50,17 +49,18 @@ public:
                       std::size_t depth = 1) {
         if (!node.is_object()) fail(pathFor(parent, "?"), "", "an object must be a JSON object");
         if (depth > kMaxObjectDepth)
-            fail(pathFor(parent, "?"), "children", "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+            fail(pathFor(parent, "?"), "children",
+                 "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         if (!node.contains("name") || !node.at("name").is_string() || node.at("name").get<std::string>().empty())
             fail(pathFor(parent, "?"), "name", "every object needs a non-empty name");
         std::string name = node.at("name").get<std::string>();
         if (name.find('/') != std::string::npos) fail(pathFor(parent, name), "name", "names cannot contain '/'");
-        GameObject& object = asTemplate && !parent ? world_.createTemplateRoot(name, templateName)
-                                                   : world_.createDormant(name, parent);
+        GameObject& object =
+            asTemplate && !parent ? world_.createTemplateRoot(name, templateName) : world_.createDormant(name, parent);
         std::string path = pathFor(parent, name);
         paths_[&object] = path;
-        static const char* known[] = {"name", "active", "tag", "layer", "position", "rotation", "scale",
-                                      "components", "children"};
+        static const char* known[] = {"name",     "active", "tag",        "layer",   "position",
+                                      "rotation", "scale",  "components", "children"};
         for (auto it = node.begin(); it != node.end(); ++it)
             if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
                 fail(path, it.key(), "unknown object property");
@@ -88,9 +88,12 @@ public:
             } catch (const FieldError& e) {
                 fail(path, key, e.what());
             }
-            if (key[0] == 'p') object.setLocalPosition(v);
-            else if (key[0] == 'r') object.setLocalRotation(Quat::euler(v));
-            else object.setLocalScale(v);
+            if (key[0] == 'p')
+                object.setLocalPosition(v);
+            else if (key[0] == 'r')
+                object.setLocalRotation(Quat::euler(v));
+            else
+                object.setLocalScale(v);
         }
         if (node.contains("components")) {
             const json& list = node.at("components");
@@ -101,7 +104,8 @@ public:
                 if (!c.is_object() || !c.contains("type") || !c.at("type").is_string())
                     fail(path, where + ".type", "every component needs a type");
                 const TypeInfo* type = world_.types().find(c.at("type").get<std::string>());
-                if (!type) fail(path, where + ".type", "unknown component type '" + c.at("type").get<std::string>() + "'");
+                if (!type)
+                    fail(path, where + ".type", "unknown component type '" + c.at("type").get<std::string>() + "'");
                 if (!type->create) fail(path, where + ".type", "'" + type->name + "' cannot be placed in a scene");
                 Component& added = object.addComponent(type->create());
                 pending_.push_back({&added, &c, path, where});
@@ -160,8 +164,7 @@ public:
         for (const Pending& p : pending_) {
             for (const TypeInfo* need : p.component->typeInfo().needsInScene) {
                 bool found = world_.findComponent(*need) != nullptr;
-                for (const Pending& other : pending_)
-                    found = found || other.component->typeInfo().isA(*need);
+                for (const Pending& other : pending_) found = found || other.component->typeInfo().isA(*need);
                 if (!found)
                     fail(p.path, p.where,
                          p.component->typeInfo().name + " needs a " + need->name + " in the scene, and it has none");
@@ -200,7 +203,8 @@ public:
         GameObject* found = resolveObject(name);
         // A copy of an object that holds the field, or of one above it, would hold it again.
         for (GameObject* o = current_; o; o = o->parent())
-            if (o == found) throw FieldError("template '" + std::string(name) + "' contains the object that refers to it");
+            if (o == found)
+                throw FieldError("template '" + std::string(name) + "' contains the object that refers to it");
         return found;
     }
     void setLoadingChain(const std::vector<std::string>& loading) { loading_ = loading; }

@@ -18,4 +18,4 @@ private:
     int fd_ = -1;
 };
 
-} // namespace qb
+}  // namespace qb

@@ -31,4 +31,4 @@ public:
     virtual std::error_code syncDirectory(const std::filesystem::path& path) = 0;
 };
 
-} // namespace qb
+}  // namespace qb

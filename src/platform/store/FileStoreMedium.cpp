@@ -35,7 +35,7 @@ bool isMissing(std::error_code ec) { return ec == std::errc::no_such_file_or_dir
 // No file under the name: also when the folder itself is missing or not a folder.
 bool isAbsent(std::error_code ec) { return isMissing(ec) || ec == std::errc::not_a_directory; }
 
-} // namespace
+}  // namespace
 
 FileStoreMedium::FileStoreMedium(std::filesystem::path folder, std::unique_ptr<FileOps> ops,
                                  const std::string& fileName)
@@ -88,7 +88,8 @@ FileStoreMedium::ReadResult FileStoreMedium::readChecked(const std::filesystem::
     if (ec) return {ReadState::Unreadable, {}, {}, "cannot read " + name + " (" + ec.message() + ")"};
     std::optional<std::string> content = decode(bytes);
     if (!content) return {ReadState::Damaged, {}, {}, name + " is damaged"};
-    if (!readable(*content)) return {ReadState::Damaged, {}, {}, name + " is damaged (intact but not readable content)"};
+    if (!readable(*content))
+        return {ReadState::Damaged, {}, {}, name + " is damaged (intact but not readable content)"};
     return {ReadState::Ok, std::move(*content), std::move(bytes), {}};
 }
 
@@ -112,10 +113,8 @@ std::optional<std::string> FileStoreMedium::load(Log& log) {
     return std::nullopt;
 }
 
-bool FileStoreMedium::fail(Log& log, std::string_view what, const std::filesystem::path& path,
-                           std::error_code ec) {
-    log.print("settings: save failed: cannot " + std::string(what) + " " + path.string() + " (" +
-              ec.message() + ")");
+bool FileStoreMedium::fail(Log& log, std::string_view what, const std::filesystem::path& path, std::error_code ec) {
+    log.print("settings: save failed: cannot " + std::string(what) + " " + path.string() + " (" + ec.message() + ")");
     return false;
 }
 
@@ -163,4 +162,4 @@ bool FileStoreMedium::save(const std::string& content, Log& log) {
     return true;
 }
 
-} // namespace qb
+}  // namespace qb

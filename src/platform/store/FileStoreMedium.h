@@ -56,4 +56,4 @@ private:
     std::unique_ptr<FileOps> ops_;
 };
 
-} // namespace qb
+}  // namespace qb

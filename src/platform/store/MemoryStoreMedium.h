@@ -33,4 +33,4 @@ private:
     bool failSaves_ = false;
 };
 
-} // namespace qb
+}  // namespace qb

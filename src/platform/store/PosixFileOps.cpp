@@ -1,16 +1,17 @@
 #include "platform/store/PosixFileOps.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace qb {
 namespace {
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
-} // namespace
+}  // namespace
 
 std::error_code PosixFileOps::readFile(const std::filesystem::path& path, std::string& out) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -49,13 +50,9 @@ std::error_code PosixFileOps::write(Handle handle, std::string_view data) {
     return {};
 }
 
-std::error_code PosixFileOps::sync(Handle handle) {
-    return ::fsync(handle) != 0 ? lastError() : std::error_code{};
-}
+std::error_code PosixFileOps::sync(Handle handle) { return ::fsync(handle) != 0 ? lastError() : std::error_code{}; }
 
-std::error_code PosixFileOps::close(Handle handle) {
-    return ::close(handle) != 0 ? lastError() : std::error_code{};
-}
+std::error_code PosixFileOps::close(Handle handle) { return ::close(handle) != 0 ? lastError() : std::error_code{}; }
 
 std::error_code PosixFileOps::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     return ::rename(from.c_str(), to.c_str()) != 0 ? lastError() : std::error_code{};
@@ -73,4 +70,4 @@ std::error_code PosixFileOps::syncDirectory(const std::filesystem::path& path) {
     return ec;
 }
 
-} // namespace qb
+}  // namespace qb

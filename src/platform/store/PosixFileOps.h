@@ -16,4 +16,4 @@ public:
     std::error_code syncDirectory(const std::filesystem::path& path) override;
 };
 
-} // namespace qb
+}  // namespace qb

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/log/Log.h"
 
@@ -39,10 +39,9 @@ bool readableContent(const std::string& content) {
     return !root.is_discarded() && root.is_object() && root.value("version", Json()) == SettingsStore::kFormatVersion;
 }
 
-} // namespace
+}  // namespace
 
-SettingsStore::SettingsStore(std::unique_ptr<StoreMedium> medium, Log& log)
-    : medium_(std::move(medium)), log_(log) {
+SettingsStore::SettingsStore(std::unique_ptr<StoreMedium> medium, Log& log) : medium_(std::move(medium)), log_(log) {
     medium_->setContentCheck(readableContent);
     try {
         load();
@@ -137,4 +136,4 @@ bool SettingsStore::save() {
     }
 }
 
-} // namespace qb
+}  // namespace qb

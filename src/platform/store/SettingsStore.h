@@ -42,4 +42,4 @@ private:
     std::map<std::string, Value> values_;
 };
 
-} // namespace qb
+}  // namespace qb

@@ -33,4 +33,4 @@ private:
     ContentCheck check_;
 };
 
-} // namespace qb
+}  // namespace qb

@@ -175,11 +175,11 @@ std::string printReal(T value) {
     return plain.size() <= scientific.size() ? plain : scientific;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<double> parseDouble(std::string_view text) { return parseReal<double>(text); }
 std::optional<float> parseFloat(std::string_view text) { return parseReal<float>(text); }
 std::string printDouble(double value) { return printReal(value); }
 std::string printFloat(float value) { return printReal(value); }
 
-} // namespace qb
+}  // namespace qb

@@ -22,12 +22,11 @@ std::string printFloat(float value);
 
 // A whole number in decimal that fits in T, the whole text and nothing else.
 template <class T>
-    requires std::is_integral_v<T>
-std::optional<T> parseInteger(std::string_view text) {
+requires std::is_integral_v<T> std::optional<T> parseInteger(std::string_view text) {
     T value{};
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
-} // namespace qb
+}  // namespace qb

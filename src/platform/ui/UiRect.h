@@ -17,7 +17,7 @@ public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 position{};  // pivot offset from the anchor point
+    Vec2 position{};      // pivot offset from the anchor point
     Vec2 size{100, 100};  // added to the anchors' span
 
     static void describe(TypeBuilder<UiRect>& t) {

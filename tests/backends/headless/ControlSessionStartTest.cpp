@@ -35,13 +35,12 @@ TEST_P(FirstCommand, SeesTheGameSceneAfterItsStartSteps) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shipped, FirstCommand,
-    testing::Values(StartCase{"PlayCounterWritten", "store get TimePlayed", "ok 2"},
-                    StartCase{"DamageLabel", "text @UpgradeButtons.textDamage", "ok 1*"},
-                    StartCase{"DamageCostLabel", "text @UpgradeButtons.textCostDamage", "ok 1*"},
-                    StartCase{"GameSceneIsThere", "active @GameManager.formMenu", "ok 1"}),
-    [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shipped, FirstCommand,
+                         testing::Values(StartCase{"PlayCounterWritten", "store get TimePlayed", "ok 2"},
+                                         StartCase{"DamageLabel", "text @UpgradeButtons.textDamage", "ok 1*"},
+                                         StartCase{"DamageCostLabel", "text @UpgradeButtons.textCostDamage", "ok 1*"},
+                                         StartCase{"GameSceneIsThere", "active @GameManager.formMenu", "ok 1"}),
+                         [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace qb
+}  // namespace
+}  // namespace qb

@@ -1,8 +1,8 @@
-#include "platform/animation/AnimationClip.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "platform/animation/AnimationClip.h"
 
 namespace qb {
 namespace {
@@ -45,14 +45,12 @@ TEST_P(ClipVectorSampling, InterpolatesLinearlyAndClampsOutsideTheKeys) {
     EXPECT_FLOAT_EQ(v.z, GetParam().expected.z);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ClipVectorSampling,
-                         ::testing::Values(VectorCase{"BeforeFirstKey", 0.0f, {0, 0, 0}},
-                                           VectorCase{"AtFirstKey", 0.5f, {0, 0, 0}},
-                                           VectorCase{"Between", 0.75f, {1, 2, -1}},
-                                           VectorCase{"StepTakesLaterKey", 1.0f, {10, 10, 10}},
-                                           VectorCase{"AfterStep", 1.5f, {15, 10, 10}},
-                                           VectorCase{"AfterLastKey", 5.0f, {20, 10, 10}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ClipVectorSampling,
+    ::testing::Values(VectorCase{"BeforeFirstKey", 0.0f, {0, 0, 0}}, VectorCase{"AtFirstKey", 0.5f, {0, 0, 0}},
+                      VectorCase{"Between", 0.75f, {1, 2, -1}}, VectorCase{"StepTakesLaterKey", 1.0f, {10, 10, 10}},
+                      VectorCase{"AfterStep", 1.5f, {15, 10, 10}}, VectorCase{"AfterLastKey", 5.0f, {20, 10, 10}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 float angleBetween(Quat a, Quat b) {
     float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);

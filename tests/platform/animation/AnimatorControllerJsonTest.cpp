@@ -97,7 +97,8 @@ TEST_P(AnimatorControllerJsonRejects, NamingSourcePathAndProblem) {
 INSTANTIATE_TEST_SUITE_P(
     Documents, AnimatorControllerJsonRejects,
     ::testing::Values(
-        BadCase{"UnknownClip", [](json& d) { d["states"][1]["clip"] = "Atack"; }, "states[1].clip: unknown clip 'Atack'"},
+        BadCase{"UnknownClip", [](json& d) { d["states"][1]["clip"] = "Atack"; },
+                "states[1].clip: unknown clip 'Atack'"},
         BadCase{"UnknownTargetState", [](json& d) { d["transitions"][1]["to"] = "Idel"; },
                 "transitions[1].to: unknown state 'Idel'"},
         BadCase{"UnknownSourceState", [](json& d) { d["transitions"][0]["from"] = "Nowhere"; },
@@ -109,26 +110,37 @@ INSTANTIATE_TEST_SUITE_P(
                 "transitions[2].when[1].param: unknown parameter 'Sped'"},
         BadCase{"BoolUsedAsTrigger", [](json& d) { d["transitions"][0]["when"][0] = "Moving"; },
                 "transitions[0].when[0]: parameter 'Moving' is not a trigger"},
-        BadCase{"GreaterOnBool", [](json& d) { d["transitions"][2]["when"][0] = {{"param", "Moving"}, {"greater", 1}}; },
+        BadCase{"GreaterOnBool",
+                [](json& d) {
+                    d["transitions"][2]["when"][0] = {{"param", "Moving"}, {"greater", 1}};
+                },
                 "transitions[2].when[0].param: 'greater' needs a float parameter"},
-        BadCase{"TwoTestsInOneCondition",
-                [](json& d) { d["transitions"][2]["when"][1]["greater"] = 0.2; },
+        BadCase{"TwoTestsInOneCondition", [](json& d) { d["transitions"][2]["when"][1]["greater"] = 0.2; },
                 "transitions[2].when[1]: expected exactly one of"},
         BadCase{"LengthNotANumber", [](json& d) { d["clips"][0]["length"] = "one"; }, "clips[0].length: bad number"},
         BadCase{"LengthZero", [](json& d) { d["clips"][0]["length"] = 0; }, "clips[0].length: bad number"},
         BadCase{"SpeedNegative", [](json& d) { d["states"][0]["speed"] = -1; }, "states[0].speed: bad number"},
         BadCase{"KeysOutOfOrder", [](json& d) { d["clips"][0]["tracks"][0]["keys"][1][0] = -0.5; },
                 "clips[0].tracks[0].keys[1][0]: bad number"},
-        BadCase{"KeyValueTooShort", [](json& d) { d["clips"][0]["tracks"][1]["keys"][0][1] = {1, 2}; },
+        BadCase{"KeyValueTooShort",
+                [](json& d) {
+                    d["clips"][0]["tracks"][1]["keys"][0][1] = {1, 2};
+                },
                 "clips[0].tracks[1].keys[0][1]: expected an array of three numbers"},
         BadCase{"KeyComponentNotANumber", [](json& d) { d["clips"][0]["tracks"][0]["keys"][1][1][2] = nullptr; },
                 "clips[0].tracks[0].keys[1][1][2]: bad number"},
         BadCase{"UnknownProperty", [](json& d) { d["clips"][1]["tracks"][1]["property"] = "scale"; },
                 "clips[1].tracks[1].property: unknown property 'scale'"},
-        BadCase{"TrackTwice", [](json& d) { d["clips"][0]["tracks"][1]["property"] = "localPosition";
-                                             d["clips"][0]["tracks"][1]["path"] = "Body"; },
+        BadCase{"TrackTwice",
+                [](json& d) {
+                    d["clips"][0]["tracks"][1]["property"] = "localPosition";
+                    d["clips"][0]["tracks"][1]["path"] = "Body";
+                },
                 "clips[0].tracks[1]: second track"},
-        BadCase{"EventAfterEnd", [](json& d) { d["clips"][0]["events"] = {{{"time", 1.5}, {"method", "Late"}}}; },
+        BadCase{"EventAfterEnd",
+                [](json& d) {
+                    d["clips"][0]["events"] = {{{"time", 1.5}, {"method", "Late"}}};
+                },
                 "clips[0].events[0].time: bad number: event after the end"},
         BadCase{"EventWithoutMethod", [](json& d) { d["clips"][1]["events"][1].erase("method"); },
                 "clips[1].events[1].method: missing"},

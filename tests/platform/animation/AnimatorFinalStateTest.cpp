@@ -27,8 +27,8 @@ std::shared_ptr<const AnimatorController> shipped(const std::string& file) {
 struct DeathCase {
     const char* name;
     const char* file;
-    const char* pending;  // a trigger set in the same frame as the death
-    bool pendingFirst;    // set before the die trigger, or after it
+    const char* pending;       // a trigger set in the same frame as the death
+    bool pendingFirst;         // set before the die trigger, or after it
     const char* laterTrigger;  // set again in the frames after the death
 };
 
@@ -62,7 +62,7 @@ TEST_P(DeadUnit, StaysInItsDeathPoseAndRaisesNoOtherEvents) {
 
 std::vector<DeathCase> deathCases() {
     std::vector<DeathCase> out;
-    const char* files[] = {"hero_archer.json", "hero_knight.json", "hero_mage.json", "hero_paladin.json",
+    const char* files[] = {"hero_archer.json", "hero_knight.json",  "hero_mage.json",  "hero_paladin.json",
                            "enemy_melee.json", "enemy_ranged.json", "enemy_brute.json"};
     const char* names[] = {"Archer", "Knight", "Mage", "Paladin", "Melee", "Ranged", "Brute"};
     const struct {
@@ -106,5 +106,5 @@ TEST(AnimatorFinalState, EveryShippedUnitDiesIntoAFinalState) {
     }
 }
 
-} // namespace
-} // namespace qb
+}  // namespace
+}  // namespace qb

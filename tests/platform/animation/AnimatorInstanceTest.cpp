@@ -1,11 +1,11 @@
-#include "platform/animation/AnimatorInstance.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "platform/animation/AnimatorInstance.h"
 
 namespace qb {
 namespace {
@@ -17,7 +17,8 @@ struct RecordingSink : AnimationEventSink {
     std::vector<std::string> calls;
     std::function<void(std::string_view)> hook;
     void onAnimationEvent(std::string_view method, std::string_view argument) override {
-        calls.push_back(argument.empty() ? std::string(method) : std::string(method) + "(" + std::string(argument) + ")");
+        calls.push_back(argument.empty() ? std::string(method)
+                                         : std::string(method) + "(" + std::string(argument) + ")");
         if (hook) hook(method);
     }
 };
@@ -25,7 +26,8 @@ struct RecordingSink : AnimationEventSink {
 // A unit's controller: idle loop, attack that returns to idle at its end, run by bool or float,
 // death from any state, and an idle trigger that waits for a clip to end.
 std::shared_ptr<const AnimatorController> unitController() {
-    static const auto controller = std::make_shared<const AnimatorController>(AnimatorController::fromJson(json::parse(R"({
+    static const auto controller =
+        std::make_shared<const AnimatorController>(AnimatorController::fromJson(json::parse(R"({
       "clips": [
         {"name": "Idle", "length": 1, "loop": true,
          "tracks": [{"property": "localPosition", "keys": [[0, [0, 0, 0]], [1, [1, 0, 0]]]}],
@@ -54,7 +56,8 @@ std::shared_ptr<const AnimatorController> unitController() {
         {"from": "Idle", "to": "Run", "when": [{"param": "Speed", "greater": 0.5}]},
         {"from": "Run", "to": "Idle", "when": [{"param": "Moving", "equals": false}, {"param": "Speed", "less": 0.5}]}
       ]
-    })"), "unit.json"));
+    })"),
+                                                                                "unit.json"));
     return controller;
 }
 
@@ -258,7 +261,8 @@ TEST(AnimatorInstance, SampleWritesTheCurrentClipsChannels) {
 
 // Events at 0, 0.25, 0.5 (with an argument) and at the very end, on a looping and a one-shot clip.
 std::shared_ptr<const AnimatorController> eventController() {
-    static const auto controller = std::make_shared<const AnimatorController>(AnimatorController::fromJson(json::parse(R"({
+    static const auto controller =
+        std::make_shared<const AnimatorController>(AnimatorController::fromJson(json::parse(R"({
       "clips": [
         {"name": "Beat", "length": 1, "loop": true,
          "events": [{"time": 0.5, "method": "Mid", "argument": "m"}, {"time": 0, "method": "Start"},
@@ -267,7 +271,8 @@ std::shared_ptr<const AnimatorController> eventController() {
          "events": [{"time": 0, "method": "Start"}, {"time": 0.5, "method": "Mid", "argument": "m"}, {"time": 1, "method": "End"}]}
       ],
       "states": [{"name": "Loop", "clip": "Beat"}, {"name": "Once", "clip": "Shot"}, {"name": "Fast", "clip": "Beat", "speed": 2}]
-    })"), "events.json"));
+    })"),
+                                                                                "events.json"));
     return controller;
 }
 
@@ -297,12 +302,22 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"StartOnlyAtZeroStep", "Loop", {0, 0}, {"Start"}, 0},
         EventCase{"ExactEventTimeFiresOnce", "Loop", {0.25f, 0.25f, 0}, {"Start", "Quarter", "Mid(m)"}, 0.5f},
         EventCase{"SmallSteps", "Loop", {0.125f, 0.125f, 0.125f, 0.125f}, {"Start", "Quarter", "Mid(m)"}, 0.5f},
-        EventCase{"WrapFiresEndThenNewStart", "Loop", {0.75f, 0.5f},
-                  {"Start", "Quarter", "Mid(m)", "End", "Start", "Quarter"}, 1.25f},
-        EventCase{"LandingOnTheWrapFiresBothOnce", "Loop", {1, 0.125f}, {"Start", "Quarter", "Mid(m)", "End", "Start"}, 1.125f},
-        EventCase{"StepCoveringTwoLoopsFiresTwice", "Loop", {0.625f, 2},
-                  {"Start", "Quarter", "Mid(m)", "End", "Start", "Quarter", "Mid(m)", "End", "Start", "Quarter", "Mid(m)"},
-                  2.625f},
+        EventCase{"WrapFiresEndThenNewStart",
+                  "Loop",
+                  {0.75f, 0.5f},
+                  {"Start", "Quarter", "Mid(m)", "End", "Start", "Quarter"},
+                  1.25f},
+        EventCase{"LandingOnTheWrapFiresBothOnce",
+                  "Loop",
+                  {1, 0.125f},
+                  {"Start", "Quarter", "Mid(m)", "End", "Start"},
+                  1.125f},
+        EventCase{
+            "StepCoveringTwoLoopsFiresTwice",
+            "Loop",
+            {0.625f, 2},
+            {"Start", "Quarter", "Mid(m)", "End", "Start", "Quarter", "Mid(m)", "End", "Start", "Quarter", "Mid(m)"},
+            2.625f},
         EventCase{"SpeedScalesClipTime", "Fast", {0.125f, 0.125f}, {"Start", "Quarter", "Mid(m)"}, 0.5f},
         EventCase{"OneShotEndsOnceAndStays", "Once", {0.75f, 0.5f, 3}, {"Start", "Mid(m)", "End"}, 1},
         EventCase{"NegativeStepMovesNothing", "Loop", {0.125f, -1, 0.125f}, {"Start", "Quarter"}, 0.25f}),

@@ -89,13 +89,15 @@ TEST_P(RejectedTemplate, NamesFileObjectPathAndFieldAndStaysRejected) {
     const RejectCase& c = GetParam();
     std::string first = loadError(c.file);
     ASSERT_FALSE(first.empty()) << c.file << " was accepted";
-    for (const std::string& part : c.mentions) EXPECT_NE(first.find(part), std::string::npos) << first << "\nlacks: " << part;
+    for (const std::string& part : c.mentions)
+        EXPECT_NE(first.find(part), std::string::npos) << first << "\nlacks: " << part;
     EXPECT_EQ(loadError(c.file), first) << "asking again must not hand out the half-built template";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RejectedTemplate,
-    ::testing::Values(RejectCase{"templates/bad_method.json", {"templates/bad_method.json", "/Puppet/Model", "controller", "Pong"}},
+    ::testing::Values(RejectCase{"templates/bad_method.json",
+                                 {"templates/bad_method.json", "/Puppet/Model", "controller", "Pong"}},
                       RejectCase{"templates/bad_reference.json",
                                  {"templates/bad_reference.json", "/Puppet/Model", "buddy", "../Nowhere"}}));
 

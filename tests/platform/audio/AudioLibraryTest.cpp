@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kGameSounds[] = {"hit",   "shot", "skill", "coin",       "click",      "win",
-                                   "lose",  "death", "spawn", "menu_theme", "menu_theme2"};
+const char* const kGameSounds[] = {"hit",  "shot",  "skill", "coin",       "click",      "win",
+                                   "lose", "death", "spawn", "menu_theme", "menu_theme2"};
 
 TEST(AudioLibrary, LoadsEveryGameSoundAsAClipThatSoundsAndFadesAtTheEdges) {
     RecordingAudioDevice device;
@@ -78,7 +78,8 @@ TEST(AudioLibrary, MenuThemesAreLoopingTunesOfEightBarsOrMore) {
 class AudioLibraryFolder : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::path(testing::TempDir()) / ("qb_audio_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder_ = fs::path(testing::TempDir()) /
+                  ("qb_audio_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }

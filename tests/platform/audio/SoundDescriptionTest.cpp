@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/SoundDescription.h"
@@ -64,14 +63,15 @@ TEST(NoteFrequency, NamesMapToEqualTemperament) {
         const char* name;
         float hz;
     };
-    const Case cases[] = {{"A4", 440.0f}, {"A0", 27.5f}, {"C4", 261.626f}, {"C#4", 277.183f}, {"Db4", 277.183f},
-                          {"B3", 246.942f}, {"Cb4", 246.942f}, {"E8", 5274.04f}};
+    const Case cases[] = {{"A4", 440.0f},    {"A0", 27.5f},    {"C4", 261.626f},  {"C#4", 277.183f},
+                          {"Db4", 277.183f}, {"B3", 246.942f}, {"Cb4", 246.942f}, {"E8", 5274.04f}};
     for (const Case& c : cases) {
         auto f = noteFrequency(c.name);
         ASSERT_TRUE(f) << c.name;
         EXPECT_NEAR(*f, c.hz, 0.01f) << c.name;
     }
-    for (const char* bad : {"", "A", "H4", "a4", "A9", "A#", "Ax4", "A44", "A-1"}) EXPECT_FALSE(noteFrequency(bad)) << bad;
+    for (const char* bad : {"", "A", "H4", "a4", "A9", "A#", "Ax4", "A44", "A-1"})
+        EXPECT_FALSE(noteFrequency(bad)) << bad;
 }
 
 struct BadCase {
@@ -102,10 +102,8 @@ TEST_P(SoundDescriptionError, NamesSourcePathAndProblem) {
 INSTANTIATE_TEST_SUITE_P(
     All, SoundDescriptionError,
     testing::Values(
-        BadCase{"[]", "", "expected an object"},
-        BadCase{R"({"kind": "song", "layers": []})", "/kind", "unknown kind"},
-        BadCase{R"({"layers": []})", "/layers", "must not be empty"},
-        BadCase{R"({})", "/layers", "missing"},
+        BadCase{"[]", "", "expected an object"}, BadCase{R"({"kind": "song", "layers": []})", "/kind", "unknown kind"},
+        BadCase{R"({"layers": []})", "/layers", "must not be empty"}, BadCase{R"({})", "/layers", "missing"},
         BadCase{R"({"layers": [{"waveform": "sin", "frequency": 440, "duration": 0.1}]})", "/layers/0/waveform",
                 "unknown waveform \"sin\""},
         BadCase{R"({"layers": [{"waveform": "sine", "duration": 0.1}]})", "/layers/0/frequency", "missing"},
@@ -138,10 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "/parts/0/notes/0", "bad note"},
         BadCase{R"({"kind": "tune", "tempo": 120, "parts": [{"waveform": "sine", "notes": ["C4:x"]}]})",
                 "/parts/0/notes/0", "bad note"},
-        BadCase{R"({"kind": "tune", "tempo": 120, "parts": [{"waveform": "sine", "notes": [60]}]})",
-                "/parts/0/notes/0", "expected a note string"},
-        BadCase{R"({"kind": "tune", "tempo": 1, "parts": [{"waveform": "sine", "notes": ["C4:6"]}]})",
-                "/parts/0/notes", "300 seconds"}));
+        BadCase{R"({"kind": "tune", "tempo": 120, "parts": [{"waveform": "sine", "notes": [60]}]})", "/parts/0/notes/0",
+                "expected a note string"},
+        BadCase{R"({"kind": "tune", "tempo": 1, "parts": [{"waveform": "sine", "notes": ["C4:6"]}]})", "/parts/0/notes",
+                "300 seconds"}));
 
 }  // namespace
 }  // namespace qb

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <span>
-
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "platform/audio/Synth.h"
 
@@ -143,17 +142,23 @@ INSTANTIATE_TEST_SUITE_P(
     All, SynthTune,
     testing::Values(
         // 4 beats at 120 bpm: 2 s
-        TuneCase{R"({"kind": "tune", "tempo": 120, "parts": [{"waveform": "sine", "notes": ["C4", "E4", "G4", "C5"]}]})", 16000},
+        TuneCase{
+            R"({"kind": "tune", "tempo": 120, "parts": [{"waveform": "sine", "notes": ["C4", "E4", "G4", "C5"]}]})",
+            16000},
         // 0.5 + 1.5 + 1 beats at 90 bpm: 2 s, a trailing rest counts
-        TuneCase{R"({"kind": "tune", "tempo": 90, "parts": [{"waveform": "square", "notes": ["C4:0.5", "E4:1.5", "-"]}]})", 16000},
+        TuneCase{
+            R"({"kind": "tune", "tempo": 90, "parts": [{"waveform": "square", "notes": ["C4:0.5", "E4:1.5", "-"]}]})",
+            16000},
         // the longest part sets the length: 3 beats at 60 bpm
         TuneCase{R"({"kind": "tune", "tempo": 60, "parts": [{"waveform": "sine", "notes": ["C4"]},
-                    {"waveform": "saw", "notes": ["C3:2", "G3"]}]})", 24000},
+                    {"waveform": "saw", "notes": ["C3:2", "G3"]}]})",
+                 24000},
         // thirds of a beat do not drift: 9 x 1/3 beat at 120 bpm = 1.5 s (a third is 1333.3 samples)
         TuneCase{R"({"kind": "tune", "tempo": 120, "parts": [{"waveform": "sine", "notes":
                     ["C4:0.3333333333333333", "D4:0.3333333333333333", "E4:0.3333333333333333",
                      "C4:0.3333333333333333", "D4:0.3333333333333333", "E4:0.3333333333333333",
-                     "C4:0.3333333333333333", "D4:0.3333333333333333", "E4:0.3333333333333333"]}]})", 12000}));
+                     "C4:0.3333333333333333", "D4:0.3333333333333333", "E4:0.3333333333333333"]}]})",
+                 12000}));
 
 TEST(Synth, TuneNotesSoundAtTheirPitchAndRestsAreSilent) {
     auto samples = Synth::render(

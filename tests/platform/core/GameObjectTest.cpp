@@ -36,16 +36,38 @@ TEST(GameObjectTest, WorldValuesFollowEveryEditAboveThem) {
         std::function<void(GameObject& top, GameObject& middle, GameObject& leaf, GameObject& other)> apply;
     };
     const Edit edits[] = {
-        {"top moves", [](GameObject& t, GameObject&, GameObject&, GameObject&) { t.setLocalPosition({4, -1, 2}); }},
-        {"top turns", [](GameObject& t, GameObject&, GameObject&, GameObject&) { t.setLocalRotation(Quat::euler({10, 70, 0})); }},
-        {"top grows", [](GameObject& t, GameObject&, GameObject&, GameObject&) { t.setLocalScale({2, 3, 0.5f}); }},
-        {"middle placed in world", [](GameObject&, GameObject& m, GameObject&, GameObject&) { m.setPosition({-7, 1, 9}); }},
-        {"middle turned in world", [](GameObject&, GameObject& m, GameObject&, GameObject&) { m.setRotation(Quat::euler({0, -40, 15})); }},
-        {"middle moved by itself", [](GameObject&, GameObject& m, GameObject&, GameObject&) { m.translateSelf({0, 0, 2}); }},
-        {"middle keeps locals under another parent", [](GameObject&, GameObject& m, GameObject&, GameObject& o) { m.setParent(&o, false); }},
-        {"middle keeps its placement under another parent", [](GameObject&, GameObject& m, GameObject&, GameObject& o) { m.setParent(&o, true); }},
-        {"middle becomes a root", [](GameObject&, GameObject& m, GameObject&, GameObject&) { m.setParent(nullptr, false); }},
-        {"leaf moves to another parent", [](GameObject&, GameObject&, GameObject& l, GameObject& o) { l.setParent(&o, false); }},
+        {"top moves",
+         [](GameObject& t, GameObject&, GameObject&, GameObject&) {
+             t.setLocalPosition({4, -1, 2});
+         }},
+        {"top turns",
+         [](GameObject& t, GameObject&, GameObject&, GameObject&) {
+             t.setLocalRotation(Quat::euler({10, 70, 0}));
+         }},
+        {"top grows",
+         [](GameObject& t, GameObject&, GameObject&, GameObject&) {
+             t.setLocalScale({2, 3, 0.5f});
+         }},
+        {"middle placed in world",
+         [](GameObject&, GameObject& m, GameObject&, GameObject&) {
+             m.setPosition({-7, 1, 9});
+         }},
+        {"middle turned in world",
+         [](GameObject&, GameObject& m, GameObject&, GameObject&) {
+             m.setRotation(Quat::euler({0, -40, 15}));
+         }},
+        {"middle moved by itself",
+         [](GameObject&, GameObject& m, GameObject&, GameObject&) {
+             m.translateSelf({0, 0, 2});
+         }},
+        {"middle keeps locals under another parent",
+         [](GameObject&, GameObject& m, GameObject&, GameObject& o) { m.setParent(&o, false); }},
+        {"middle keeps its placement under another parent",
+         [](GameObject&, GameObject& m, GameObject&, GameObject& o) { m.setParent(&o, true); }},
+        {"middle becomes a root",
+         [](GameObject&, GameObject& m, GameObject&, GameObject&) { m.setParent(nullptr, false); }},
+        {"leaf moves to another parent",
+         [](GameObject&, GameObject&, GameObject& l, GameObject& o) { l.setParent(&o, false); }},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);

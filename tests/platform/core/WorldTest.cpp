@@ -108,8 +108,9 @@ TEST_F(WorldTest, SpawnFromACreationHookInsideASpawnBringsBothTreesToLife) {
     for (const char* name : {"A", "B", "C"}) world.createObject(name, &outer).addComponent<Probe>();
     nested = &inner;
     GameObject& copy = world.spawn(outer, Vec3{5, 0, 0}, Quat::identity());
-    EXPECT_EQ(events, (std::vector<std::string>{"Inner:create", "Inner:enable", "InnerChild:create", "InnerChild:enable",
-                                                "A:create", "A:enable", "B:create", "B:enable", "C:create", "C:enable"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"Inner:create", "Inner:enable", "InnerChild:create", "InnerChild:enable",
+                                        "A:create", "A:enable", "B:create", "B:enable", "C:create", "C:enable"}));
     EXPECT_EQ(copy.children().size(), 3u);
     EXPECT_EQ(copy.position(), (Vec3{5, 0, 0}));
     // Later spawns reuse the buffers the nested one left behind.

@@ -63,5 +63,5 @@ TEST(Log, UnopenableFileIsReportedOnceAndLoggingGoesOn) {
     EXPECT_EQ(log.lines()[1], "still logged");
 }
 
-} // namespace
-} // namespace qb
+}  // namespace
+}  // namespace qb

@@ -55,12 +55,12 @@ TEST(PhysicsSpaceEnter, MarksPairsWithATriggerAndReportsTriggerPairs) {
     struct Case {
         bool triggerA, triggerB, expectTrigger;
     };
-    for (Case c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}, Case{true, true, true}}) {
+    for (Case c :
+         {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}, Case{true, true, true}}) {
         PhysicsSpace space;
         VolumeId a = addAt(space, sphereDesc(1, c.triggerA), {0, 0, 0});
         VolumeId b = addAt(space, sphereDesc(1, c.triggerB), {1, 0, 0});
-        EXPECT_EQ(stepEvents(space), (std::vector<ContactEvent>{{a, b, c.expectTrigger}}))
-            << c.triggerA << c.triggerB;
+        EXPECT_EQ(stepEvents(space), (std::vector<ContactEvent>{{a, b, c.expectTrigger}})) << c.triggerA << c.triggerB;
     }
 }
 

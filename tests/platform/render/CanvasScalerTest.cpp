@@ -12,9 +12,9 @@ TEST(CanvasScaler, FitsThePortraitCanvasWithBarsOnTheLongSides) {
         Rect2D viewport;
     };
     const Case cases[] = {
-        {720, 1280, 1.0f, {0, 0, 720, 1280}},             // exact
-        {540, 960, 0.75f, {0, 0, 540, 960}},              // same shape, smaller
-        {1080, 2400, 1.5f, {0, 240, 1080, 1920}},         // taller phone: bars top and bottom
+        {720, 1280, 1.0f, {0, 0, 720, 1280}},                // exact
+        {540, 960, 0.75f, {0, 0, 540, 960}},                 // same shape, smaller
+        {1080, 2400, 1.5f, {0, 240, 1080, 1920}},            // taller phone: bars top and bottom
         {1920, 1080, 0.84375f, {656.25f, 0, 607.5f, 1080}},  // landscape: bars left and right
         {1000, 1000, 0.78125f, {218.75f, 0, 562.5f, 1000}},
     };

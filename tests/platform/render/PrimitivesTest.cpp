@@ -20,9 +20,9 @@ TEST(Primitives, AreClosedOutwardFacingAndUnitSized) {
         bool closed;
     };
     const Case cases[] = {
-        {MeshKind::Box, {0.5f, 0.5f, 0.5f}, true},      {MeshKind::Sphere, {0.5f, 0.5f, 0.5f}, true},
-        {MeshKind::Capsule, {0.5f, 1.0f, 0.5f}, true},  {MeshKind::Cylinder, {0.5f, 1.0f, 0.5f}, true},
-        {MeshKind::Cone, {0.5f, 0.5f, 0.5f}, true},     {MeshKind::Plane, {0.5f, 0.0f, 0.5f}, false},
+        {MeshKind::Box, {0.5f, 0.5f, 0.5f}, true},     {MeshKind::Sphere, {0.5f, 0.5f, 0.5f}, true},
+        {MeshKind::Capsule, {0.5f, 1.0f, 0.5f}, true}, {MeshKind::Cylinder, {0.5f, 1.0f, 0.5f}, true},
+        {MeshKind::Cone, {0.5f, 0.5f, 0.5f}, true},    {MeshKind::Plane, {0.5f, 0.0f, 0.5f}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
@@ -44,7 +44,8 @@ TEST(Primitives, AreClosedOutwardFacingAndUnitSized) {
                     EXPECT_GT(dot(v[i].normal, centroid), 0) << "faces inwards";
                 }
                 ++edges[{key(v[i].position), key(v[(i + 1) % 3].position)}];
-                hi = {std::max(hi.x, v[i].position.x), std::max(hi.y, v[i].position.y), std::max(hi.z, v[i].position.z)};
+                hi = {std::max(hi.x, v[i].position.x), std::max(hi.y, v[i].position.y),
+                      std::max(hi.z, v[i].position.z)};
             }
         }
         EXPECT_NEAR(hi.x, c.halfExtent.x, 1e-4f);

@@ -1,5 +1,3 @@
-#include "platform/render/SceneRenderer.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include "main/GameHost.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DefaultSprites.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/Visibility.h"
 #include "platform/ui/UiLayout.h"

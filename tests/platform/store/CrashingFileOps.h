@@ -147,4 +147,4 @@ private:
     std::vector<std::string> trace_;
 };
 
-} // namespace qb::test
+}  // namespace qb::test

@@ -25,5 +25,5 @@ TEST(DataFolderLock, ASecondInstanceIsRefusedWithAClearMessageUntilTheFirstEnds)
     EXPECT_NO_THROW(DataFolderLock again(folder.path()));
 }
 
-} // namespace
-} // namespace qb
+}  // namespace
+}  // namespace qb

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
 #include "platform/log/Log.h"
+#include "platform/store/CrashingFileOps.h"
 #include "platform/store/FileStoreMedium.h"
 #include "platform/store/PosixFileOps.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/store/CrashingFileOps.h"
 #include "support/TempFolder.h"
 
 namespace qb {
@@ -97,13 +97,16 @@ std::vector<CrashScenario> crashScenarios() {
 }
 
 const test::CrashingFileOps::Loss kLosses[] = {test::CrashingFileOps::Loss::Kept, test::CrashingFileOps::Loss::Torn,
-                                              test::CrashingFileOps::Loss::Lost};
+                                               test::CrashingFileOps::Loss::Lost};
 
 const char* lossName(test::CrashingFileOps::Loss loss) {
     switch (loss) {
-        case test::CrashingFileOps::Loss::Kept: return "kept";
-        case test::CrashingFileOps::Loss::Torn: return "torn";
-        case test::CrashingFileOps::Loss::Lost: return "lost";
+        case test::CrashingFileOps::Loss::Kept:
+            return "kept";
+        case test::CrashingFileOps::Loss::Torn:
+            return "torn";
+        case test::CrashingFileOps::Loss::Lost:
+            return "lost";
     }
     return "?";
 }
@@ -126,7 +129,8 @@ TEST(FileStoreMedium, ACrashAtAnyStepOfASaveLeavesTheOldOrTheNewContent) {
         for (test::CrashingFileOps::Loss loss : kLosses) {
             bool sawOld = false, sawNew = false;
             for (int crashAt = 0; crashAt < stepCount; ++crashAt) {
-                SCOPED_TRACE(std::string("unflushed data ") + lossName(loss) + ", crash at step " + std::to_string(crashAt));
+                SCOPED_TRACE(std::string("unflushed data ") + lossName(loss) + ", crash at step " +
+                             std::to_string(crashAt));
                 test::TempFolder folder;
                 scenario.prepare(folder.path());
                 Log log;
@@ -214,8 +218,10 @@ struct Leftover {
 const Leftover kLeftovers[] = {
     {"TemporaryIsAFolder", "settings.json.tmp", [](const fs::path& p) { fs::create_directory(p); }, true},
     {"BackupIsAFolder", "settings.json.bak", [](const fs::path& p) { fs::create_directory(p); }, true},
-    {"TemporaryIsADanglingLink", "settings.json.tmp", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone" / "x", p); }, false},
-    {"BackupIsADanglingLink", "settings.json.bak", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone" / "x", p); }, false},
+    {"TemporaryIsADanglingLink", "settings.json.tmp",
+     [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone" / "x", p); }, false},
+    {"BackupIsADanglingLink", "settings.json.bak",
+     [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone" / "x", p); }, false},
     {"TemporaryIsReadOnly", "settings.json.tmp",
      [](const fs::path& p) {
          writeAll(p, "x");
@@ -325,9 +331,18 @@ struct Damage {
 const Damage kDamages[] = {
     {"Truncated", [](std::string s) { return s.substr(0, s.size() / 2); }},
     {"LastByteLost", [](std::string s) { return s.substr(0, s.size() - 1); }},
-    {"OneByteChanged", [](std::string s) { s[s.size() - 4] ^= 0x01; return s; }},
+    {"OneByteChanged",
+     [](std::string s) {
+         s[s.size() - 4] ^= 0x01;
+         return s;
+     }},
     {"Empty", [](std::string) { return std::string(); }},
-    {"Garbage", [](std::string) { return std::string("\x7f" "ELF garbage"); }},
+    {"Garbage",
+     [](std::string) {
+         return std::string(
+             "\x7f"
+             "ELF garbage");
+     }},
     {"PlainJson", [](std::string) { return std::string(R"({"version":1,"ints":{}})"); }},
 };
 
@@ -359,7 +374,8 @@ TEST(FileStoreMedium, NoSoundCopyGivesDefaultsWithOneLogLine) {
         const char* name;
         bool damageMain, keepBackup;
     };
-    const Case cases[] = {{"BothDamaged", true, true}, {"MainDamagedNoBackup", true, false}, {"MainMissingBackupDamaged", false, true}};
+    const Case cases[] = {
+        {"BothDamaged", true, true}, {"MainDamagedNoBackup", true, false}, {"MainMissingBackupDamaged", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempFolder folder;
@@ -371,10 +387,14 @@ TEST(FileStoreMedium, NoSoundCopyGivesDefaultsWithOneLogLine) {
             ASSERT_TRUE(store.save());
         }
         const fs::path main = folder.path() / "settings.json", backup = folder.path() / "settings.json.bak";
-        if (c.damageMain) writeAll(main, readAll(main).substr(1));
-        else fs::remove(main);
-        if (c.keepBackup) writeAll(backup, readAll(backup) + "x");
-        else fs::remove(backup);
+        if (c.damageMain)
+            writeAll(main, readAll(main).substr(1));
+        else
+            fs::remove(main);
+        if (c.keepBackup)
+            writeAll(backup, readAll(backup) + "x");
+        else
+            fs::remove(backup);
         SettingsStore store(std::make_unique<FileStoreMedium>(folder.path()), log);
         EXPECT_FALSE(store.has("coins"));
         EXPECT_EQ(log.lines().size(), 1u);
@@ -403,5 +423,5 @@ TEST(FileStoreMedium, UnwritableFolderMakesSaveReturnFalseWithOneLogLine) {
     EXPECT_NE(lines[0].find((notAFolder / "settings.json.tmp").string()), std::string::npos) << lines[0];
 }
 
-} // namespace
-} // namespace qb
+}  // namespace
+}  // namespace qb

@@ -46,8 +46,13 @@ TEST(SettingsStore, SettingAKeyReplacesItsValueOfEitherType) {
 }
 
 TEST(SettingsStore, SavedValuesComeBackInANewStoreExactly) {
-    const std::string awkward[] = {"",     "plain",   "quote \" backslash \\ slash /", "line\nbreak\ttab\r",
-                                   "\x01\x1f control", std::string("nul\0inside", 10), "\xc3\xa9t\xc3\xa9 \xe2\x9c\x93 \xf0\x9f\x8e\xae"};
+    const std::string awkward[] = {"",
+                                   "plain",
+                                   "quote \" backslash \\ slash /",
+                                   "line\nbreak\ttab\r",
+                                   "\x01\x1f control",
+                                   std::string("nul\0inside", 10),
+                                   "\xc3\xa9t\xc3\xa9 \xe2\x9c\x93 \xf0\x9f\x8e\xae"};
     Fixture f;
     std::optional<std::string> saved;
     {
@@ -95,8 +100,8 @@ TEST(SettingsStore, UnreadableContentGivesDefaultsWithOneLogLine) {
         "not json",
         "{\"version\":1,\"ints\":{\"a\":1}",  // truncated
         "[1,2]",
-        "{\"ints\":{\"a\":1}}",               // no version
-        "{\"version\":2,\"ints\":{\"a\":1}}", // a newer format this build cannot read
+        "{\"ints\":{\"a\":1}}",                // no version
+        "{\"version\":2,\"ints\":{\"a\":1}}",  // a newer format this build cannot read
     };
     for (const char* content : contents) {
         Fixture f;
@@ -126,5 +131,5 @@ TEST(SettingsStore, InvalidUtf8IsRefusedSoSavesNeverFail) {
     EXPECT_TRUE(store.save());
 }
 
-} // namespace
-} // namespace qb
+}  // namespace
+}  // namespace qb

@@ -2,11 +2,11 @@
 // each kill the folder loads, holds the last save the child saw succeed or a newer one, and is
 // never torn (a torn file would fall back to an older backup or to defaults).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
@@ -67,5 +67,5 @@ TEST(StoreKill, AKilledSaveLeavesTheLastAcknowledgedContentOrNewer) {
     }
 }
 
-} // namespace
-} // namespace qb
+}  // namespace
+}  // namespace qb

@@ -28,21 +28,23 @@ TEST_P(NumberPrint, GivesTheShortestTextThatReadsBack) {
     EXPECT_EQ(printFloat(static_cast<float>(c.value)), c.asFloat);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, NumberPrint,
-    testing::Values(PrintCase{"Zero", 0.0, "0", "0"}, PrintCase{"NegativeZero", -0.0, "-0", "-0"},
-                    PrintCase{"One", 1.0, "1", "1"}, PrintCase{"Tenth", 0.1, "0.1", "0.1"},
-                    PrintCase{"Third", 1.0 / 3.0, "0.3333333333333333", "0.33333334"},
-                    PrintCase{"Hundred", 100.0, "100", "100"}, PrintCase{"Negative", -2.5, "-2.5", "-2.5"},
-                    PrintCase{"TenBillion", 1e10, "1e+10", "1e+10"},
-                    PrintCase{"WholeAndExact", 12345678848.0, "12345678848", "12345678848"},
-                    PrintCase{"Small", 1e-5, "1e-05", "1e-05"}, PrintCase{"Thousandth", 0.001, "0.001", "0.001"},
-                    PrintCase{"TwoToThe24", 16777216.0, "16777216", "16777216"},
-                    PrintCase{"Big", 1e300, "1e+300", "inf"}, PrintCase{"FrameTime", 1.0 / 60.0,
-                                                                         "0.016666666666666666", "0.016666668"},
-                    PrintCase{"Infinity", HUGE_VAL, "inf", "inf"}, PrintCase{"MinusInfinity", -HUGE_VAL, "-inf", "-inf"},
-                    PrintCase{"NotANumber", std::nan(""), "nan", "nan"}),
-    [](const testing::TestParamInfo<PrintCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, NumberPrint,
+                         testing::Values(PrintCase{"Zero", 0.0, "0", "0"}, PrintCase{"NegativeZero", -0.0, "-0", "-0"},
+                                         PrintCase{"One", 1.0, "1", "1"}, PrintCase{"Tenth", 0.1, "0.1", "0.1"},
+                                         PrintCase{"Third", 1.0 / 3.0, "0.3333333333333333", "0.33333334"},
+                                         PrintCase{"Hundred", 100.0, "100", "100"},
+                                         PrintCase{"Negative", -2.5, "-2.5", "-2.5"},
+                                         PrintCase{"TenBillion", 1e10, "1e+10", "1e+10"},
+                                         PrintCase{"WholeAndExact", 12345678848.0, "12345678848", "12345678848"},
+                                         PrintCase{"Small", 1e-5, "1e-05", "1e-05"},
+                                         PrintCase{"Thousandth", 0.001, "0.001", "0.001"},
+                                         PrintCase{"TwoToThe24", 16777216.0, "16777216", "16777216"},
+                                         PrintCase{"Big", 1e300, "1e+300", "inf"},
+                                         PrintCase{"FrameTime", 1.0 / 60.0, "0.016666666666666666", "0.016666668"},
+                                         PrintCase{"Infinity", HUGE_VAL, "inf", "inf"},
+                                         PrintCase{"MinusInfinity", -HUGE_VAL, "-inf", "-inf"},
+                                         PrintCase{"NotANumber", std::nan(""), "nan", "nan"}),
+                         [](const testing::TestParamInfo<PrintCase>& info) { return std::string(info.param.name); });
 
 // The native standard library's shortest form is the reference: the game's own printer must give
 // the same text for every value, so lines that programs read stay as they were.
@@ -110,9 +112,8 @@ TEST_P(NumberParse, ReadsTheWholeText) {
 INSTANTIATE_TEST_SUITE_P(All, NumberParse,
                          testing::Values(ParseCase{"0", 0.0}, ParseCase{"-0", -0.0}, ParseCase{"12", 12.0},
                                          ParseCase{"-2.5", -2.5}, ParseCase{".5", 0.5}, ParseCase{"5.", 5.0},
-                                         ParseCase{"1e3", 1000.0}, ParseCase{"1E-2", 0.01},
-                                         ParseCase{"2.5e+1", 25.0}, ParseCase{"007", 7.0},
-                                         ParseCase{"0.016666668", 0.016666668},
+                                         ParseCase{"1e3", 1000.0}, ParseCase{"1E-2", 0.01}, ParseCase{"2.5e+1", 25.0},
+                                         ParseCase{"007", 7.0}, ParseCase{"0.016666668", 0.016666668},
                                          // Too small for the type: zero, not an error.
                                          ParseCase{"1e-400", 0.0}));
 
@@ -124,9 +125,9 @@ TEST_P(NumberReject, RefusesTextThatIsNotAFiniteDecimalInRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, NumberReject,
-                         testing::Values("", " 1", "1 ", "+1", "abc", "1x", "1,5", "--1", "-", ".", "e5", "1e",
-                                         "1e+", "0x10", "inf", "-inf", "infinity", "nan", "NaN", "1e400",
-                                         "-1e400", "1.5.2", "1e5.5", "\t2"));
+                         testing::Values("", " 1", "1 ", "+1", "abc", "1x", "1,5", "--1", "-", ".", "e5", "1e", "1e+",
+                                         "0x10", "inf", "-inf", "infinity", "nan", "NaN", "1e400", "-1e400", "1.5.2",
+                                         "1e5.5", "\t2"));
 
 TEST(NumberParse, AFloatOutOfItsRangeIsRefusedWhereADoubleIsNot) {
     EXPECT_EQ(parseDouble("1e308"), 1e308);
@@ -156,5 +157,5 @@ TEST(NumberText, IntegersReadWholeAndInRange) {
     EXPECT_FALSE(parseInteger<unsigned>("-1"));
 }
 
-} // namespace
-} // namespace qb
+}  // namespace
+}  // namespace qb

@@ -71,7 +71,7 @@ protected:
               {"type": "Button", "onClick": {"target": "/Target", "method": "Hit", "component": "ClickCounter"}}],
              "children": [{"name": "Label", "components": [{"type": "Text", "text": "GO"}]}]}
           ]}]})",
-                              "pointer.json");
+                             "pointer.json");
         world.frame(1.0f / 60);
         counter = world.findComponent<ClickCounter>();
     }

@@ -27,8 +27,11 @@ void addUnit(DrawList& list, const Unit& u, float bob) {
     list.addMesh(MeshKind::Sphere, {skin}, place(p + Vec3{0, 1.18f * s, 0}, Vec3{0.62f, 0.62f, 0.62f} * s));
     list.addMesh(MeshKind::Cone, {u.hat}, place(p + Vec3{0, 1.68f * s, 0}, Vec3{0.62f, 0.55f, 0.62f} * s, 20));
     list.addShadow({u.position, 0.6f * s, 0.4f});
-    list.addBar({u.position + Vec3{0, 2.25f * s, 0}, {0.9f, 0.12f}, u.health,
-                 u.enemy ? Color{0.93f, 0.33f, 0.30f, 1} : Color{0.42f, 0.86f, 0.38f, 1}, {0.10f, 0.10f, 0.14f, 0.75f}});
+    list.addBar({u.position + Vec3{0, 2.25f * s, 0},
+                 {0.9f, 0.12f},
+                 u.health,
+                 u.enemy ? Color{0.93f, 0.33f, 0.30f, 1} : Color{0.42f, 0.86f, 0.38f, 1},
+                 {0.10f, 0.10f, 0.14f, 0.75f}});
 }
 
 void image(DrawList& list, Rect2D rect, Color color, SpriteId sprite, QuadFill fill = QuadFill::None,
@@ -54,8 +57,8 @@ void DemoScene::fill(DrawList& list, float seconds) const {
     RenderView cam;
     cam.position = {0, 15.5f, -12.5f};
     cam.view = Mat4::lookAt(cam.position, {0, 0, 2.6f}, {0, 1, 0});
-    cam.projection = Mat4::perspective(38 * kDegToRad, CanvasScaler::kReferenceWidth / CanvasScaler::kReferenceHeight,
-                                       0.3f, 100);
+    cam.projection =
+        Mat4::perspective(38 * kDegToRad, CanvasScaler::kReferenceWidth / CanvasScaler::kReferenceHeight, 0.3f, 100);
     list.setCamera(cam);
     list.setLighting({});
     list.setClearColor({0.60f, 0.80f, 0.95f, 1});
@@ -67,7 +70,8 @@ void DemoScene::world(DrawList& list, float seconds) const {
     // Ground, a sandy lane, grass tufts at the sides.
     list.addMesh(MeshKind::Plane, {{0.56f, 0.80f, 0.46f, 1}}, place({0, 0, 4}, {16, 1, 34}));
     list.addMesh(MeshKind::Plane, {{0.93f, 0.84f, 0.62f, 1}}, place({0, 0.005f, 4}, {5.2f, 1, 34}));
-    const Vec3 trees[] = {{-4.6f, 0, -1}, {4.8f, 0, 1.5f}, {-5.2f, 0, 5}, {4.4f, 0, 7.5f}, {-4.2f, 0, 10}, {5.0f, 0, 12}};
+    const Vec3 trees[] = {{-4.6f, 0, -1},  {4.8f, 0, 1.5f}, {-5.2f, 0, 5},
+                          {4.4f, 0, 7.5f}, {-4.2f, 0, 10},  {5.0f, 0, 12}};
     for (Vec3 t : trees) {
         list.addMesh(MeshKind::Cylinder, {{0.55f, 0.38f, 0.26f, 1}}, place(t + Vec3{0, 0.4f, 0}, {0.28f, 0.4f, 0.28f}));
         list.addMesh(MeshKind::Cone, {{0.30f, 0.62f, 0.36f, 1}}, place(t + Vec3{0, 1.5f, 0}, {1.5f, 1.7f, 1.5f}, 15));
@@ -75,7 +79,8 @@ void DemoScene::world(DrawList& list, float seconds) const {
     }
     const Vec3 rocks[] = {{-3.2f, 0.2f, 3}, {3.3f, 0.2f, -0.5f}, {3.0f, 0.2f, 9}};
     for (Vec3 r : rocks)
-        list.addMesh(MeshKind::Box, {{0.72f, 0.72f, 0.76f, 1}}, Mat4::trs(r, Quat::euler({10, 35, 8}), {0.7f, 0.45f, 0.6f}));
+        list.addMesh(MeshKind::Box, {{0.72f, 0.72f, 0.76f, 1}},
+                     Mat4::trs(r, Quat::euler({10, 35, 8}), {0.7f, 0.45f, 0.6f}));
 
     // The enemy tower at the far end of the lane.
     Vec3 tower{0, 0, 8.6f};

@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
         if (window->closeRequested()) break;
         for (const qb::PointerEvent& e : window->takePointerEvents())
             if (e.type == qb::PointerEvent::Type::Press)
-                std::fprintf(stderr, "press at canvas %.0f %.0f%s\n", e.position.x, e.position.y, e.inside ? "" : " (outside)");
+                std::fprintf(stderr, "press at canvas %.0f %.0f%s\n", e.position.x, e.position.y,
+                             e.inside ? "" : " (outside)");
         scene.fill(list, static_cast<float>(frame) * frameTime);
         int calls = renderer.render(list, window->canvas());
         bool last = frames > 0 && frame == frames - 1;
