@@ -1,6 +1,7 @@
 #pragma once
 // Base of every behaviour attached to a game object. The world calls the hooks below in the
 // order created, enabled, started, (fixed/every-frame/late steps), disabled, destroyed.
+#include <cstdint>
 #include <string_view>
 
 #include "platform/core/Ref.h"
@@ -11,6 +12,16 @@ namespace qb {
 class GameObject;
 class World;
 class Volume;
+
+// Where a component is in its life (the diagram is in docs/architecture.md).
+enum class ComponentState : uint8_t {
+    constructed,  // not created yet: its object has not been in the scene and active
+    created,      // onCreate ran; not enabled (its object is inactive) and not started
+    enabled,      // onEnable ran; waits for its start step
+    started,      // onStart ran and enabled: its steps run
+    disabled,     // started, then disabled: no steps until enabled again
+    destroyed,    // its object was destroyed (onDestroy ran if it had been created)
+};
 
 class Component {
 public:
@@ -26,6 +37,7 @@ public:
     World& world() const;
     // Active in hierarchy: the owning object and all its ancestors are active.
     bool isActive() const;
+    ComponentState state() const { return state_; }
 
     // Delayed calls by method name, in scaled seconds. They survive deactivation and die with the object.
     void invoke(std::string_view method, float delaySeconds);
@@ -52,11 +64,11 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend class Lifecycle;
     GameObject* object_ = nullptr;
-    bool created_ = false;
-    bool started_ = false;
-    bool enabledNotified_ = false;
-    bool queuedForStart_ = false;
+    // Changed by Lifecycle only.
+    ComponentState state_ = ComponentState::constructed;
+    bool inStartQueue_ = false;  // listed in the world's start queue (not a state: the entry may be stale)
 };
 
 }  // namespace qb

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/World.h"
+#include "platform/core/internal/Lifecycle.h"
 
 namespace qb {
 
@@ -23,9 +24,9 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
     bool changed = now != activeInHierarchy_;
     activeInHierarchy_ = now;
     // Parents are enabled before their children and disabled after them.
-    if (changed && now && inScene_) world_->activityChanged(*this, true);
+    if (changed && now && Lifecycle::inScene(*this)) world_->activityChanged(*this, true);
     for (GameObject* c : children_) c->refreshActiveInHierarchy(now);
-    if (changed && !now && inScene_) world_->activityChanged(*this, false);
+    if (changed && !now && Lifecycle::inScene(*this)) world_->activityChanged(*this, false);
 }
 
 GameObject* GameObject::findChild(std::string_view name) const {
@@ -185,7 +186,7 @@ Component& GameObject::addComponent(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.object_ = this;
     components_.push_back(std::move(component));
-    if (inScene_) world_->registerComponent(added);
+    if (Lifecycle::inScene(*this)) world_->registerComponent(added);
     return added;
 }
 

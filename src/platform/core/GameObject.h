@@ -1,5 +1,6 @@
 #pragma once
 // A node of the scene: name, tag, layer, own active flag, transform, children and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,16 @@
 namespace qb {
 
 class World;
+
+// Where an object is in its life (the diagram is in docs/architecture.md). Templates stay dormant:
+// stored trees that never run.
+enum class ObjectState : uint8_t {
+    dormant,     // built, not in the scene: no hooks run (a loader filling fields, a pooled copy)
+    live,        // in the scene: its components follow its activity
+    destroying,  // destroyed at the end of the frame; until then still live
+    discarding,  // destroyed before it woke (a rejected file): freed at the end of the frame, no hooks
+    destroyed,   // destruction steps done; the slot is freed or the copy parked for reuse
+};
 
 class GameObject {
 public:
@@ -35,7 +46,9 @@ public:
     void setActive(bool active);
 
     bool isTemplate() const { return isTemplate_; }
-    bool isPendingDestroy() const { return pendingDestroy_; }
+    ObjectState state() const { return state_; }
+    // Destruction asked for or done.
+    bool isPendingDestroy() const { return state_ >= ObjectState::destroying; }
 
     // Hierarchy.
     GameObject* parent() const { return parent_; }
@@ -90,6 +103,7 @@ public:
 
 private:
     friend class World;
+    friend class Lifecycle;
     void refreshActiveInHierarchy(bool parentActive);
     // Forgets the cached world values of this object and its descendants.
     void invalidateWorld();
@@ -102,9 +116,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;
-    bool pendingDestroy_ = false;
-    bool finalized_ = false;  // destruction steps done, slot about to be freed
-    bool inScene_ = false;    // components have been brought to life
+    ObjectState state_ = ObjectState::dormant;  // changed by Lifecycle only
     // The template node this object was copied from (none for other objects): on destruction the
     // object goes back to that node's spawn pool while the template lives.
     ObjectHandle origin_;

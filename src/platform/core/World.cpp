@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "platform/core/internal/Lifecycle.h"
 #include "platform/log/Log.h"
 
 namespace qb {
@@ -82,7 +83,8 @@ GameObject* World::takePooled(const GameObject& original) {
         GameObject& o = *object;
         o.name_ = original.name_;
         o.tag_ = original.tag_;
-        o.activeInHierarchy_ = o.isTemplate_ = o.pendingDestroy_ = o.finalized_ = o.inScene_ = false;
+        o.activeInHierarchy_ = o.isTemplate_ = false;
+        Lifecycle::reuse(o);
         o.parent_ = nullptr;
         o.children_.clear();
         o.cached_ = 0;
@@ -102,7 +104,7 @@ GameObject* World::takePooled(const GameObject& original) {
 bool World::park(GameObject& object) {
     if (object.isTemplate_ || !isAlive(object.origin_)) return false;
     const GameObject* origin = slots_[object.origin_.index].object.get();
-    if (origin->finalized_) return false;
+    if (origin->state_ == ObjectState::destroyed) return false;
     uint32_t index = object.handle_.index;
     pool_[origin].push_back(std::move(slots_[index].object));
     return true;
@@ -137,7 +139,7 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
         roots_.push_back(&object);
     }
     object.activeInHierarchy_ = object.activeSelf_ && (!parent || parent->activeInHierarchy_);
-    object.inScene_ = true;
+    Lifecycle::wake(object);
     return object;
 }
 
@@ -156,7 +158,7 @@ GameObject* World::findPath(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (GameObject* r : roots_) {
-        if (r->name() != first || r->pendingDestroy_) continue;
+        if (r->name() != first || r->isPendingDestroy()) continue;
         if (slash == std::string_view::npos) return r;
         if (GameObject* found = r->findPath(path.substr(slash + 1))) return found;
     }
@@ -178,26 +180,20 @@ std::string World::pathOf(const GameObject& object) const {
     return path;
 }
 
-void World::registerComponent(Component& c) {
+void World::enlist(Component& c) {
     components_.push_back(&c);
     const HookMask& hooks = c.typeInfo().hooks;
     if (hooks.update) updaters_.push_back(&c);
     if (hooks.fixedUpdate) fixedUpdaters_.push_back(&c);
     if (hooks.lateUpdate) lateUpdaters_.push_back(&c);
-    // A component added to a living object comes to life at once.
-    if (c.object_->activeInHierarchy_ && c.object_->inScene_ && !c.object_->isTemplate_) {
-        if (!c.created_) {
-            c.created_ = true;
-            c.onCreate();
-        }
-        if (!c.enabledNotified_) {
-            c.enabledNotified_ = true;
-            c.onEnable();
-        }
-        if (!c.queuedForStart_) {
-            c.queuedForStart_ = true;
-            pendingStart_.push_back(&c);
-        }
+}
+
+void World::registerComponent(Component& c) {
+    enlist(c);
+    // A component added to an active object of the scene comes to life at once.
+    if (c.object_->activeInHierarchy_) {
+        Lifecycle::create(c);
+        Lifecycle::enable(c, pendingStart_);
     }
 }
 
@@ -215,22 +211,13 @@ void World::bringToLife(GameObject& root) {
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
     for (GameObject* o : order) {
-        o->inScene_ = true;
+        Lifecycle::wake(*o);
         o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
     }
-    for (GameObject* o : order) {
-        for (auto& c : o->components_) {
-            components_.push_back(c.get());
-            const HookMask& hooks = c->typeInfo().hooks;
-            if (hooks.update) updaters_.push_back(c.get());
-            if (hooks.fixedUpdate) fixedUpdaters_.push_back(c.get());
-            if (hooks.lateUpdate) lateUpdaters_.push_back(c.get());
-        }
-    }
-    for (GameObject* o : order) {
-        if (!o->activeInHierarchy_ || o->pendingDestroy_) continue;
-        activityChanged(*o, true);
-    }
+    for (GameObject* o : order)
+        for (auto& c : o->components_) enlist(*c);
+    for (GameObject* o : order)
+        if (o->activeInHierarchy_ && o->state_ == ObjectState::live) Lifecycle::activate(*o, pendingStart_);
     lifeOrder_.swap(order);
     lifeStack_.swap(stack);
 }
@@ -252,32 +239,9 @@ void World::awaken(GameObject& root) {
 
 void World::activityChanged(GameObject& object, bool nowActive) {
     if (nowActive) {
-        for (size_t i = 0; i < object.components_.size(); ++i) {
-            Component* c = object.components_[i].get();
-            if (!c->created_) {
-                c->created_ = true;
-                c->onCreate();
-            }
-        }
-        for (size_t i = 0; i < object.components_.size(); ++i) {
-            Component* c = object.components_[i].get();
-            if (!object.activeInHierarchy_) break;  // a creation step switched it off again
-            if (!c->enabledNotified_) {
-                c->enabledNotified_ = true;
-                c->onEnable();
-            }
-            if (!c->started_ && !c->queuedForStart_) {
-                c->queuedForStart_ = true;
-                pendingStart_.push_back(c);
-            }
-        }
+        Lifecycle::activate(object, pendingStart_);
     } else {
-        for (auto& c : object.components_) {
-            if (c->enabledNotified_) {
-                c->enabledNotified_ = false;
-                c->onDisable();
-            }
-        }
+        Lifecycle::deactivate(object);
     }
 }
 
@@ -381,13 +345,12 @@ GameObject& World::spawn(const GameObject& original, GameObject& parent) {
 }
 
 void World::destroy(GameObject& object, float delaySeconds) {
-    if (object.pendingDestroy_) return;
+    if (object.isPendingDestroy()) return;
     if (delaySeconds > 0) {
         timedDestroy_.push_back({time_.time + delaySeconds, object.handle()});
         return;
     }
-    object.pendingDestroy_ = true;
-    pendingDestroy_.push_back(&object);
+    if (Lifecycle::requestDestroy(object)) pendingDestroy_.push_back(&object);
 }
 
 void World::keepAcrossScenes(GameObject& object) {
@@ -436,24 +399,10 @@ void World::loadSceneNow(std::string_view name) {
 
 Component* World::findComponent(const TypeInfo& type) const {
     for (Component* c : components_)
-        if (c && !c->object_->pendingDestroy_ && c->typeInfo().isA(type)) return c;
+        if (c && !c->object_->isPendingDestroy() && c->typeInfo().isA(type)) return c;
     for (Component* c : components_)
         if (c && c->typeInfo().isA(type)) return c;
     return nullptr;
-}
-
-void World::runPendingStarts() {
-    // Start steps may spawn more components; those start in the same pass.
-    for (size_t i = 0; i < pendingStart_.size(); ++i) {
-        Component* c = pendingStart_[i];
-        if (!c) continue;
-        c->queuedForStart_ = false;
-        if (c->started_ || c->object_->pendingDestroy_) continue;
-        if (!c->object_->activeInHierarchy_) continue;  // queued again when activated
-        c->started_ = true;
-        c->onStart();
-    }
-    pendingStart_.clear();
 }
 
 void World::update(float unscaledDelta) {
@@ -473,7 +422,7 @@ void World::update(float unscaledDelta) {
     };
 
     for (auto& s : systems_) s->platformEvents(*this);
-    runPendingStarts();
+    Lifecycle::runStarts(pendingStart_);
     lap(&PhaseTimes::starts);
 
     fixedAccumulator_ += time_.deltaTime;
@@ -481,16 +430,16 @@ void World::update(float unscaledDelta) {
         fixedAccumulator_ -= time_.fixedDeltaTime;
         for (size_t i = 0, n = fixedUpdaters_.size(); i < n; ++i) {
             Component* c = fixedUpdaters_[i];
-            if (c && c->started_ && c->object_->activeInHierarchy_) c->onFixedUpdate();
+            if (Lifecycle::steps(*c)) c->onFixedUpdate();
         }
         for (auto& s : systems_) s->fixedStep(*this, time_.fixedDeltaTime);
-        runPendingStarts();
+        Lifecycle::runStarts(pendingStart_);
     }
     lap(&PhaseTimes::physics);
 
     for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
         Component* c = updaters_[i];
-        if (c && c->started_ && c->object_->activeInHierarchy_) c->onUpdate();
+        if (Lifecycle::steps(*c)) c->onUpdate();
     }
     lap(&PhaseTimes::updates);
 
@@ -514,7 +463,7 @@ void World::update(float unscaledDelta) {
 
     for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
         Component* c = lateUpdaters_[i];
-        if (c && c->started_ && c->object_->activeInHierarchy_) c->onLateUpdate();
+        if (Lifecycle::steps(*c)) c->onLateUpdate();
     }
     lap(&PhaseTimes::late);
 }
@@ -526,18 +475,7 @@ void World::destroyNow(GameObject& object, std::vector<GameObject*>& dying) {
     destroyChildren_.insert(destroyChildren_.end(), object.children_.begin(), object.children_.end());
     for (size_t i = first; i < end; ++i) destroyNow(*destroyChildren_[i], dying);
     destroyChildren_.resize(first);
-    object.pendingDestroy_ = true;
-    object.finalized_ = true;
-    if (object.inScene_ && !object.isTemplate_) {
-        for (auto& c : object.components_) {
-            if (c->enabledNotified_) {
-                c->enabledNotified_ = false;
-                c->onDisable();
-            }
-            if (c->created_) c->onDestroy();
-            scheduler_.cancelAll(*c);
-        }
-    }
+    Lifecycle::tearDown(object, scheduler_);
     if (object.parent_) {
         std::erase(object.parent_->children_, &object);
     } else if (!object.isTemplate_) {
@@ -560,7 +498,7 @@ void World::compactComponentLists(const std::vector<GameObject*>& dying) {
             update |= hooks.update;
             fixedUpdate |= hooks.fixedUpdate;
             lateUpdate |= hooks.lateUpdate;
-            start |= c->queuedForStart_;
+            start |= c->inStartQueue_;
         }
     }
     auto dead = [this](Component* c) { return c == nullptr || !isAlive(c->object_->handle()); };
@@ -588,7 +526,8 @@ void World::endFrame() {
         pendingDestroy_.clear();
         dying.clear();
         for (ObjectHandle h : batch)
-            if (isAlive(h) && !slots_[h.index].object->finalized_) destroyNow(*slots_[h.index].object, dying);
+            if (isAlive(h) && slots_[h.index].object->state_ != ObjectState::destroyed)
+                destroyNow(*slots_[h.index].object, dying);
         // New generations first, so the list compaction sees the objects as gone; then free them.
         for (GameObject* o : dying) ++slots_[o->handle().index].generation;
         compactComponentLists(dying);
@@ -607,7 +546,8 @@ void World::endFrame() {
 void World::setApplicationPaused(bool paused) {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c && c->created_) c->onApplicationPause(paused);
+        if (c && c->state_ != ComponentState::constructed && c->state_ != ComponentState::destroyed)
+            c->onApplicationPause(paused);
     }
     for (PauseListener* listener : pauseListeners_) listener->onApplicationPause(paused);
 }

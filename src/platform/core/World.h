@@ -186,9 +186,6 @@ public:
     // Optional timing of update()'s phases (benchmarks); null turns it off.
     void setPhaseTimes(PhaseTimes* times) { phaseTimes_ = times; }
 
-    // Internal: used by GameObject when activity changes.
-    void activityChanged(GameObject& object, bool nowActive);
-
 private:
     friend class GameObject;
     struct Slot {
@@ -210,9 +207,12 @@ private:
     bool park(GameObject& object);
     void attachRoot(GameObject& object);
     void detachRoot(GameObject& object);
+    // Lists the component in the lookup list and in the step lists of the hooks its type overrides.
+    void enlist(Component& component);
     void registerComponent(Component& component);
     void bringToLife(GameObject& object);
-    void runPendingStarts();
+    // Used by GameObject when its activity in the hierarchy changes.
+    void activityChanged(GameObject& object, bool nowActive);
     void destroyNow(GameObject& object, std::vector<GameObject*>& dying);
     GameObject& cloneTree(const GameObject& original, std::vector<std::pair<const GameObject*, GameObject*>>& objects,
                           std::vector<std::pair<const Component*, Component*>>& components);
