@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <variant>
 
-#include "main/GameHost.h"
+#include "platform/PlatformTypes.h"
+#include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DefaultSprites.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/Visibility.h"
+#include "platform/scene/SceneLoader.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
 
@@ -17,12 +19,14 @@ namespace {
 
 class SceneRendererTest : public ::testing::Test {
 protected:
-    SceneRendererTest() : host_(quillbrook::HostConfig{QB_TEST_SCENES_DIR, {}, 1, false, nullptr}), renderer_(atlas_) {
+    SceneRendererTest() : renderer_(atlas_) {
+        registerPlatformTypes(types_);
+        world_.setAssetLoader(&loader_);
         DefaultSprites::addTo(atlas_);
-        host_.startFile(std::filesystem::path(QB_TEST_SCENES_DIR) / "screen" / "render.json");
-        host_.world().frame(1.0f / 60.0f);
+        loader_.loadSceneFile(world_, std::filesystem::path(QB_TEST_SCENES_DIR) / "screen" / "render.json");
+        world_.frame(1.0f / 60.0f);
     }
-    World& world() { return host_.world(); }
+    World& world() { return world_; }
     GameObject& object(std::string_view path) {
         GameObject* o = world().findPath(path);
         EXPECT_NE(o, nullptr) << path;
@@ -43,7 +47,10 @@ protected:
         return out;
     }
 
-    quillbrook::GameHost host_;
+    TypeRegistry types_;
+    Log log_;
+    World world_{types_, log_};
+    SceneLoader loader_{QB_TEST_SCENES_DIR};
     SpriteAtlas atlas_;
     SceneRenderer renderer_;
     DrawList list_;
