@@ -25,7 +25,9 @@ void EffectAttack::describe(qb::TypeBuilder<EffectAttack>& t) {
 void EffectAttack::PlayEffectAttack(int index) {
     if (index < 0 || static_cast<size_t>(index) >= typeAttack.size()) return;
     const TypeAttack& entry = typeAttack[static_cast<size_t>(index)];
-    if (IsInside() && GameManager::instane && GameManager::instane->sound == 1 && entry.sound) entry.sound->play();
+    // The sound switch is the game controller's; without one (an effect shown on its own) it stays silent.
+    const GameManager* game = GameManager::instane;
+    if (IsInside() && game && game->sound == 1 && entry.sound) entry.sound->play();
     if (entry.effect) entry.effect->setActive(true);
 }
 

@@ -65,10 +65,6 @@ void PlayerManager::describe(qb::TypeBuilder<PlayerManager>& t) {
     t.method("SetHideHero", &PlayerManager::SetHideHero);
 }
 
-namespace {
-GameManager& game() { return *GameManager::instane; }
-}  // namespace
-
 bool PlayerManager::IsLiving(const qb::Ref<PlayerManager>& unit) const {
     return unit && unit->stateHero != StateHero::die;
 }
@@ -93,7 +89,7 @@ void PlayerManager::onStart() {
     maxTimeAttack = DrawTimeAttack();
     countTimeAttack = 0;
     if (isMyHero) return;
-    int level = game().myLevel;
+    int level = gameManager(*this).myLevel;
     int h = qb::satMulAdd(20, level, 50);
     int r = world().random().range(0, 10);
     float healthCut = static_cast<float>(r) / 100.0f * static_cast<float>(h);
@@ -143,12 +139,12 @@ void PlayerManager::onUpdate() {
         }
     }
     if (stateHero == StateHero::idle && DoNothing()) RecheckEnemy();
-    bool show = game().gameState != StatusGame::menu && stateHero != StateHero::die;
+    bool show = gameManager(*this).gameState != StatusGame::menu && stateHero != StateHero::die;
     if (healthBar && healthBar->activeSelf() != show) healthBar->setActive(show);
 }
 
 void PlayerManager::RunCooldown() {
-    if (game().gameState != StatusGame::play) return;
+    if (gameManager(*this).gameState != StatusGame::play) return;
     if (stateHero != StateHero::idle && stateHero != StateHero::run) return;
     if (countCooldown <= cooldown) {
         countCooldown += world().time().deltaTime;
@@ -179,25 +175,22 @@ bool PlayerManager::DoNothing() {
 }
 
 void PlayerManager::RecheckEnemy() {
-    const auto& squad = game().myPlayers;
+    GameManager& game = gameManager(*this);
     if (isMyHero) {
-        for (const auto& m : squad) {
+        for (const auto& m : game.myPlayers) {
             if (!IsLiving(m) || !IsLiving(m->targetAttack)) continue;
             SetAttack(m->targetAttack.get());
             return;
         }
-    } else {
-        for (const auto& m : squad) {
-            if (!IsLiving(m)) continue;
-            SetAttack(m.get());
-            return;
-        }
+    } else if (PlayerManager* hero = game.FirstLivingHero()) {
+        SetAttack(hero);
+        return;
     }
     if (IsLiving(targetHitMe)) SetAttack(targetHitMe.get());
 }
 
 void PlayerManager::onTriggerEnter(qb::Volume& other) {
-    if (game().gameState == StatusGame::menu) return;
+    if (gameManager(*this).gameState == StatusGame::menu) return;
     if (!Contains(layerEnemy, other.gameObject().layer())) return;
     MyParent* link = other.gameObject().getComponent<MyParent>();
     if (!link || !link->myParent) return;
@@ -256,7 +249,7 @@ void PlayerManager::SetFinishGetHit() {
 
 // ---- damage ----
 
-int PlayerManager::ShotDamage() const { return qb::satAdd(myDamage, isMyHero ? game().bonusDamage : 0); }
+int PlayerManager::ShotDamage() const { return qb::satAdd(myDamage, isMyHero ? gameManager(*this).bonusDamage : 0); }
 
 // A unit that died earlier in the frame may still cross its attack clip's event before the
 // animation reaches the death pose: the dead fire nothing.
@@ -294,7 +287,7 @@ void PlayerManager::SetHealth(int buff) {
         SetDeath();
     }
     UpdateHealthBar();
-    if (isMyHero) game().SetHealthNow();
+    if (isMyHero) gameManager(*this).SetHealthNow();
     bool showText = (!isMyHero && buff <= 0) || (isMyHero && buff == 0);
     if (showText) {
         ShowFloatingText(buff == 0 ? "miss" : std::to_string(buff), {1, 0.2f, 0.2f, 1});
@@ -303,7 +296,7 @@ void PlayerManager::SetHealth(int buff) {
 }
 
 void PlayerManager::ShowFloatingText(const std::string& text, qb::Color color) {
-    GameManager& g = game();
+    GameManager& g = gameManager(*this);
     if (!g.damageShow) return;
     qb::GameObject& shown = world().spawn(*g.damageShow.get(), gameObject().position(), qb::Quat::identity());
     if (qb::GameObject* first = shown.child(0))
@@ -322,7 +315,7 @@ void PlayerManager::UpdateHealthBar() {
 
 void PlayerManager::SetDeath() {
     stateHero = StateHero::die;
-    if (isMyHero) game().RecheckFollowCam();
+    if (isMyHero) gameManager(*this).RecheckFollowCam();
     FireTrigger("TriDie");
     if (myCollider) myCollider->setActive(false);
     if (myRigid) myRigid->setKinematic(true);
@@ -340,7 +333,7 @@ void PlayerManager::SetDying() {
         invoke("SetHideHero", 1);
         return;
     }
-    GameManager& g = game();
+    GameManager& g = gameManager(*this);
     int base = w.random().range(qb::roundHalfEven(bonusCoin.x), qb::roundHalfEven(bonusCoin.y));
     float product = static_cast<float>(base) * static_cast<float>(g.myLevel);
     int coins = qb::satAdd(base, qb::roundHalfEven(product / 50.0f));

@@ -72,7 +72,7 @@ void TerrainManager::CreateBuildings() {
 
 void TerrainManager::CreateEnemys() {
     for (auto& p : pointEnemys) clearPoint(world(), p);
-    int level = GameManager::instane->myLevel;
+    int level = gameManager(*this).myLevel;
     if (level <= 1)
         maxEnemy = 2;
     else if (level == 2)
@@ -102,7 +102,7 @@ void TerrainManager::CheckCreateEnemy() {
     qb::GameObject* point = pointEnemys[static_cast<size_t>(p)].get();
     if (!point || point->childCount() > 1) return;
 
-    GameManager& game = *GameManager::instane;
+    GameManager& game = gameManager(*this);
     std::vector<size_t> eligible;
     for (size_t i = 0; i < preEnemys.size(); ++i)
         if (preEnemys[i] && preEnemys[i]->getComponent<PlayerManager>() &&
@@ -139,10 +139,10 @@ void TerrainManager::CheckBuildings() {
     for (auto& q : pointTowers) {
         if (!occupied(q)) continue;
         PlayerManager* tower = q->child(0)->getComponent<PlayerManager>();
-        for (auto& member : GameManager::instane->myPlayers)
+        for (auto& member : gameManager(*this).myPlayers)
             if (member && member->DoNothing()) member->SetAttack(tower);
         invoke("CheckBuildings", 1);
         return;
     }
-    GameManager::instane->ShowGameOver(true);
+    gameManager(*this).ShowGameOver(true);
 }

@@ -1,10 +1,12 @@
 #include "core/GameManager.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "battle/PlayerManager.h"
 #include "battlefield/TerrainManager.h"
 #include "core/CameraManager.h"
+#include "core/StoreKeys.h"
 #include "meta/BoxRateMe.h"
 #include "meta/BoxSetting.h"
 #include "meta/BoxWatchAd.h"
@@ -121,6 +123,11 @@ CameraManager* mainCameraManager(qb::World& world) {
 }
 }  // namespace
 
+void missingGameManager(const qb::Component& user) {
+    throw std::logic_error(user.typeInfo().name + " on " + user.world().pathOf(user.gameObject()) +
+                           " needs a GameManager, and there is none");
+}
+
 // ---- creation and scene start ----
 
 void GameManager::onCreate() {
@@ -141,19 +148,19 @@ void GameManager::onStart() {
         myTerrain->CreateBuildings();
     }
     UpdatePlayer(true);
-    oldTotalHealth = qb::satMulAdd(20, myHealth, 100);
+    oldTotalHealth = GetHealthByLevel();
     SetMyHealth(false);
     if (formButtons)
         if (auto* panel = formButtons->getComponent<UpgradeButtons>()) panel->CallStart();
 
     qb::SettingsStore& store = world().store();
-    int rated = store.getInt("Rated", 0);
-    int timePlayed = store.getInt("TimePlayed", 1);
+    int rated = store.getInt(StoreKeys::rated, 0);
+    int timePlayed = store.getInt(StoreKeys::timePlayed, 1);
     if (rated == 0 && timePlayed > 2 && boxRateMe) {
         boxRateMe->setActive(true);
         if (auto* prompt = boxRateMe->getComponent<BoxRateMe>()) prompt->CallStart();
     }
-    store.setInt("TimePlayed", timePlayed + 1);
+    store.setInt(StoreKeys::timePlayed, timePlayed + 1);
     SaveStore();
     CheckFacebookLogin();
 }
@@ -162,20 +169,20 @@ void GameManager::onStart() {
 
 void GameManager::LoadData() {
     qb::SettingsStore& store = world().store();
-    myLevel = store.getInt("MyLevel", myLevel);
-    myCoins = store.getInt("MyCoins", myCoins);
-    myDamage = store.getInt("MyDamage", myDamage);
-    myHealth = store.getInt("MyHealth", myHealth);
-    myEarning = store.getInt("MyEarning", myEarning);
+    myLevel = store.getInt(StoreKeys::myLevel, myLevel);
+    myCoins = store.getInt(StoreKeys::myCoins, myCoins);
+    myDamage = store.getInt(StoreKeys::myDamage, myDamage);
+    myHealth = store.getInt(StoreKeys::myHealth, myHealth);
+    myEarning = store.getInt(StoreKeys::myEarning, myEarning);
 }
 
 void GameManager::SaveData() {
     qb::SettingsStore& store = world().store();
-    store.setInt("MyLevel", myLevel);
-    store.setInt("MyCoins", myCoins);
-    store.setInt("MyDamage", myDamage);
-    store.setInt("MyHealth", myHealth);
-    store.setInt("MyEarning", myEarning);
+    store.setInt(StoreKeys::myLevel, myLevel);
+    store.setInt(StoreKeys::myCoins, myCoins);
+    store.setInt(StoreKeys::myDamage, myDamage);
+    store.setInt(StoreKeys::myHealth, myHealth);
+    store.setInt(StoreKeys::myEarning, myEarning);
     SaveStore();
 }
 
@@ -209,7 +216,7 @@ void GameManager::ShowSaveNotice() {
 
 int GameManager::GetDamageByLevel() { return qb::satMulAdd(5, myDamage, 5); }
 int GameManager::GetHealthByLevel() { return qb::satMulAdd(20, myHealth, 100); }
-int GameManager::GetEarningByLevel() { return qb::satMul(50, myEarning); }
+int GameManager::GetEarningByLevel() { return qb::satMul(coinsPerEarningLevel, myEarning); }
 int GameManager::GetCostDamageByLevel() { return qb::satMul(100, myDamage); }
 int GameManager::GetCostHealthByLevel() { return qb::satMul(100, myHealth); }
 int GameManager::GetCostEarningByLevel() { return qb::satMul(300, myEarning); }
@@ -217,22 +224,22 @@ int GameManager::GetCostEarningByLevel() { return qb::satMul(300, myEarning); }
 void GameManager::UpgradeDamage() {
     myDamage = qb::satAdd(myDamage, 1);
     for (auto& hero : myPlayers)
-        if (hero) hero->myDamage = qb::satMulAdd(5, myDamage, 5);
-    world().store().setInt("MyDamage", myDamage);
+        if (hero) hero->myDamage = GetDamageByLevel();
+    world().store().setInt(StoreKeys::myDamage, myDamage);
     SaveStore();
 }
 
 void GameManager::UpgradeHealth() {
-    oldTotalHealth = qb::satMulAdd(20, myHealth, 100);
+    oldTotalHealth = GetHealthByLevel();
     myHealth = qb::satAdd(myHealth, 1);
-    world().store().setInt("MyHealth", myHealth);
+    world().store().setInt(StoreKeys::myHealth, myHealth);
     SaveStore();
     SetMyHealth(true);
 }
 
 void GameManager::UpgradeEarning() {
     myEarning = qb::satAdd(myEarning, 1);
-    world().store().setInt("MyEarning", myEarning);
+    world().store().setInt(StoreKeys::myEarning, myEarning);
     SaveStore();
 }
 
@@ -243,7 +250,7 @@ void GameManager::AddCoins(int addCoin) {
 
 void GameManager::UpdateMyCoin() {
     setText(textMyCoins, std::to_string(myCoins));
-    world().store().setInt("MyCoins", myCoins);
+    world().store().setInt(StoreKeys::myCoins, myCoins);
     SaveStore();
 }
 
@@ -275,7 +282,7 @@ void GameManager::ButStartGame() {
 
 void GameManager::TapPrecision(int percent) {
     float fraction = static_cast<float>(percent) / 100.0f;
-    float product = fraction * static_cast<float>(qb::satMulAdd(5, myDamage, 5));
+    float product = fraction * static_cast<float>(GetDamageByLevel());
     bonusDamage = qb::roundHalfEven(product);
     cancelInvoke("StartCreateEnemy");
     invoke("StartCreateEnemy", 2);
@@ -343,16 +350,13 @@ void GameManager::ResetGame() {
 
     if (CameraManager* camera = mainCameraManager(world())) {
         camera->ResetFollow();
-        int live = FindIndexLive();
-        camera->SetFollow(false, live < static_cast<int>(myPlayers.size()) && myPlayers[static_cast<size_t>(live)]
-                                     ? &myPlayers[static_cast<size_t>(live)]->gameObject()
-                                     : nullptr);
+        camera->SetFollow(false, FollowedHero());
     }
     if (myTerrain) {
         myTerrain->CreateEnviroment();
         myTerrain->CreateBuildings();
     }
-    oldTotalHealth = qb::satMulAdd(20, myHealth, 100);
+    oldTotalHealth = GetHealthByLevel();
     UpdatePlayer(false);
     SetMyHealth(false);
     myScore = 0;
@@ -439,14 +443,14 @@ void GameManager::UpdatePlayer(bool isStart) {
 }
 
 void GameManager::SetMyHealth(bool isUpgrade) {
-    int max = qb::satMulAdd(20, myHealth, 100);
+    int max = GetHealthByLevel();
     int delta = qb::satSub(max, oldTotalHealth);
     myHealthNow = 0;
     int total = 0;
     for (auto& ref : myPlayers) {
         PlayerManager* hero = ref.get();
         if (!hero) continue;
-        hero->myDamage = qb::satMulAdd(5, myDamage, 5);
+        hero->myDamage = GetDamageByLevel();
         hero->maxHealth = max;
         if (!isUpgrade) {
             hero->nowHealth = max;
@@ -491,10 +495,18 @@ int GameManager::FindIndexLive() {
     return 0;
 }
 
-void GameManager::FollowHero(bool value) {
-    CameraManager* camera = mainCameraManager(world());
-    if (!camera) return;
+PlayerManager* GameManager::FirstLivingHero() {
     size_t live = static_cast<size_t>(FindIndexLive());
-    qb::GameObject* hero = live < myPlayers.size() && myPlayers[live] ? &myPlayers[live]->gameObject() : nullptr;
-    camera->SetFollow(value, hero);
+    PlayerManager* hero = live < myPlayers.size() ? myPlayers[live].get() : nullptr;
+    return hero && hero->stateHero != StateHero::die ? hero : nullptr;
+}
+
+// With the whole squad dead FindIndexLive gives 0: the camera stays on the first hero's body.
+qb::GameObject* GameManager::FollowedHero() {
+    size_t live = static_cast<size_t>(FindIndexLive());
+    return live < myPlayers.size() && myPlayers[live] ? &myPlayers[live]->gameObject() : nullptr;
+}
+
+void GameManager::FollowHero(bool value) {
+    if (CameraManager* camera = mainCameraManager(world())) camera->SetFollow(value, FollowedHero());
 }

@@ -9,6 +9,7 @@
 #include "platform/core/TypeBuilder.h"
 
 namespace qb {
+class GameObject;
 class Image;
 class SoundSource;
 class Text;
@@ -20,7 +21,12 @@ class TerrainManager;
 class GameManager : public qb::Component {
     QB_COMPONENT(GameManager)
 public:
+    // The scene's controller, set when it is created. Other components reach it through
+    // gameManager(*this) below, which checks.
     static inline GameManager* instane = nullptr;
+    // Offline coins per hour for each earning level: the upgrade panel shows it, the earnings
+    // check and its reminders pay it.
+    static constexpr int coinsPerEarningLevel = 50;
     StatusGame gameState = StatusGame::menu;
     qb::ObjectRef playerContain;
     qb::Ref<TerrainManager> myTerrain;
@@ -106,6 +112,8 @@ public:
     void SetHealthNow();
     void RecheckFollowCam();
     int FindIndexLive();
+    // The hero that FindIndexLive finds, or null when every hero is dead or gone.
+    PlayerManager* FirstLivingHero();
 
 private:
     void StartCreateEnemy();
@@ -113,7 +121,18 @@ private:
     void ShowWatchAdBox();
     void CheckFacebookLogin();
     void FollowHero(bool value);
+    qb::GameObject* FollowedHero();
     void ShowHealthNow(int total);
     void ShowSaveNotice();
     bool saveNoticeShown_ = false;
 };
+
+// The game controller for a component that cannot work without one. Such a component declares
+// needsInScene<GameManager>(), so the loader refuses a scene that lacks it; this check catches the
+// rest (a component built in code, a controller already gone) with an error naming the component
+// instead of a null dereference.
+[[noreturn]] void missingGameManager(const qb::Component& user);
+inline GameManager& gameManager(const qb::Component& user) {
+    if (GameManager::instane) return *GameManager::instane;
+    missingGameManager(user);
+}

@@ -92,26 +92,27 @@ bool Autoplay::stepAdvert(std::string& problem) {
 }
 
 bool Autoplay::step(std::string& problem) {
-    if (!GameManager::instane) return true;
+    // Before the main scene has started (the boot scene) there is nothing to play yet.
+    GameManager* game = GameManager::instane;
+    if (!game) return true;
     problem.clear();
     if (stepAdvert(problem)) return problem.empty();
     if (now() < waitUntil_) return true;
     switch (phase_) {
         case Phase::menu:
-            return stepMenu(problem);
+            return stepMenu(*game, problem);
         case Phase::precision:
-            return stepPrecision(problem);
+            return stepPrecision(*game, problem);
         case Phase::fight:
-            stepFight();
+            stepFight(*game);
             return true;
         case Phase::result:
-            return stepResult(problem);
+            return stepResult(*game, problem);
     }
     return true;
 }
 
-bool Autoplay::stepMenu(std::string& problem) {
-    GameManager& game = *GameManager::instane;
+bool Autoplay::stepMenu(GameManager& game, std::string& problem) {
     World& world = runner_.world();
     // Prompts that cover the menu are closed the way a player closes them.
     for (const ObjectRef* box : {&game.boxRateMe, &game.boxSetting}) {
@@ -170,8 +171,7 @@ bool Autoplay::stepMenu(std::string& problem) {
     return true;
 }
 
-bool Autoplay::stepPrecision(std::string& problem) {
-    GameManager& game = *GameManager::instane;
+bool Autoplay::stepPrecision(GameManager& game, std::string& problem) {
     PrecisionManager* bar = game.precisionBar ? game.precisionBar->getComponent<PrecisionManager>() : nullptr;
     if (!shown(game.precisionBar) || !bar || !bar->isStart || !bar->textPercent) return true;
     int percent = leadingNumber(bar->textPercent->text);
@@ -183,8 +183,7 @@ bool Autoplay::stepPrecision(std::string& problem) {
     return true;
 }
 
-void Autoplay::stepFight() {
-    GameManager& game = *GameManager::instane;
+void Autoplay::stepFight(GameManager& game) {
     if (!shown(game.boxWatchAd)) return;
     BoxWatchAd* box = game.boxWatchAd->getComponent<BoxWatchAd>();
     score_ = game.myScore;
@@ -194,8 +193,7 @@ void Autoplay::stepFight() {
     waitUntil_ = now() + 0.6;
 }
 
-bool Autoplay::stepResult(std::string& problem) {
-    GameManager& game = *GameManager::instane;
+bool Autoplay::stepResult(GameManager& game, std::string& problem) {
     // Without a video this level, one for the tripled coins; then the coins are taken.
     BoxWatchAd* box = game.boxWatchAd ? game.boxWatchAd->getComponent<BoxWatchAd>() : nullptr;
     if (box && !box->isWatched && videoForLevel_ != levelPlayed_ && box->butWatchAd && box->butWatchAd->interactable) {

@@ -12,6 +12,8 @@
 #include "backends/headless/HeadlessRunner.h"
 #include "platform/random/Random.h"
 
+class GameManager;
+
 // The game's own composition lives beside the engine, not in its namespace.
 namespace quillbrook {
 
@@ -35,10 +37,10 @@ private:
     enum class Phase { menu, precision, fight, result };
 
     bool step(std::string& problem);
-    bool stepMenu(std::string& problem);
-    bool stepPrecision(std::string& problem);
-    void stepFight();
-    bool stepResult(std::string& problem);
+    bool stepMenu(GameManager& game, std::string& problem);
+    bool stepPrecision(GameManager& game, std::string& problem);
+    void stepFight(GameManager& game);
+    bool stepResult(GameManager& game, std::string& problem);
     // A full-screen ad on top of the game: a video is watched to its end, an interstitial closed
     // once it can be. True while one is on screen.
     bool stepAdvert(std::string& problem);

@@ -19,7 +19,7 @@ void BoxGameOver::describe(qb::TypeBuilder<BoxGameOver>& t) {
 }
 
 void BoxGameOver::CallStart(bool isWin) {
-    GameManager& game = *GameManager::instane;
+    GameManager& game = gameManager(*this);
     if (textMyScore) textMyScore->text = std::to_string(game.myScore);
     if (bgPanel) bgPanel->color = isWin ? colorBGWin : colorBGLose;
     auto show = [](const qb::ObjectRef& o, bool active) {

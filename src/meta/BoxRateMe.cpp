@@ -1,6 +1,7 @@
 #include "meta/BoxRateMe.h"
 
 #include "core/GameManager.h"
+#include "core/StoreKeys.h"
 #include "meta/BoxSetting.h"
 #include "platform/core/World.h"
 #include "platform/store/SettingsStore.h"
@@ -29,7 +30,7 @@ void BoxRateMe::CallStart() {
 
 void BoxRateMe::ButStarClick(int index) {
     starRated = index;
-    world().store().setInt("Rated", 1);
+    world().store().setInt(StoreKeys::rated, 1);
     world().store().save();
     if (listStars)
         for (int i = 0; i < starRated; ++i)

@@ -1,12 +1,15 @@
 #include "meta/BoxSetting.h"
 
 #include "core/GameManager.h"
+#include "core/StoreKeys.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/World.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Widgets.h"
 
 void BoxSetting::describe(qb::TypeBuilder<BoxSetting>& t) {
+    // The sound switch and the music it starts and stops are the game controller's.
+    t.needsInScene<GameManager>();
     t.field("textSound", &BoxSetting::textSound);
     t.field("linkPolicy", &BoxSetting::linkPolicy);
     t.field("soundOn", &BoxSetting::soundOn);
@@ -22,12 +25,11 @@ void BoxSetting::describe(qb::TypeBuilder<BoxSetting>& t) {
 }
 
 void BoxSetting::UpdateSound() {
-    GameManager* game = GameManager::instane;
-    if (!game) return;
-    game->sound = world().store().getInt("GameSound", 1);
-    qb::SoundSource* music = game->bgMusic.get();
+    GameManager& game = gameManager(*this);
+    game.sound = world().store().getInt(StoreKeys::gameSound, 1);
+    qb::SoundSource* music = game.bgMusic.get();
     std::string word;
-    if (game->sound == 1) {
+    if (game.sound == 1) {
         if (butSound) butSound->sprite = soundOn;
         if (music && music->isActive()) music->play();
         word = "ON";
@@ -42,10 +44,9 @@ void BoxSetting::UpdateSound() {
 void BoxSetting::CallStart() { UpdateSound(); }
 
 void BoxSetting::ButSound() {
-    GameManager* game = GameManager::instane;
-    if (!game) return;
-    game->sound = 1 - game->sound;
-    world().store().setInt("GameSound", game->sound);
+    GameManager& game = gameManager(*this);
+    game.sound = 1 - game.sound;
+    world().store().setInt(StoreKeys::gameSound, game.sound);
     world().store().save();
     UpdateSound();
 }

@@ -43,13 +43,16 @@ void BoxWatchAd::ButWatchAd() {
 
 void BoxWatchAd::ResultWatchAd() {
     coinsGet = qb::satMul(3, coinsGet);
-    if (!isEarning) GameManager::instane->myScore = qb::satMul(3, GameManager::instane->myScore);
+    if (!isEarning) {
+        GameManager& game = gameManager(*this);
+        game.myScore = qb::satMul(3, game.myScore);
+    }
     if (textCoins) textCoins->text = std::to_string(coinsGet);
     isWatched = true;
 }
 
 void BoxWatchAd::ButClose() {
-    GameManager& game = *GameManager::instane;
+    GameManager& game = gameManager(*this);
     if (isEarning || isWatched) game.AddCoins(coinsGet);
     if (showGameOver) game.ResetGame();
     gameObject().setActive(false);

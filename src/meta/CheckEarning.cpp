@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "core/GameManager.h"
+#include "core/StoreKeys.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/math/Saturating.h"
@@ -11,6 +12,8 @@
 #include "platform/store/SettingsStore.h"
 
 void CheckEarning::describe(qb::TypeBuilder<CheckEarning>& t) {
+    // The earnings are offered through the game controller's dialog, at its earning level.
+    t.needsInScene<GameManager>();
     t.field("totalSend", &CheckEarning::totalSend);
     t.field("timeDelay", &CheckEarning::timeDelay);
     t.field("titleNotification", &CheckEarning::titleNotification);
@@ -35,7 +38,7 @@ std::string replaceAll(std::string text, const std::string& what, const std::str
 
 int CheckEarning::EarningFor(int64_t hours, int earningLevel) {
     // A stored time far back makes the product overflow 32 bits: the player gets the most there is.
-    return qb::saturate(times(times(hours, earningLevel), 50));
+    return qb::saturate(times(times(hours, earningLevel), GameManager::coinsPerEarningLevel));
 }
 
 std::optional<int64_t> CheckEarning::DecodeTime(const std::string& text) {
@@ -55,9 +58,9 @@ void CheckEarning::ShowEarningBox() {
     qb::World& w = world();
     int64_t now = w.wallClock().nowSeconds();
     qb::SettingsStore& store = w.store();
-    std::string stored = store.getString("OldTime", std::to_string(now));
+    std::string stored = store.getString(StoreKeys::oldTime, std::to_string(now));
     // A tool may have written the number as an integer rather than as text; both mean the same.
-    if (int low = store.getInt("OldTime", INT_MIN); low == store.getInt("OldTime", INT_MAX))
+    if (int low = store.getInt(StoreKeys::oldTime, INT_MIN); low == store.getInt(StoreKeys::oldTime, INT_MAX))
         stored = std::to_string(low);
     std::optional<int64_t> then = DecodeTime(stored);
     if (!then) {
@@ -69,23 +72,22 @@ void CheckEarning::ShowEarningBox() {
     int64_t hours = (now - *then) / 3600;
     w.log().print("Hours away: " + std::to_string(hours));
     if (hours < 1) return;
-    GameManager* game = GameManager::instane;
-    if (!game) return;
-    game->ShowWatchAd(EarningFor(hours, game->myEarning), true, false, false);
+    GameManager& game = gameManager(*this);
+    game.ShowWatchAd(EarningFor(hours, game.myEarning), true, false, false);
 }
 
 void CheckEarning::onApplicationPause(bool paused) {
     if (!paused) return;
     qb::World& w = world();
-    w.store().setString("OldTime", std::to_string(w.wallClock().nowSeconds()));
+    w.store().setString(StoreKeys::oldTime, std::to_string(w.wallClock().nowSeconds()));
     w.store().save();
     if (totalSend < 1) return;
     qb::LocalNotifications* notifications = w.sdk().notifications;
-    GameManager* game = GameManager::instane;
-    if (!notifications || !game) return;
+    if (!notifications) return;
+    GameManager& game = gameManager(*this);
     for (int id = 0; id < totalSend; ++id) {
         int64_t n = id + 1;
-        int amount = qb::saturate(times(times(times(50, n), game->myEarning), timeDelay));
+        int amount = qb::saturate(times(times(times(GameManager::coinsPerEarningLevel, n), game.myEarning), timeDelay));
         qb::LocalNotifications::Notification note;
         note.id = id;
         note.delaySeconds = times(times(3600, n), timeDelay);

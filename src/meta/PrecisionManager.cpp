@@ -58,5 +58,5 @@ void PrecisionManager::TapSelect() {
     if (!isStart || !mySlider) return;
     isStart = false;
     ShowPercent();
-    GameManager::instane->TapPrecision(percentNow);
+    gameManager(*this).TapPrecision(percentNow);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/StoreKeys.h"
 #include "platform/core/World.h"
 #include "platform/math/Saturating.h"
 #include "platform/store/SettingsStore.h"
@@ -40,6 +41,7 @@ namespace {
 
 // The members that differ between the three stats.
 struct Stat {
+    UpgradeButtons& panel;
     qb::Ref<qb::Text>& value;
     qb::Ref<qb::Text>& cost;
     qb::ObjectRef& icon;
@@ -61,7 +63,7 @@ void setCostGroup(const Stat& s, bool active) {
     if (s.cost && s.cost->gameObject().parent()) s.cost->gameObject().parent()->setActive(active);
 }
 
-void stateTest(qb::World& world, const Stat& s) {
+void stateTest(const Stat& s) {
     if (s.count > s.max + 1) {
         s.count = 0;
         s.max = 8;
@@ -74,35 +76,32 @@ void stateTest(qb::World& world, const Stat& s) {
         if (s.icon) s.icon->setActive(false);
         setCostGroup(s, true);
     }
-    world.store().setInt(s.countKey, s.count);
-    world.store().setInt(s.maxKey, s.max);
-    if (GameManager::instane)
-        GameManager::instane->SaveStore();
-    else
-        world.store().save();
+    s.panel.world().store().setInt(s.countKey, s.count);
+    s.panel.world().store().setInt(s.maxKey, s.max);
+    gameManager(s.panel).SaveStore();
 }
 
-void click(const Stat& s, UpgradeButtons& panel, void (UpgradeButtons::*upgrade)()) {
+void click(const Stat& s, void (UpgradeButtons::*upgrade)()) {
     if (s.icon && s.icon->activeSelf()) {
         Modules::typeReward = s.reward;
         if (AdController::instance) AdController::instance->showRewardVideo();
         return;
     }
-    GameManager& game = *GameManager::instane;
+    GameManager& game = gameManager(s.panel);
     int cost = (game.*s.price)();
     if (game.myCoins < cost) return;
     game.myCoins = qb::satSub(game.myCoins, cost);
     game.UpdateMyCoin();
-    (panel.*upgrade)();
+    (s.panel.*upgrade)();
 }
 
-void upgradeStat(qb::World& world, const Stat& s) {
-    GameManager& game = *GameManager::instane;
+void upgradeStat(const Stat& s) {
+    GameManager& game = gameManager(s.panel);
     (game.*s.upgrade)();
     setText(s.value, (game.*s.shown)());
     setText(s.cost, (game.*s.price)());
     s.count += 1;
-    stateTest(world, s);
+    stateTest(s);
 }
 
 enum class Kind { damage, health, earning };
@@ -110,25 +109,27 @@ enum class Kind { damage, health, earning };
 Stat statOf(UpgradeButtons& p, Kind kind) {
     switch (kind) {
         case Kind::damage:
-            return {p.textDamage,
+            return {p,
+                    p.textDamage,
                     p.textCostDamage,
                     p.iconAdDamage,
                     p.timeCountDamage,
                     p.timeMaxDamage,
-                    "CountDamage",
-                    "MaxDamage",
+                    StoreKeys::countDamage,
+                    StoreKeys::maxDamage,
                     TypeReward::upDamage,
                     &GameManager::GetDamageByLevel,
                     &GameManager::GetCostDamageByLevel,
                     &GameManager::UpgradeDamage};
         case Kind::health:
-            return {p.textHealth,
+            return {p,
+                    p.textHealth,
                     p.textCostHealth,
                     p.iconAdHealth,
                     p.timeCountHealth,
                     p.timeMaxHealth,
-                    "CountHealth",
-                    "MaxHealth",
+                    StoreKeys::countHealth,
+                    StoreKeys::maxHealth,
                     TypeReward::upHealth,
                     &GameManager::GetHealthByLevel,
                     &GameManager::GetCostHealthByLevel,
@@ -136,13 +137,14 @@ Stat statOf(UpgradeButtons& p, Kind kind) {
         case Kind::earning:
             break;
     }
-    return {p.textEarning,
+    return {p,
+            p.textEarning,
             p.textCostEarning,
             p.iconAdEarning,
             p.timeCountEarning,
             p.timeMaxEarning,
-            "CountEarning",
-            "MaxEarning",
+            StoreKeys::countEarning,
+            StoreKeys::maxEarning,
             TypeReward::upEarning,
             &GameManager::GetEarningByLevel,
             &GameManager::GetCostEarningByLevel,
@@ -159,19 +161,19 @@ void UpgradeButtons::onDestroy() {
 
 void UpgradeButtons::onStart() {
     qb::SettingsStore& store = world().store();
-    timeCountDamage = store.getInt("CountDamage", 0);
-    timeMaxDamage = store.getInt("MaxDamage", 8);
-    timeCountHealth = store.getInt("CountHealth", 0);
-    timeMaxHealth = store.getInt("MaxHealth", 8);
-    timeCountEarning = store.getInt("CountEarning", 0);
-    timeMaxEarning = store.getInt("MaxEarning", 8);
+    timeCountDamage = store.getInt(StoreKeys::countDamage, 0);
+    timeMaxDamage = store.getInt(StoreKeys::maxDamage, 8);
+    timeCountHealth = store.getInt(StoreKeys::countHealth, 0);
+    timeMaxHealth = store.getInt(StoreKeys::maxHealth, 8);
+    timeCountEarning = store.getInt(StoreKeys::countEarning, 0);
+    timeMaxEarning = store.getInt(StoreKeys::maxEarning, 8);
     UpdateDamageState();
     UpdateHealthState();
     UpdateEarningState();
 }
 
 void UpgradeButtons::CallStart() {
-    GameManager& game = *GameManager::instane;
+    GameManager& game = gameManager(*this);
     setText(textHealth, game.GetHealthByLevel());
     setText(textEarning, game.GetEarningByLevel());
     setText(textDamage, game.GetDamageByLevel());
@@ -180,14 +182,14 @@ void UpgradeButtons::CallStart() {
     setText(textCostDamage, game.GetCostDamageByLevel());
 }
 
-void UpgradeButtons::ButDamageClick() { click(statOf(*this, Kind::damage), *this, &UpgradeButtons::UpgradeDamage); }
-void UpgradeButtons::ButHealthClick() { click(statOf(*this, Kind::health), *this, &UpgradeButtons::UpgradeHealth); }
-void UpgradeButtons::ButEarningClick() { click(statOf(*this, Kind::earning), *this, &UpgradeButtons::UpgradeEarning); }
+void UpgradeButtons::ButDamageClick() { click(statOf(*this, Kind::damage), &UpgradeButtons::UpgradeDamage); }
+void UpgradeButtons::ButHealthClick() { click(statOf(*this, Kind::health), &UpgradeButtons::UpgradeHealth); }
+void UpgradeButtons::ButEarningClick() { click(statOf(*this, Kind::earning), &UpgradeButtons::UpgradeEarning); }
 
-void UpgradeButtons::UpgradeDamage() { upgradeStat(world(), statOf(*this, Kind::damage)); }
-void UpgradeButtons::UpgradeHealth() { upgradeStat(world(), statOf(*this, Kind::health)); }
-void UpgradeButtons::UpgradeEarning() { upgradeStat(world(), statOf(*this, Kind::earning)); }
+void UpgradeButtons::UpgradeDamage() { upgradeStat(statOf(*this, Kind::damage)); }
+void UpgradeButtons::UpgradeHealth() { upgradeStat(statOf(*this, Kind::health)); }
+void UpgradeButtons::UpgradeEarning() { upgradeStat(statOf(*this, Kind::earning)); }
 
-void UpgradeButtons::UpdateDamageState() { stateTest(world(), statOf(*this, Kind::damage)); }
-void UpgradeButtons::UpdateHealthState() { stateTest(world(), statOf(*this, Kind::health)); }
-void UpgradeButtons::UpdateEarningState() { stateTest(world(), statOf(*this, Kind::earning)); }
+void UpgradeButtons::UpdateDamageState() { stateTest(statOf(*this, Kind::damage)); }
+void UpgradeButtons::UpdateHealthState() { stateTest(statOf(*this, Kind::health)); }
+void UpgradeButtons::UpdateEarningState() { stateTest(statOf(*this, Kind::earning)); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/CameraManager.h"
+#include "core/StoreKeys.h"
 #include "platform/ui/Widgets.h"
 #include "support/FixtureGame.h"
 
@@ -48,7 +49,7 @@ TEST(GameManagerRoster, ChoosesTheBandAndFillsTheGauge) {
 
 TEST(GameManagerRoster, SceneStartShowsTheRankWithoutTheEffect) {
     FixtureGame g;
-    g.store().setInt("MyLevel", 10);
+    g.store().setInt(StoreKeys::myLevel, 10);
     g.start();
     EXPECT_EQ(g.get<qb::Image>("/Canvas/Rank/IconRank").sprite.name, "icon10");
     EXPECT_EQ(g.game().totalHero, 4);
@@ -58,7 +59,7 @@ TEST(GameManagerRoster, SceneStartShowsTheRankWithoutTheEffect) {
 
 TEST(GameManagerRoster, ResetIntoALargerSquadPlaysTheRankUp) {
     FixtureGame g;
-    g.store().setInt("MyLevel", 9);
+    g.store().setInt(StoreKeys::myLevel, 9);
     g.start();
     EXPECT_EQ(g.get<qb::Image>("/Canvas/Rank/IconRank").sprite.name, "icon5");
     g.game().myLevel = 10;
@@ -79,7 +80,7 @@ TEST(GameManagerRoster, ResetIntoALargerSquadPlaysTheRankUp) {
 
 TEST(GameManagerRoster, BandChangeWithAnEqualSquadKeepsTheRank) {
     FixtureGame g;
-    g.store().setInt("MyLevel", 4);
+    g.store().setInt(StoreKeys::myLevel, 4);
     g.start();
     g.game().myLevel = 5;
     g.game().ResetGame();
@@ -107,7 +108,7 @@ TEST(GameManagerSquadHealth, FollowsDeathsHitsAndAHealthUpgrade) {
     EXPECT_EQ(g.hero(2).nowHealth, 140);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(g.hero(i).maxHealth, 140);
     EXPECT_EQ(g.run("text @GameManager.textHealthNow"), "ok 210/420");
-    EXPECT_EQ(g.store().getInt("MyHealth", 0), 2);
+    EXPECT_EQ(g.store().getInt(StoreKeys::myHealth, 0), 2);
 }
 
 TEST(GameManagerSquadHealth, CameraMovesOnToTheNextLivingHeroWithoutAJump) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "battlefield/TerrainManager.h"
+#include "core/StoreKeys.h"
 #include "meta/BoxWatchAd.h"
 #include "meta/PrecisionManager.h"
 #include "platform/store/SettingsStore.h"
@@ -79,9 +80,9 @@ TEST(GameManagerProfile, UpdateScoreWithoutBonusAddsExactlyTheScore) {
 
 TEST(GameManagerProfile, LoadsStoredKeysAndKeepsDesignerValuesForAbsentOnes) {
     FixtureGame g;
-    g.store().setInt("MyLevel", 4);
-    g.store().setInt("MyCoins", 250);
-    g.store().setInt("MyHealth", 3);
+    g.store().setInt(StoreKeys::myLevel, 4);
+    g.store().setInt(StoreKeys::myCoins, 250);
+    g.store().setInt(StoreKeys::myHealth, 3);
     g.start();
     EXPECT_EQ(g.game().myLevel, 4);
     EXPECT_EQ(g.game().myCoins, 250);
@@ -93,8 +94,11 @@ TEST(GameManagerProfile, LoadsStoredKeysAndKeepsDesignerValuesForAbsentOnes) {
     g.game().myDamage = 6;
     g.game().myEarning = 7;
     g.game().SaveData();
-    const std::pair<const char*, int> stored[] = {
-        {"MyLevel", 4}, {"MyCoins", 250}, {"MyDamage", 6}, {"MyHealth", 3}, {"MyEarning", 7}};
+    const std::pair<const char*, int> stored[] = {{StoreKeys::myLevel, 4},
+                                                  {StoreKeys::myCoins, 250},
+                                                  {StoreKeys::myDamage, 6},
+                                                  {StoreKeys::myHealth, 3},
+                                                  {StoreKeys::myEarning, 7}};
     for (auto [key, value] : stored) EXPECT_EQ(g.store().getInt(key, -1), value) << key;
 }
 
@@ -120,11 +124,11 @@ TEST(GameManagerProfile, UpgradesPersistTheirOwnKeyAtOnce) {
     g.game().UpgradeDamage();
     EXPECT_EQ(g.hero(0).myDamage, 15);
     EXPECT_EQ(g.game().GetCostDamageByLevel(), 200);
-    EXPECT_EQ(g.store().getInt("MyDamage", 0), 2);
+    EXPECT_EQ(g.store().getInt(StoreKeys::myDamage, 0), 2);
     g.game().UpgradeEarning();
-    EXPECT_EQ(g.store().getInt("MyEarning", 0), 2);
+    EXPECT_EQ(g.store().getInt(StoreKeys::myEarning, 0), 2);
     EXPECT_EQ(g.game().GetEarningByLevel(), 100);
-    EXPECT_FALSE(g.store().has("MyCoins")) << "upgrades leave the balance to the panel";
+    EXPECT_FALSE(g.store().has(StoreKeys::myCoins)) << "upgrades leave the balance to the panel";
 }
 
 TEST(GameManagerFlow, RatingPromptFromTheThirdStartUntilRated) {
@@ -135,9 +139,9 @@ TEST(GameManagerFlow, RatingPromptFromTheThirdStartUntilRated) {
         FixtureGame g({folder.path()});
         g.start();
         EXPECT_EQ(g.run("active @GameManager.boxRateMe"), shown[start - 1] ? "ok 1" : "ok 0");
-        EXPECT_EQ(g.store().getInt("TimePlayed", 0), start + 1);
+        EXPECT_EQ(g.store().getInt(StoreKeys::timePlayed, 0), start + 1);
         if (start == 4) {
-            g.store().setInt("Rated", 1);
+            g.store().setInt(StoreKeys::rated, 1);
             g.store().save();
         }
     }
@@ -177,14 +181,14 @@ TEST(GameManagerFlow, TwoTapsStartOneWaveTwoSecondsAfterTheLater) {
 
 TEST(GameManagerFlow, WinRaisesAndSavesTheLevelThenOpensTheDialogThreeSecondsLater) {
     FixtureGame g;
-    g.store().setInt("MyLevel", 4);
+    g.store().setInt(StoreKeys::myLevel, 4);
     g.start();
     g.game().ButStartGame();
     g.game().myScore = 25;
     g.game().ShowGameOver(true);
     EXPECT_EQ(g.game().gameState, StatusGame::over);
     EXPECT_EQ(g.game().myLevel, 5);
-    EXPECT_EQ(g.store().getInt("MyLevel", 0), 5);
+    EXPECT_EQ(g.store().getInt(StoreKeys::myLevel, 0), 5);
     EXPECT_EQ(g.run("active @GameManager.boxCleared"), "ok 1");
     EXPECT_EQ(g.run("text @GameManager.textLevelCleared"), "ok 4");
 
@@ -237,7 +241,7 @@ TEST(GameManagerFlow, WinWithinTwoSecondsOfTheSquadGoingDownCountsAsWon) {
 
 TEST(GameManagerFlow, ResetReturnsToTheMenuWithASavedProfileAndANewSquad) {
     FixtureGame g;
-    g.store().setInt("MyLevel", 4);
+    g.store().setInt(StoreKeys::myLevel, 4);
     g.start();
     g.game().ButStartGame();
     g.game().myScore = 10;
@@ -252,7 +256,7 @@ TEST(GameManagerFlow, ResetReturnsToTheMenuWithASavedProfileAndANewSquad) {
     EXPECT_EQ(g.run("active /Canvas/FormMenu"), "ok 1");
     EXPECT_EQ(g.run("active /Canvas/FormGame"), "ok 0");
     EXPECT_EQ(g.run("active /Canvas/BoxGameOver"), "ok 0");
-    EXPECT_EQ(g.store().getInt("MyCoins", 0), g.game().myCoins);
+    EXPECT_EQ(g.store().getInt(StoreKeys::myCoins, 0), g.game().myCoins);
     EXPECT_EQ(g.run("count /Squad"), "ok 3");
     EXPECT_EQ(g.at("/Squad").child(0)->name(), "BigHero");
     EXPECT_EQ(g.run("get CameraManager.isFollow"), "ok false");

@@ -2,6 +2,7 @@
 // open the store page half a second later.
 #include <gtest/gtest.h>
 
+#include "core/StoreKeys.h"
 #include "meta/BoxRateMe.h"
 #include "platform/store/SettingsStore.h"
 #include "support/FixtureGame.h"
@@ -43,10 +44,10 @@ TEST(RatingPrompt, ShowsFromTheThirdStartUntilRated) {
         if (start == 2) {
             // Closing without a star leaves it unrated.
             ASSERT_EQ(g.run("click /Canvas/BoxRateMe/ButClose"), "ok");
-            EXPECT_EQ(g.store().getInt("Rated", 0), 0);
+            EXPECT_EQ(g.store().getInt(StoreKeys::rated, 0), 0);
         } else {
             ASSERT_EQ(g.run("click /Canvas/BoxRateMe/Stars/S5"), "ok");
-            EXPECT_EQ(g.store().getInt("Rated", 0), 1);
+            EXPECT_EQ(g.store().getInt(StoreKeys::rated, 0), 1);
         }
     }
 }
@@ -62,12 +63,12 @@ class StarChoice : public ::testing::TestWithParam<StarCase> {};
 TEST_P(StarChoice, RatesAtOnceAndClosesHalfASecondLater) {
     const StarCase& c = GetParam();
     FixtureGame g(dialogs());
-    g.store().setInt("TimePlayed", 3);
+    g.store().setInt(StoreKeys::timePlayed, 3);
     g.start();
     ASSERT_EQ(g.run("active /Canvas/BoxRateMe"), "ok 1");
     g.run("log");
     ASSERT_EQ(g.run("click /Canvas/BoxRateMe/Stars/S" + std::to_string(c.star)), "ok");
-    EXPECT_EQ(g.store().getInt("Rated", 0), 1);
+    EXPECT_EQ(g.store().getInt(StoreKeys::rated, 0), 1);
     EXPECT_EQ(lit(g), c.lit);
     g.wait(0.375);
     EXPECT_EQ(g.run("active /Canvas/BoxRateMe"), "ok 1");
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Stars, StarChoice,
 
 TEST(RatingPrompt, FiveThenTwoWithinHalfASecondKeepsFiveLitAndOpensNothing) {
     FixtureGame g(dialogs());
-    g.store().setInt("TimePlayed", 3);
+    g.store().setInt(StoreKeys::timePlayed, 3);
     g.start();
     g.run("log");
     ASSERT_EQ(g.run("click /Canvas/BoxRateMe/Stars/S5"), "ok");

@@ -2,6 +2,7 @@
 // quitting and closing.
 #include <gtest/gtest.h>
 
+#include "core/StoreKeys.h"
 #include "meta/BoxSetting.h"
 #include "platform/audio/RecordingAudioDevice.h"
 #include "platform/audio/SoundSource.h"
@@ -38,7 +39,7 @@ TEST(Settings, FreshInstallShowsSoundOnAndPlaysTheMusic) {
 
 TEST(Settings, AStoredZeroIsLoadedWhenTheSceneStarts) {
     FixtureGame g(dialogs());
-    g.store().setInt("GameSound", 0);
+    g.store().setInt(StoreKeys::gameSound, 0);
     g.start();
     EXPECT_EQ(g.game().sound, 0);
     EXPECT_FALSE(musicPlays(g));
@@ -52,12 +53,12 @@ TEST(Settings, ToggledTwiceIsBackOnAndWrittenBothTimes) {
     ASSERT_EQ(g.run("click /Canvas/FormMenu/ButSetting"), "ok");
     ASSERT_EQ(g.run("active /Canvas/BoxSetting"), "ok 1");
     ASSERT_EQ(g.run("click /Canvas/BoxSetting/Sound"), "ok");
-    EXPECT_EQ(g.store().getInt("GameSound", -1), 0);
+    EXPECT_EQ(g.store().getInt(StoreKeys::gameSound, -1), 0);
     EXPECT_EQ(g.game().sound, 0);
     EXPECT_FALSE(musicPlays(g));
     EXPECT_EQ(g.run("text /Canvas/BoxSetting/Sound/Label"), "ok SOUND: OFF");
     ASSERT_EQ(g.run("click /Canvas/BoxSetting/Sound"), "ok");
-    EXPECT_EQ(g.store().getInt("GameSound", -1), 1);
+    EXPECT_EQ(g.store().getInt(StoreKeys::gameSound, -1), 1);
     EXPECT_TRUE(musicPlays(g));
     EXPECT_EQ(g.run("text /Canvas/BoxSetting/Sound/Label"), "ok SOUND: ON");
 }
@@ -74,7 +75,7 @@ TEST(Settings, TheClickSoundPlaysOnlyWhenTheClickTurnsSoundOn) {
 
 TEST(Settings, OpeningTheDialogLeavesInactiveMusicAlone) {
     FixtureGame g(dialogs());
-    g.store().setInt("GameSound", 1);
+    g.store().setInt(StoreKeys::gameSound, 1);
     g.start();
     g.at("/Music").setActive(false);
     g.run("click /Canvas/FormMenu/ButSetting");

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "core/StoreKeys.h"
 #include "meta/CheckEarning.h"
 #include "platform/store/SettingsStore.h"
 #include "support/FixtureGame.h"
@@ -39,8 +40,8 @@ TEST_P(EarningsCheck, OffersWholeHoursTimesEarningTimesFifty) {
     const AwayCase& c = GetParam();
     ManualClock clock(kNow);
     FixtureGame g(dialogs(clock));
-    if (c.oldTime) g.store().setString("OldTime", c.oldTime);
-    g.store().setInt("MyEarning", c.earning);
+    if (c.oldTime) g.store().setString(StoreKeys::oldTime, c.oldTime);
+    g.store().setInt(StoreKeys::myEarning, c.earning);
     g.start();
     g.wait(2.875);
     EXPECT_EQ(g.run("active @GameManager.boxWatchAd"), "ok 0");
@@ -51,7 +52,7 @@ TEST_P(EarningsCheck, OffersWholeHoursTimesEarningTimesFifty) {
     EXPECT_EQ(g.run("get BoxWatchAd.isEarning"), "ok true");
     EXPECT_EQ(g.run("get BoxWatchAd.showGameOver"), "ok false");
     // The check never writes the stored time; only a pause does.
-    EXPECT_EQ(g.store().getString("OldTime", ""), c.oldTime);
+    EXPECT_EQ(g.store().getString(StoreKeys::oldTime, ""), c.oldTime);
 }
 
 std::string ago(int64_t seconds) { return std::to_string(kNow - seconds); }
@@ -75,7 +76,7 @@ TEST(EarningsCheck, ANumberStoredAsAnIntegerCountsToo) {
     ManualClock clock(kNow);
     FixtureGame g(dialogs(clock));
     // The control protocol stores a number that fits 32 bits as an integer.
-    g.store().setInt("OldTime", static_cast<int>(kNow - 2 * 3600));
+    g.store().setInt(StoreKeys::oldTime, static_cast<int>(kNow - 2 * 3600));
     g.start();
     g.wait(3);
     EXPECT_EQ(g.run("get BoxWatchAd.coinsGet"), "ok 100");
@@ -84,7 +85,7 @@ TEST(EarningsCheck, ANumberStoredAsAnIntegerCountsToo) {
 TEST(EarningsCheck, ClosingTheEarningsDialogAddsTheCoinsOnce) {
     ManualClock clock(kNow);
     FixtureGame g(dialogs(clock));
-    g.store().setString("OldTime", ago(2 * 3600));
+    g.store().setString(StoreKeys::oldTime, ago(2 * 3600));
     g.start();
     g.wait(3);
     ASSERT_EQ(g.run("click /Canvas/BoxWatchAd/ButClose"), "ok");
@@ -106,10 +107,10 @@ TEST(EarningsCheck, SaturatesInsteadOfWrapping) {
 TEST(EarningsReminders, APauseStoresTheTimeAndSchedulesFiftySixReminders) {
     ManualClock clock(kNow);
     FixtureGame g(dialogs(clock));
-    g.store().setInt("MyEarning", 2);
+    g.store().setInt(StoreKeys::myEarning, 2);
     g.start();
     ASSERT_EQ(g.run("pause"), "ok");
-    EXPECT_EQ(g.store().getString("OldTime", ""), std::to_string(kNow));
+    EXPECT_EQ(g.store().getString(StoreKeys::oldTime, ""), std::to_string(kNow));
     auto pending = g.host().notifications().pending();
     ASSERT_EQ(pending.size(), 56u);
     for (size_t i = 0; i < pending.size(); ++i) {
@@ -140,7 +141,7 @@ TEST(EarningsReminders, ASecondPauseReschedulesTheSameIdsWithTheEarningOfThatMom
     clock.advance(3600);
     g.game().myEarning = 4;
     g.run("pause");
-    EXPECT_EQ(g.store().getString("OldTime", ""), std::to_string(kNow + 3600));
+    EXPECT_EQ(g.store().getString(StoreKeys::oldTime, ""), std::to_string(kNow + 3600));
     auto pending = g.host().notifications().pending();
     ASSERT_EQ(pending.size(), 56u);
     EXPECT_EQ(pending.front().due, kNow + 3600 + 3 * 3600);
@@ -152,7 +153,7 @@ TEST(EarningsReminders, ResumeSchedulesNothing) {
     FixtureGame g(dialogs(clock));
     g.start();
     g.run("resume");
-    EXPECT_FALSE(g.store().has("OldTime"));
+    EXPECT_FALSE(g.store().has(StoreKeys::oldTime));
     EXPECT_TRUE(g.host().notifications().pending().empty());
 }
 
@@ -183,7 +184,7 @@ TEST_P(ReminderSettings, FollowTheDesignerValues) {
     check.timeDelay = c.timeDelay;
     check.contentNotification = c.content;
     g.run("pause");
-    EXPECT_EQ(g.store().getString("OldTime", ""), std::to_string(kNow));
+    EXPECT_EQ(g.store().getString(StoreKeys::oldTime, ""), std::to_string(kNow));
     auto pending = g.host().notifications().pending();
     ASSERT_EQ(pending.size(), c.scheduled);
     EXPECT_EQ(pending.front().notification.message, c.firstMessage);

@@ -1,6 +1,7 @@
 // The upgrade panel: nine upgrades of a stat for coins, the tenth for a video, counters persisted.
 #include <gtest/gtest.h>
 
+#include "core/StoreKeys.h"
 #include "meta/UpgradeButtons.h"
 #include "platform/store/SettingsStore.h"
 #include "services/Modules.h"
@@ -23,22 +24,22 @@ const StatPaths kDamage{"/Canvas/FormMenu/FormButtons/ButDamage",
                         "/Canvas/FormMenu/FormButtons/ButDamage/Cost",
                         "/Canvas/FormMenu/FormButtons/ButDamage/Cost/Text",
                         "/Canvas/FormMenu/FormButtons/ButDamage/Value",
-                        "CountDamage",
-                        "MaxDamage"};
+                        StoreKeys::countDamage,
+                        StoreKeys::maxDamage};
 const StatPaths kHealth{"/Canvas/FormMenu/FormButtons/ButHealth",
                         "/Canvas/FormMenu/FormButtons/ButHealth/Ad",
                         "/Canvas/FormMenu/FormButtons/ButHealth/Cost",
                         "/Canvas/FormMenu/FormButtons/ButHealth/Cost/Text",
                         "/Canvas/FormMenu/FormButtons/ButHealth/Value",
-                        "CountHealth",
-                        "MaxHealth"};
+                        StoreKeys::countHealth,
+                        StoreKeys::maxHealth};
 const StatPaths kEarning{"/Canvas/FormMenu/FormButtons/ButEarning",
                          "/Canvas/FormMenu/FormButtons/ButEarning/Ad",
                          "/Canvas/FormMenu/FormButtons/ButEarning/Cost",
                          "/Canvas/FormMenu/FormButtons/ButEarning/Cost/Text",
                          "/Canvas/FormMenu/FormButtons/ButEarning/Value",
-                         "CountEarning",
-                         "MaxEarning"};
+                         StoreKeys::countEarning,
+                         StoreKeys::maxEarning};
 
 std::string cmd(const char* verb, const char* path) { return std::string(verb) + " " + path; }
 
@@ -68,7 +69,7 @@ TEST(UpgradePanel, NinthCoinUpgradeTurnsOnlyThatStatToTheVideoState) {
     for (int i = 0; i < 9; ++i) ASSERT_EQ(g.run(cmd("click", kHealth.button)), "ok");
     EXPECT_EQ(g.game().myHealth, 10);
     EXPECT_EQ(g.game().myCoins, 10000 - 4500);
-    EXPECT_EQ(g.store().getInt("MyCoins", 0), 5500);
+    EXPECT_EQ(g.store().getInt(StoreKeys::myCoins, 0), 5500);
     EXPECT_EQ(g.run(cmd("text", kHealth.value)), "ok 300");
     EXPECT_EQ(g.run(cmd("text", kHealth.costText)), "ok 1000");
     EXPECT_TRUE(inVideoState(g, kHealth));
@@ -86,8 +87,8 @@ TEST(UpgradePanel, NinthCoinUpgradeTurnsOnlyThatStatToTheVideoState) {
     ASSERT_EQ(g.run("call UpgradeButtons.UpgradeHealth"), "ok");
     EXPECT_EQ(g.game().myHealth, 11);
     EXPECT_FALSE(inVideoState(g, kHealth));
-    EXPECT_EQ(g.store().getInt("CountHealth", -1), 0);
-    EXPECT_EQ(g.store().getInt("MaxHealth", -1), 8);
+    EXPECT_EQ(g.store().getInt(StoreKeys::countHealth, -1), 0);
+    EXPECT_EQ(g.store().getInt(StoreKeys::maxHealth, -1), 8);
     EXPECT_EQ(g.game().myCoins, 5500);
 }
 
@@ -133,8 +134,8 @@ TEST(UpgradePanel, CountersAreSavedAtEverySceneStartAndRestoreTheVideoState) {
 
 TEST(UpgradePanel, OutOfRangeStoredCountsStartAFreshCycle) {
     FixtureGame g;
-    g.store().setInt("CountEarning", 12);
-    g.store().setInt("MaxEarning", 8);
+    g.store().setInt(StoreKeys::countEarning, 12);
+    g.store().setInt(StoreKeys::maxEarning, 8);
     g.start();
     EXPECT_FALSE(inVideoState(g, kEarning));
     EXPECT_EQ(g.run("store get CountEarning"), "ok 0");
