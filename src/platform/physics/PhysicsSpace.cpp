@@ -28,31 +28,13 @@ PhysicsSpace::PhysicsSpace(float cellSize) : grid_(cellSize) {
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), ~0u);
 }
 
-PhysicsSpace::Volume* PhysicsSpace::find(VolumeId id) {
-    if (id.index >= volumes_.size()) return nullptr;
-    Volume& v = volumes_[id.index];
-    return v.alive && v.generation == id.generation ? &v : nullptr;
-}
-const PhysicsSpace::Volume* PhysicsSpace::find(VolumeId id) const { return const_cast<PhysicsSpace*>(this)->find(id); }
-
-PhysicsSpace::Body* PhysicsSpace::find(BodyId id) {
-    if (id.index >= bodies_.size()) return nullptr;
-    Body& b = bodies_[id.index];
-    return b.alive && b.generation == id.generation ? &b : nullptr;
-}
-const PhysicsSpace::Body* PhysicsSpace::find(BodyId id) const { return const_cast<PhysicsSpace*>(this)->find(id); }
-
 VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
     checkLayer(desc.layer);
     Body* body = nullptr;
     if (!desc.body.isNone() && !(body = find(desc.body))) throw std::invalid_argument("volume added to a removed body");
-    uint32_t slot;
-    if (!freeVolumes_.empty()) {
-        slot = freeVolumes_.back();
-        freeVolumes_.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(volumes_.size());
-        volumes_.emplace_back();
+    const VolumeId id = volumes_.acquire();
+    const uint32_t slot = id.index;
+    if (bounds_.size() < volumes_.size()) {
         bounds_.emplace_back();
         layerBits_.emplace_back();
         moved_.emplace_back();
@@ -60,7 +42,6 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
     layerBits_[slot] = 1u << desc.layer;
     Volume& v = volumes_[slot];
     v.desc = desc;
-    v.alive = true;
     markFresh(slot);
     markMoved(slot);
     v.body = body ? desc.body.index : kNone;
@@ -73,7 +54,7 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
     v.shape = WorldShape::place(desc, {}, Quat::identity(), {1, 1, 1});
     bounds_[slot] = v.shape.bounds();
     pairsStale_ = true;
-    return {slot, v.generation};
+    return id;
 }
 
 void PhysicsSpace::markFresh(uint32_t slot) {
@@ -104,12 +85,10 @@ void PhysicsSpace::remove(VolumeId id) {
     Volume* v = find(id);
     if (!v) return;
     unlinkFromBody(id.index);
-    v->alive = false;
+    volumes_.erase(id);
     markFresh(id.index);
     markMoved(id.index);
-    ++v->generation;
     pairsStale_ = true;
-    freeVolumes_.push_back(id.index);
 }
 
 bool PhysicsSpace::contains(VolumeId id) const { return find(id) != nullptr; }
@@ -154,7 +133,7 @@ uint64_t PhysicsSpace::userValue(VolumeId id) const {
 BodyId PhysicsSpace::bodyOf(VolumeId id) const {
     const Volume* v = find(id);
     if (!v || v->body == kNone) return {};
-    return {v->body, bodies_[v->body].generation};
+    return bodies_.handleAt(v->body);
 }
 const WorldShape* PhysicsSpace::worldShape(VolumeId id) const {
     const Volume* v = find(id);
@@ -185,30 +164,16 @@ uint32_t PhysicsSpace::collisionMask(int layer) const {
 }
 
 BodyId PhysicsSpace::addBody(Vec3 position) {
-    uint32_t slot;
-    if (!freeBodies_.empty()) {
-        slot = freeBodies_.back();
-        freeBodies_.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(bodies_.size());
-        bodies_.emplace_back();
-    }
-    Body& b = bodies_[slot];
-    uint32_t generation = b.generation;
-    b = Body{};
-    b.generation = generation;
-    b.position = position;
-    b.alive = true;
-    return {slot, generation};
+    Body body;
+    body.position = position;
+    return bodies_.insert(body);
 }
 
 void PhysicsSpace::removeBody(BodyId id) {
     Body* b = find(id);
     if (!b) return;
     while (b->firstVolume != kNone) unlinkFromBody(b->firstVolume);
-    b->alive = false;
-    ++b->generation;
-    freeBodies_.push_back(id.index);
+    bodies_.erase(id);
 }
 
 bool PhysicsSpace::contains(BodyId id) const { return find(id) != nullptr; }
@@ -283,9 +248,7 @@ void PhysicsSpace::moveBody(uint32_t body, Vec3 delta) {
 bool PhysicsSpace::canPair(const Volume& a, const Volume& b) const { return a.body == kNone || a.body != b.body; }
 
 void PhysicsSpace::integrate(float dt) {
-    for (uint32_t i = 0; i < bodies_.size(); ++i) {
-        Body& b = bodies_[i];
-        if (!b.alive) continue;
+    bodies_.forEachLive([&](uint32_t i, Body& b) {
         if (!b.kinematic) {
             Vec3 acceleration = b.force * b.inverseMass;
             if (b.useGravity) acceleration += gravity_;
@@ -293,7 +256,7 @@ void PhysicsSpace::integrate(float dt) {
             moveBody(i, b.velocity * dt);
         }
         b.force = {};
-    }
+    });
 }
 
 void PhysicsSpace::findPairs() {
@@ -304,8 +267,9 @@ void PhysicsSpace::findPairs() {
     }
     pairsStale_ = false;
     active_.clear();
-    for (uint32_t i = 0; i < volumes_.size(); ++i)
-        if (volumes_[i].alive && volumes_[i].desc.active) active_.push_back(i);
+    volumes_.forEachLive([&](uint32_t i, const Volume& v) {
+        if (v.desc.active) active_.push_back(i);
+    });
     grid_.build(active_, bounds_, layerBits_);
     // Querying only the moved volumes pays off while they are a minority; past that, one query per
     // volume without the merge is cheaper.
@@ -351,7 +315,7 @@ void PhysicsSpace::searchMovedPairs() {
     movedPairs_.clear();
     for (uint32_t i : movedSlots_) {
         const Volume& a = volumes_[i];
-        if (!a.alive || !a.desc.active) continue;
+        if (!volumes_.isLive(i) || !a.desc.active) continue;
         grid_.partners(i, layerMasks_[a.desc.layer], partners_, false);
         for (uint32_t j : partners_) {
             if (moved_[j] && j < i) continue;
@@ -391,7 +355,8 @@ void PhysicsSpace::raiseEnters() {
         const Volume& b = volumes_[highOf(key)];
         bool wasOverlapping = old != previous_.end() && *old == key && !a.fresh && !b.fresh;
         if (wasOverlapping) continue;
-        events_.push_back({{lowOf(key), a.generation}, {highOf(key), b.generation}, a.desc.trigger || b.desc.trigger});
+        events_.push_back(
+            {volumes_.handleAt(lowOf(key)), volumes_.handleAt(highOf(key)), a.desc.trigger || b.desc.trigger});
     }
 }
 
@@ -442,11 +407,10 @@ void PhysicsSpace::overlapSphere(Vec3 center, float radius, uint32_t layerMask, 
     desc.radius = radius;
     WorldShape probe = WorldShape::place(desc, center, Quat::identity(), {1, 1, 1});
     Aabb probeBounds = probe.bounds();
-    for (uint32_t i = 0; i < volumes_.size(); ++i) {
-        const Volume& v = volumes_[i];
-        if (!v.alive || !v.desc.active || !(layerMask >> v.desc.layer & 1u)) continue;
-        if (probeBounds.overlaps(bounds_[i]) && testOverlap(probe, v.shape).hit) out.push_back({i, v.generation});
-    }
+    volumes_.forEachLive([&](uint32_t i, const Volume& v) {
+        if (!v.desc.active || !(layerMask >> v.desc.layer & 1u)) return;
+        if (probeBounds.overlaps(bounds_[i]) && testOverlap(probe, v.shape).hit) out.push_back(volumes_.handleAt(i));
+    });
 }
 
 }  // namespace qb

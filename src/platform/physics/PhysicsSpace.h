@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/core/SlotPool.h"
 #include "platform/math/Math.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/SpatialGrid.h"
@@ -81,11 +82,9 @@ private:
     struct Volume {
         VolumeDesc desc;
         WorldShape shape;
-        uint32_t generation = 0;
         uint32_t body = kNone;        // slot of the body, kNone if static
         uint32_t nextInBody = kNone;  // intrusive list of a body's volumes
-        bool alive = false;
-        bool fresh = false;  // pairs remembered from the previous step no longer count
+        bool fresh = false;           // pairs remembered from the previous step no longer count
         // The pose `shape` was placed from, while the space has not moved it since: setPose()
         // with the same bits again would place the same shape.
         bool poseKnown = false;
@@ -98,17 +97,15 @@ private:
         Vec3 velocity{};
         Vec3 force{};
         float inverseMass = 1;
-        uint32_t generation = 0;
         uint32_t firstVolume = kNone;
         bool kinematic = false;
         bool useGravity = true;
-        bool alive = false;
     };
 
-    Volume* find(VolumeId id);
-    const Volume* find(VolumeId id) const;
-    Body* find(BodyId id);
-    const Body* find(BodyId id) const;
+    Volume* find(VolumeId id) { return volumes_.find(id); }
+    const Volume* find(VolumeId id) const { return volumes_.find(id); }
+    Body* find(BodyId id) { return bodies_.find(id); }
+    const Body* find(BodyId id) const { return bodies_.find(id); }
     void markFresh(uint32_t volume);
     void markMoved(uint32_t volume);
     void unlinkFromBody(uint32_t volume);
@@ -123,17 +120,16 @@ private:
     void raiseEnters();
     void resolveContacts();
 
-    std::vector<Volume> volumes_;
-    std::vector<Aabb> bounds_;         // by volume slot, kept beside the volumes for the broad phase
-    std::vector<uint32_t> layerBits_;  // by volume slot: 1 << layer
-    std::vector<uint32_t> freeVolumes_;
+    // A removed volume keeps its slot's values until the slot is reused: the lists below name slots.
+    SlotPool<Volume, VolumeId> volumes_;
+    std::vector<Aabb> bounds_;          // by volume slot, kept beside the volumes for the broad phase
+    std::vector<uint32_t> layerBits_;   // by volume slot: 1 << layer
     std::vector<uint32_t> freshSlots_;  // volumes marked fresh since the last step
     // By volume slot: its pairs may have changed since the last search (added, removed, placed,
     // moved, (de)activated or detached); movedSlots_ lists them.
     std::vector<uint8_t> moved_;
     std::vector<uint32_t> movedSlots_;
-    std::vector<Body> bodies_;
-    std::vector<uint32_t> freeBodies_;
+    SlotPool<Body, BodyId> bodies_;
     uint32_t layerMasks_[32];
     Vec3 gravity_{0, -9.81f, 0};
 
