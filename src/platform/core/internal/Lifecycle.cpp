@@ -10,14 +10,14 @@ void Lifecycle::wake(GameObject& object) {
 
 bool Lifecycle::requestDestroy(GameObject& object) {
     switch (object.state_) {
-    case ObjectState::dormant:
-        object.state_ = ObjectState::discarding;
-        return true;
-    case ObjectState::live:
-        object.state_ = ObjectState::destroying;
-        return true;
-    default:
-        return false;
+        case ObjectState::dormant:
+            object.state_ = ObjectState::discarding;
+            return true;
+        case ObjectState::live:
+            object.state_ = ObjectState::destroying;
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -122,69 +122,78 @@ TEST_P(HookTransitions, RunEachHookOnceInOrder) {
 using Lines = std::vector<std::string>;
 const Lines kAFullLife{"a:create", "a:enable", "a:start", "a:update", "a:update", "a:update", "a:disable", "a:destroy"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HookTransitions,
-    ::testing::Values(
-        TransitionCase{"Undisturbed", Hook::create, nullptr, false, kAFullLife},
-        // Destruction waits for the end of the frame; the component never starts.
-        TransitionCase{"DestroyDuringCreate", Hook::create, [](Scene& s, GameObject& self) { s.world.destroy(self); },
-                       false, Lines{"a:create", "a:enable", "a:disable", "a:destroy"}},
-        TransitionCase{"DeactivateDuringCreate", Hook::create,
-                       [](Scene&, GameObject& self) { self.setActive(false); }, false,
-                       Lines{"a:create", "a:enable", "a:start", "a:update", "a:disable", "a:destroy"}},
-        TransitionCase{"DeactivateDuringEnable", Hook::enable,
-                       [](Scene&, GameObject& self) { self.setActive(false); }, false,
-                       Lines{"a:create", "a:enable", "a:disable", "a:enable", "a:start", "a:update", "a:disable",
-                             "a:destroy"}},
-        // Started once: switching it on again enables it without a second start.
-        TransitionCase{"DeactivateDuringStart", Hook::start, [](Scene&, GameObject& self) { self.setActive(false); },
-                       false,
-                       Lines{"a:create", "a:enable", "a:start", "a:disable", "a:enable", "a:update", "a:disable",
-                             "a:destroy"}},
-        // A destroyed object still takes its steps until the end of the frame.
-        TransitionCase{"DestroyDuringStart", Hook::start, [](Scene& s, GameObject& self) { s.world.destroy(self); },
-                       false, Lines{"a:create", "a:enable", "a:start", "a:update", "a:disable", "a:destroy"}},
-        TransitionCase{"DestroyTwiceAndTimedDuringUpdate", Hook::update,
-                       [](Scene& s, GameObject& self) {
-                           s.world.destroy(self, 0.5f);
-                           s.world.destroy(self);
-                           s.world.destroy(self);
-                       },
-                       false, Lines{"a:create", "a:enable", "a:start", "a:update", "a:disable", "a:destroy"}},
-        TransitionCase{"DestroyAgainFromOwnDestroyHook", Hook::destroy,
-                       [](Scene& s, GameObject& self) { s.world.destroy(self); }, false, kAFullLife},
-        // No hook runs after destruction, whatever the hooks do to the dying object.
-        TransitionCase{"ReactivateFromOwnDestroyHook", Hook::destroy,
-                       [](Scene&, GameObject& self) {
-                           self.setActive(false);
-                           self.setActive(true);
-                       },
-                       false, kAFullLife},
-        TransitionCase{"ReactivateFromOwnDisableHookWhileDestroyed", Hook::disable,
-                       [](Scene&, GameObject& self) {
-                           self.setActive(false);
-                           self.setActive(true);
-                       },
-                       false, kAFullLife},
-        TransitionCase{"AddComponentFromOwnDestroyHook", Hook::destroy,
-                       [](Scene&, GameObject& self) { self.addComponent<Scripted>(); }, false, kAFullLife},
-        // A component added during a step comes to life at once and starts at the next frame.
-        TransitionCase{"AddComponentDuringUpdate", Hook::update,
-                       [](Scene& s, GameObject& self) { self.addComponent<Scripted>().scene = &s; }, false,
-                       Lines{"a:create", "a:enable", "a:start", "a:update", "a#1:create", "a#1:enable", "a#1:start",
-                             "a:update", "a#1:update", "a:update", "a#1:update", "a:disable", "a:destroy",
-                             "a#1:disable", "a#1:destroy"}},
-        TransitionCase{"DestroyOtherBeforeItStarts", Hook::start,
-                       [](Scene& s, GameObject&) { s.world.destroy(*s.b); }, true,
-                       Lines{"a:create", "a:enable", "b:create", "b:enable", "a:start", "a:update", "b:disable",
-                             "b:destroy", "a:update", "a:update", "a:disable", "a:destroy"}},
-        // Switched off before its start step: it starts once switched on, before its first step.
-        TransitionCase{"DeactivateOtherBeforeItStarts", Hook::start,
-                       [](Scene& s, GameObject&) { s.b->setActive(false); }, true,
-                       Lines{"a:create", "a:enable", "b:create", "b:enable", "a:start", "b:disable", "a:update",
-                             "a:update", "b:enable", "b:start", "a:update", "b:update", "a:disable", "a:destroy",
-                             "b:disable", "b:destroy"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HookTransitions,
+                         ::testing::Values(
+                             TransitionCase{"Undisturbed", Hook::create, nullptr, false, kAFullLife},
+                             // Destruction waits for the end of the frame; the component never starts.
+                             TransitionCase{"DestroyDuringCreate", Hook::create,
+                                            [](Scene& s, GameObject& self) { s.world.destroy(self); }, false,
+                                            Lines{"a:create", "a:enable", "a:disable", "a:destroy"}},
+                             TransitionCase{
+                                 "DeactivateDuringCreate", Hook::create,
+                                 [](Scene&, GameObject& self) { self.setActive(false); }, false,
+                                 Lines{"a:create", "a:enable", "a:start", "a:update", "a:disable", "a:destroy"}},
+                             TransitionCase{"DeactivateDuringEnable", Hook::enable,
+                                            [](Scene&, GameObject& self) { self.setActive(false); }, false,
+                                            Lines{"a:create", "a:enable", "a:disable", "a:enable", "a:start",
+                                                  "a:update", "a:disable", "a:destroy"}},
+                             // Started once: switching it on again enables it without a second start.
+                             TransitionCase{"DeactivateDuringStart", Hook::start,
+                                            [](Scene&, GameObject& self) { self.setActive(false); }, false,
+                                            Lines{"a:create", "a:enable", "a:start", "a:disable", "a:enable",
+                                                  "a:update", "a:disable", "a:destroy"}},
+                             // A destroyed object still takes its steps until the end of the frame.
+                             TransitionCase{
+                                 "DestroyDuringStart", Hook::start,
+                                 [](Scene& s, GameObject& self) { s.world.destroy(self); }, false,
+                                 Lines{"a:create", "a:enable", "a:start", "a:update", "a:disable", "a:destroy"}},
+                             TransitionCase{
+                                 "DestroyTwiceAndTimedDuringUpdate", Hook::update,
+                                 [](Scene& s, GameObject& self) {
+                                     s.world.destroy(self, 0.5f);
+                                     s.world.destroy(self);
+                                     s.world.destroy(self);
+                                 },
+                                 false, Lines{"a:create", "a:enable", "a:start", "a:update", "a:disable", "a:destroy"}},
+                             TransitionCase{"DestroyAgainFromOwnDestroyHook", Hook::destroy,
+                                            [](Scene& s, GameObject& self) { s.world.destroy(self); }, false,
+                                            kAFullLife},
+                             // No hook runs after destruction, whatever the hooks do to the dying object.
+                             TransitionCase{"ReactivateFromOwnDestroyHook", Hook::destroy,
+                                            [](Scene&, GameObject& self) {
+                                                self.setActive(false);
+                                                self.setActive(true);
+                                            },
+                                            false, kAFullLife},
+                             TransitionCase{"ReactivateFromOwnDisableHookWhileDestroyed", Hook::disable,
+                                            [](Scene&, GameObject& self) {
+                                                self.setActive(false);
+                                                self.setActive(true);
+                                            },
+                                            false, kAFullLife},
+                             TransitionCase{"AddComponentFromOwnDestroyHook", Hook::destroy,
+                                            [](Scene&, GameObject& self) { self.addComponent<Scripted>(); }, false,
+                                            kAFullLife},
+                             // A component added during a step comes to life at once and starts at the next frame.
+                             TransitionCase{
+                                 "AddComponentDuringUpdate", Hook::update,
+                                 [](Scene& s, GameObject& self) { self.addComponent<Scripted>().scene = &s; }, false,
+                                 Lines{"a:create", "a:enable", "a:start", "a:update", "a#1:create", "a#1:enable",
+                                       "a#1:start", "a:update", "a#1:update", "a:update", "a#1:update", "a:disable",
+                                       "a:destroy", "a#1:disable", "a#1:destroy"}},
+                             TransitionCase{
+                                 "DestroyOtherBeforeItStarts", Hook::start,
+                                 [](Scene& s, GameObject&) { s.world.destroy(*s.b); }, true,
+                                 Lines{"a:create", "a:enable", "b:create", "b:enable", "a:start", "a:update",
+                                       "b:disable", "b:destroy", "a:update", "a:update", "a:disable", "a:destroy"}},
+                             // Switched off before its start step: it starts once switched on, before its first step.
+                             TransitionCase{
+                                 "DeactivateOtherBeforeItStarts", Hook::start,
+                                 [](Scene& s, GameObject&) { s.b->setActive(false); }, true,
+                                 Lines{"a:create", "a:enable", "b:create", "b:enable", "a:start", "b:disable",
+                                       "a:update", "a:update", "b:enable", "b:start", "a:update", "b:update",
+                                       "a:disable", "a:destroy", "b:disable", "b:destroy"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class LifecycleStates : public ::testing::Test {
 protected:
