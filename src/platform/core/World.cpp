@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "platform/core/internal/Lifecycle.h"
+#include "platform/core/internal/WorldScratch.h"
 #include "platform/log/Log.h"
 
 namespace qb {
@@ -19,7 +20,11 @@ GameObject& objectOf(const Component& component) { return component.gameObject()
 }  // namespace detail
 
 World::World(const TypeRegistry& types, Log& log, uint64_t seed)
-    : types_(types), log_(log), defaultPlatform_(std::make_unique<PlatformServices>()), random_(seed) {
+    : types_(types),
+      log_(log),
+      defaultPlatform_(std::make_unique<PlatformServices>()),
+      random_(seed),
+      scratch_(std::make_unique<WorldScratch>()) {
     platform_ = defaultPlatform_.get();
 }
 
@@ -199,11 +204,10 @@ void World::registerComponent(Component& c) {
 
 void World::bringToLife(GameObject& root) {
     // Register everything first so that creation steps can find every component of the tree.
-    std::vector<GameObject*> order, stack;
-    order.swap(lifeOrder_);
-    stack.swap(lifeStack_);
-    order.clear();
-    stack.assign(1, &root);
+    ScratchLease<GameObject*> orderLease(scratch_->lifeOrder), stackLease(scratch_->lifeStack);
+    std::vector<GameObject*>& order = *orderLease;
+    std::vector<GameObject*>& stack = *stackLease;
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -218,8 +222,6 @@ void World::bringToLife(GameObject& root) {
         for (auto& c : o->components_) enlist(*c);
     for (GameObject* o : order)
         if (o->activeInHierarchy_ && o->state_ == ObjectState::live) Lifecycle::activate(*o, pendingStart_);
-    lifeOrder_.swap(order);
-    lifeStack_.swap(stack);
 }
 
 GameObject& World::createDormant(std::string name, GameObject* parent) {
@@ -303,13 +305,10 @@ private:
 }  // namespace
 
 GameObject& World::spawnCopy(const GameObject& original, GameObject* parent, Vec3 position, Quat rotation) {
-    // Scratch buffers are taken by swap, so a spawn from a creation hook inside this one gets its own.
-    std::vector<std::pair<const GameObject*, GameObject*>> objects;
-    std::vector<std::pair<const Component*, Component*>> components;
-    objects.swap(spawnObjects_);
-    components.swap(spawnComponents_);
-    objects.clear();
-    components.clear();
+    ScratchLease objectLease(scratch_->spawnObjects);
+    ScratchLease componentLease(scratch_->spawnComponents);
+    auto& objects = *objectLease;
+    auto& components = *componentLease;
     GameObject& copy = cloneTree(original, objects, components);
     bool bringAlive = true;
     if (parent) {
@@ -331,8 +330,6 @@ GameObject& World::spawnCopy(const GameObject& original, GameObject* parent, Vec
                 if (field.remap) field.remap(to, table);
         bringToLife(copy);
     }
-    spawnObjects_.swap(objects);
-    spawnComponents_.swap(components);
     return copy;
 }
 
@@ -471,10 +468,11 @@ void World::update(float unscaledDelta) {
 void World::destroyNow(GameObject& object, std::vector<GameObject*>& dying) {
     // Children first, so a parent's destruction step still sees its children alive.
     // A copy, as hooks may change the list: on a stack shared with the nested calls, by index.
-    const size_t first = destroyChildren_.size(), end = first + object.children_.size();
-    destroyChildren_.insert(destroyChildren_.end(), object.children_.begin(), object.children_.end());
-    for (size_t i = first; i < end; ++i) destroyNow(*destroyChildren_[i], dying);
-    destroyChildren_.resize(first);
+    std::vector<GameObject*>& children = scratch_->destroyChildren;
+    const size_t first = children.size(), end = first + object.children_.size();
+    children.insert(children.end(), object.children_.begin(), object.children_.end());
+    for (size_t i = first; i < end; ++i) destroyNow(*children[i], dying);
+    children.resize(first);
     Lifecycle::tearDown(object, scheduler_);
     if (object.parent_) {
         std::erase(object.parent_->children_, &object);
@@ -516,10 +514,10 @@ void World::endFrame() {
         loadSceneNow(scene);
     }
     // Destruction steps may destroy more objects; keep going until nothing is pending.
-    std::vector<ObjectHandle> batch;
-    std::vector<GameObject*> dying;
-    batch.swap(destroyBatch_);
-    dying.swap(dying_);
+    ScratchLease batchLease(scratch_->destroyBatch);
+    ScratchLease dyingLease(scratch_->dying);
+    std::vector<ObjectHandle>& batch = *batchLease;
+    std::vector<GameObject*>& dying = *dyingLease;
     while (!pendingDestroy_.empty()) {
         batch.clear();
         for (GameObject* o : pendingDestroy_) batch.push_back(o->handle());
@@ -539,8 +537,6 @@ void World::endFrame() {
             freeSlots_.push_back(index);
         }
     }
-    destroyBatch_.swap(batch);
-    dying_.swap(dying);
 }
 
 void World::setApplicationPaused(bool paused) {

@@ -25,6 +25,7 @@ namespace qb {
 class Log;
 class SettingsStore;
 class World;
+struct WorldScratch;
 
 // An engine facility that runs at fixed points of the frame (physics, animation, ...).
 class WorldSystem {
@@ -250,16 +251,7 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<TimedDestroy> timedDestroy_;
-
-    // Scratch buffers kept between calls so spawning and destroying stop allocating once grown. A
-    // call takes the buffer by swap and gives it back on return, so a nested call (a creation hook
-    // that spawns) finds it empty and uses its own.
-    std::vector<std::pair<const GameObject*, GameObject*>> spawnObjects_;
-    std::vector<std::pair<const Component*, Component*>> spawnComponents_;
-    std::vector<GameObject*> lifeOrder_, lifeStack_;
-    std::vector<ObjectHandle> destroyBatch_;
-    std::vector<GameObject*> dying_;
-    std::vector<GameObject*> destroyChildren_;  // a stack: each destroyNow() pushes its children
+    std::unique_ptr<WorldScratch> scratch_;  // buffers reused by spawning and destroying
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::string pendingScene_;
