@@ -343,6 +343,7 @@ void PlayerManager::SetDying() {
         text += "x2";
         amount = qb::satMul(2, coins);
     }
+    // The reward is final (doubled above while the bonus runs): no further fraction on top.
     g.UpdateScore(amount, 0);
     ShowFloatingText(text, {1, 0.85f, 0.1f, 1});
     if (effectCoin) w.destroy(w.spawn(*effectCoin.get(), at, turn), 3);

@@ -15,6 +15,10 @@ class SphereVolume;
 class Volume;
 }  // namespace qb
 
+// The fields keep the designer's order, the order of describe() and of the unit templates, and
+// each keeps its own access: the private ones (cooldown counter, body, targets, attack count,
+// run direction) are running state that only the unit itself changes, so the access switches
+// wherever one falls in that order instead of the fields being regrouped.
 class PlayerManager : public qb::Component {
     QB_COMPONENT(PlayerManager)
 public:

@@ -230,6 +230,7 @@ void GameManager::UpgradeDamage() {
 }
 
 void GameManager::UpgradeHealth() {
+    // The maximum before the upgrade: SetMyHealth(true) heals the living by the difference.
     oldTotalHealth = GetHealthByLevel();
     myHealth = qb::satAdd(myHealth, 1);
     world().store().setInt(StoreKeys::myHealth, myHealth);
@@ -298,6 +299,7 @@ void GameManager::ShowGameOver(bool isWin) {
     gameState = StatusGame::over;
     if (isWin) {
         float product = static_cast<float>(myScore) * 0.1f;
+        // The 10 % bonus is the amount itself: no further fraction on top of it.
         UpdateScore(qb::roundHalfEven(product), 0);
         myLevel = qb::satAdd(myLevel, 1);
         SaveData();
@@ -327,6 +329,9 @@ void GameManager::ShowWatchAd(int coinsGet, bool isEarning, bool showGameOver, b
             box->CallStart(coinsGet, isEarning, showGameOver, isWin);
 }
 
+// The win/lose panel's Continue passes true and its Go home false. Both end in the menu, and a
+// win has already raised and saved the level in ShowGameOver, so the flag has nothing left to
+// decide; the parameter stays because the scene's bindings pass it.
 void GameManager::ShowBoxOver(bool /*isWin*/) { ResetGame(); }
 
 void GameManager::ResetGame() {

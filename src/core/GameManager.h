@@ -57,6 +57,10 @@ public:
     int myHealthNow = 0;
     qb::Ref<qb::Text> textHealthNow;
     qb::Ref<qb::Image> procesHealthNow;
+    // The per-hero maximum before the latest change of myHealth. UpgradeHealth sets it before it
+    // raises the level, and SetMyHealth(true) heals each living hero by the difference; the scene
+    // start and every reset set it to the current maximum, so that without an upgrade in between a
+    // refresh heals nobody.
     int oldTotalHealth = 0;
     qb::Ref<qb::Text> textLevelBar;
     qb::Ref<qb::Image> iconHeroNow;
@@ -94,6 +98,7 @@ public:
     void UpgradeEarning();
     void AddCoins(int addCoin);
     void UpdateMyCoin();
+    // Adds addScore plus the rounded fraction `bonus` of it to the score and as many coins.
     void UpdateScore(int addScore, float bonus);
 
     // The road of a level.
@@ -101,6 +106,7 @@ public:
     void TapPrecision(int percent);
     void ShowGameOver(bool isWin);
     void ShowWatchAd(int coinsGet, bool isEarning, bool showGameOver, bool isWin);
+    // The win/lose panel's two buttons; see the definition for why the flag is unused.
     void ShowBoxOver(bool isWin);
     void ResetGame();
     void ButSetting();
