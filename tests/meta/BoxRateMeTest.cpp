@@ -57,6 +57,7 @@ struct StarCase {
     const char* lit;
     bool opensStore;
 };
+void PrintTo(const StarCase& c, std::ostream* os) { *os << "star " << c.star; }
 
 class StarChoice : public ::testing::TestWithParam<StarCase> {};
 

@@ -87,6 +87,7 @@ struct PageCase {
     const char* button;
     const char* logged;
 };
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsPages : public ::testing::TestWithParam<PageCase> {};
 

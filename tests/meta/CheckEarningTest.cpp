@@ -33,6 +33,7 @@ struct AwayCase {
     bool dialog;
     int coins;
 };
+void PrintTo(const AwayCase& c, std::ostream* os) { *os << c.name; }
 
 class EarningsCheck : public ::testing::TestWithParam<AwayCase> {};
 
@@ -165,6 +166,7 @@ struct TemplateCase {
     size_t scheduled;
     const char* firstMessage;
 };
+void PrintTo(const TemplateCase& c, std::ostream* os) { *os << c.name; }
 
 class ReminderSettings : public ::testing::TestWithParam<TemplateCase> {};
 

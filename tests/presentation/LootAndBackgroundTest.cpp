@@ -54,6 +54,7 @@ struct BrokenCase {
     const char* scene;
     std::vector<const char*> mentions;
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedAtLoad : public ::testing::TestWithParam<BrokenCase> {};
 

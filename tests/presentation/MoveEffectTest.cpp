@@ -48,6 +48,7 @@ struct ArrivalCase {
     float speed;
     bool arrivesInOneFrame;
 };
+void PrintTo(const ArrivalCase& c, std::ostream* os) { *os << c.name; }
 
 class Arrival : public ::testing::TestWithParam<ArrivalCase> {};
 

@@ -13,6 +13,7 @@ struct ScreenCase {
     int width, height;
     int renderWidth, renderHeight;  // 0 x 0: left alone
 };
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class BootScreen : public ::testing::TestWithParam<ScreenCase> {};
 

@@ -21,6 +21,7 @@ struct SpritesCase {
     bool loop;
     std::vector<Shown> table;  // what frame N shows (the first frame of the scene is frame 1)
 };
+void PrintTo(const SpritesCase& c, std::ostream* os) { *os << c.name; }
 
 class PlayedPictures : public ::testing::TestWithParam<SpritesCase> {};
 

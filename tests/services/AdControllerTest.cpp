@@ -39,6 +39,7 @@ struct RewardCase {
     // The figure that the grant raises by one (or to one).
     std::function<int(FixtureGame&)> figure;
 };
+void PrintTo(const RewardCase& c, std::ostream* os) { *os << c.name; }
 
 class WatchedVideo : public AdControllerTest, public ::testing::WithParamInterface<RewardCase> {};
 

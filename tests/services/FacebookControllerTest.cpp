@@ -86,6 +86,7 @@ struct AnswerOrder {
     const char* name;
     bool pictureFirst;
 };
+void PrintTo(const AnswerOrder& c, std::ostream* os) { *os << c.name; }
 
 class RestoredLogin : public FacebookControllerTest, public ::testing::WithParamInterface<AnswerOrder> {};
 
@@ -146,6 +147,7 @@ struct LoginCase {
     const char* logLine;
     size_t requests;
 };
+void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
 
 class LoginAttempt : public FacebookControllerTest, public ::testing::WithParamInterface<LoginCase> {};
 
@@ -223,6 +225,7 @@ struct CutCase {
     int width, height;
     int cutWidth, cutHeight;
 };
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
 
 class AvatarCut : public ::testing::TestWithParam<CutCase> {};
 

@@ -36,6 +36,7 @@ struct ValueCase {
     int value;
     std::optional<std::string> sent;
 };
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
 
 class CustomEvent : public ::testing::TestWithParam<ValueCase> {};
 

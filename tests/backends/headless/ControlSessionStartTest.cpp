@@ -14,6 +14,7 @@ struct StartCase {
     const char* command;
     const char* answer;  // exact, or a prefix when it ends in '*'
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class FirstCommand : public testing::TestWithParam<StartCase> {};
 

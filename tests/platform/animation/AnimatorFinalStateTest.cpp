@@ -31,6 +31,7 @@ struct DeathCase {
     bool pendingFirst;         // set before the die trigger, or after it
     const char* laterTrigger;  // set again in the frames after the death
 };
+void PrintTo(const DeathCase& c, std::ostream* os) { *os << c.name; }
 
 class DeadUnit : public testing::TestWithParam<DeathCase> {};
 

@@ -9,9 +9,6 @@
 
 namespace qb {
 
-// Test names in ctest show the waveform by its number, not as a byte dump.
-void PrintTo(Waveform w, std::ostream* os) { *os << "waveform " << static_cast<int>(w); }
-
 namespace {
 
 constexpr int kRate = 8000;
@@ -42,10 +39,18 @@ SoundDescription tone(Waveform w, float frequency, float endFrequency, float dur
     return d;
 }
 
-class SynthWaveform : public testing::TestWithParam<Waveform> {};
+// A case of its own rather than the bare enumeration: a printer for the engine's enumeration
+// here would clash with the one that other test files instantiate without it.
+struct WaveCase {
+    const char* name;
+    Waveform waveform;
+};
+void PrintTo(const WaveCase& c, std::ostream* os) { *os << c.name; }
+
+class SynthWaveform : public testing::TestWithParam<WaveCase> {};
 
 TEST_P(SynthWaveform, LastsItsDurationAndStartsAndEndsInSilence) {
-    auto samples = Synth::render(tone(GetParam(), 440, 440, 0.25f), kRate);
+    auto samples = Synth::render(tone(GetParam().waveform, 440, 440, 0.25f), kRate);
     ASSERT_EQ(samples.size(), 2000u);
     EXPECT_GT(peak(samples), 20000);
     // The envelope ramps in and out: the edges are near silence, not a jump to full scale.
@@ -55,8 +60,10 @@ TEST_P(SynthWaveform, LastsItsDurationAndStartsAndEndsInSilence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, SynthWaveform,
-                         testing::Values(Waveform::Sine, Waveform::Square, Waveform::Triangle, Waveform::Saw,
-                                         Waveform::Noise));
+                         testing::Values(WaveCase{"Sine", Waveform::Sine}, WaveCase{"Square", Waveform::Square},
+                                         WaveCase{"Triangle", Waveform::Triangle}, WaveCase{"Saw", Waveform::Saw},
+                                         WaveCase{"Noise", Waveform::Noise}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Synth, ZeroAttackAndReleaseStillFadeInAndOut) {
     auto d = tone(Waveform::Square, 440, 440, 0.1f);

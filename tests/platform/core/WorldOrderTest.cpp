@@ -60,6 +60,7 @@ struct ActivationCase {
     Phase phase;
     bool targetFirst;  // the target's components are listed before the switcher's
 };
+void PrintTo(const ActivationCase& c, std::ostream* os) { *os << c.name; }
 
 class ActivationDuringAStep : public ::testing::TestWithParam<ActivationCase> {
 protected:

@@ -19,6 +19,7 @@ struct PrintCase {
     const char* asDouble;
     const char* asFloat;
 };
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
 
 class NumberPrint : public testing::TestWithParam<PrintCase> {};
 
@@ -96,6 +97,7 @@ struct ParseCase {
     const char* text;
     double value;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << "\"" << c.text << "\""; }
 
 class NumberParse : public testing::TestWithParam<ParseCase> {};
 
