@@ -38,6 +38,7 @@ struct StaleCase {
     const char* name;
     TestHandle (*make)(Pool& pool, TestHandle a);
 };
+void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
 
 const StaleCase kStaleCases[] = {
     {"DefaultHandle", [](Pool&, TestHandle) { return TestHandle{}; }},
@@ -120,6 +121,7 @@ struct ReuseCase {
     std::vector<uint32_t> erased;
     std::vector<uint32_t> reused;
 };
+void PrintTo(const ReuseCase& c, std::ostream* os) { *os << c.name; }
 
 class SlotPoolReuse : public testing::TestWithParam<ReuseCase> {};
 
