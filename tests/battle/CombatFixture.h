@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,11 @@ protected:
     }
 
     qb::World& world() { return host.world(); }
-    GameManager& game() { return *GameManager::instane; }
+    // A clear failure, not a null dereference, when the scene has no controller (or has not started).
+    GameManager& game() {
+        if (!GameManager::instane) throw std::runtime_error("the fixture scene has no GameManager (started?)");
+        return *GameManager::instane;
+    }
     void frames(long n = 1) { runner.frames(n); }
 
     // Placed now; its start step runs at the next frame.

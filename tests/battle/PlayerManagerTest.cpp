@@ -269,4 +269,25 @@ TEST_F(PlayerManagerTest, AUnitWithTwoVolumesOrEnteringTwiceIsListedOnce) {
     EXPECT_EQ(h.targets()[0].get(), &e);
 }
 
+// With nothing to do, an enemy goes for the squad's first living hero; with the whole squad down,
+// for the last unit that hit it.
+TEST_F(PlayerManagerTest, AnIdleEnemyGoesForTheFirstLivingHeroElseTheUnitThatHitIt) {
+    PlayerManager& first = hero({0, 0, 0});
+    PlayerManager& second = hero({2, 0, 0});
+    PlayerManager& hitter = dummy({-20, 0, -20});
+    game().myPlayers.emplace_back(&first);
+    game().myPlayers.emplace_back(&second);
+    frames();
+    first.SetHealth(-100000);
+    PlayerManager& far = enemy({20, 0, 20});
+    frames(2);
+    EXPECT_EQ(far.lookTarget(), &second) << "the dead first hero is passed over";
+
+    second.SetHealth(-100000);
+    PlayerManager& late = enemy({-20, 0, 20});
+    late.SetTargetHitMe(&hitter);
+    frames(2);
+    EXPECT_EQ(late.lookTarget(), &hitter);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // A game host on a fixture scene of tests/scenes/, driven by a headless runner and a control
 // session: the same paths a player and the tools take.
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -52,7 +53,11 @@ public:
     SettingsStore& store() { return host_.store(); }
     quillbrook::GameHost& host() { return host_; }
     HeadlessRunner& runner() { return runner_; }
-    GameManager& game() { return *GameManager::instane; }
+    // A clear failure, not a null dereference, when the scene has no controller (or has not started).
+    GameManager& game() {
+        if (!GameManager::instane) throw std::runtime_error("the fixture scene has no GameManager (started?)");
+        return *GameManager::instane;
+    }
     PlayerManager& hero(size_t i) { return *game().myPlayers.at(i); }
     GameObject& at(std::string_view path) {
         GameObject* found = world().findPath(path);
