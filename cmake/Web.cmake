@@ -16,8 +16,9 @@ endforeach()
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${QB_STAGING_INCLUDE})
 target_include_directories(qb_platform SYSTEM PUBLIC ${QB_STAGING_INCLUDE})
 
-# Node runs the headless game on the real files of the machine.
-set(QB_NODE_LINK -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sTOTAL_STACK=1048576)
+# Node runs the headless game on the real files of the machine. These programs only test and
+# make things, so their link spends little time optimising (-O1 after the build's own level).
+set(QB_NODE_LINK -O1 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sTOTAL_STACK=1048576)
 target_link_options(quillbrook PRIVATE ${QB_NODE_LINK})
 
 # Only what the game loads, with the font cut to the glyphs it bakes.
@@ -49,18 +50,22 @@ target_link_options(quillbrook_web PRIVATE
   "-sEXPORTED_FUNCTIONS=['_main','_qb_control','_qb_button_rect','_qb_stats']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','UTF8ToString']"
   --preload-file ${QB_WEB_ASSETS}@/assets --exclude-file ${QB_WEB_ASSETS}/.stamp)
+# The glue emscripten writes keeps its long names; mangled, it is a fifth smaller on the wire.
+add_custom_command(TARGET quillbrook_web POST_BUILD
+  COMMAND node ${CMAKE_SOURCE_DIR}/scripts/web-minify $<TARGET_FILE:quillbrook_web>
+  COMMENT "Web page: minifying the module's glue")
 
 # Home-screen icons drawn from the game's sprites by a small tool run under node.
 add_executable(qb_make_icons src/backends/web/tools/MakeIcons.cpp)
 target_link_libraries(qb_make_icons PRIVATE qb_platform)
 target_link_options(qb_make_icons PRIVATE ${QB_NODE_LINK})
 add_custom_command(
-  OUTPUT ${QB_WEB_OUT}/icon-192.png ${QB_WEB_OUT}/icon-512.png
+  OUTPUT ${QB_WEB_OUT}/icon-32.png ${QB_WEB_OUT}/icon-192.png ${QB_WEB_OUT}/icon-512.png
   COMMAND ${CMAKE_COMMAND} -E make_directory ${QB_WEB_OUT}
-  COMMAND node --no-experimental-fetch $<TARGET_FILE:qb_make_icons> ${QB_WEB_OUT} 192 512
+  COMMAND node --no-experimental-fetch $<TARGET_FILE:qb_make_icons> ${QB_WEB_OUT} 32 192 512
   DEPENDS qb_make_icons
   COMMENT "Web page: icons from the game's sprites")
-add_custom_target(qb_web_icons DEPENDS ${QB_WEB_OUT}/icon-192.png ${QB_WEB_OUT}/icon-512.png)
+add_custom_target(qb_web_icons DEPENDS ${QB_WEB_OUT}/icon-32.png ${QB_WEB_OUT}/icon-192.png ${QB_WEB_OUT}/icon-512.png)
 add_dependencies(quillbrook_web qb_web_icons)
 
 # The page around the module: loading bar, messages, manifest, icons, service worker, all

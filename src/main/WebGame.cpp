@@ -7,8 +7,8 @@
 
 #include "backends/desktop/OpenAlAudioDevice.h"
 #include "backends/gles/GlesRenderer.h"
+#include "backends/web/DeferredAudioDevice.h"
 #include "backends/web/WebStorage.h"
-#include "platform/audio/SilentAudioDevice.h"
 #include "platform/render/DefaultSprites.h"
 #include "platform/scene/SceneError.h"
 #include "platform/store/FileStoreMedium.h"
@@ -26,13 +26,10 @@ void tellPage(const char* hook, const std::string& message) {
         hook, message.c_str());
 }
 
-std::unique_ptr<AudioDevice> openAudio(std::vector<std::string>& lines) {
-    // The browser starts sound suspended; the audio library resumes it at the first key, mouse
-    // button or touch.
-    std::unique_ptr<AudioDevice> device =
-        createOpenAlDevice([&lines](std::string_view line) { lines.emplace_back(line); });
-    if (device) return device;
-    return std::make_unique<SilentAudioDevice>();
+// A named point of the start-up in the browser's performance timeline (its tools and the
+// figures in tests/web/bench.mjs read them).
+void mark(const char* name) {
+    EM_ASM({ performance.mark(UTF8ToString($0)); }, name);
 }
 
 }  // namespace
@@ -40,6 +37,7 @@ std::unique_ptr<AudioDevice> openAudio(std::vector<std::string>& lines) {
 WebGame::~WebGame() = default;
 
 std::unique_ptr<WebGame> WebGame::start(const Options& options) {
+    mark("qb:start");
     std::unique_ptr<WebGame> game(new WebGame());
     std::string error;
     game->canvas_ = WebCanvas::open("#canvas", &error);
@@ -58,23 +56,31 @@ std::unique_ptr<WebGame> WebGame::start(const Options& options) {
             config.dataDir = WebStorage::dataDir();
             medium = std::make_unique<SyncedStoreMedium>(std::make_unique<FileStoreMedium>(config.dataDir));
         }
-        std::vector<std::string> audioLog;
-        config.audio = openAudio(audioLog);
+        // The output opens after the first frame (WebGame::frame); the browser starts it
+        // suspended and the audio library resumes it at the first key, mouse button or touch.
+        WebGame* self = game.get();
+        auto audio = std::make_unique<DeferredAudioDevice>(
+            [self] { return createOpenAlDevice([self](std::string_view line) { self->host_->log().print(line); }); });
+        game->audio_ = audio.get();
+        config.audio = std::move(audio);
         game->host_ = std::make_unique<quillbrook::GameHost>(std::move(config), std::move(medium));
         quillbrook::GameHost& host = *game->host_;
-        for (const std::string& line : audioLog) host.log().print(line);
+        mark("qb:host");
         host.log().print("render: " + game->canvas_->glVersion());
 
         game->font_ = GlyphAtlas::fromFile((host.assets() / "fonts" / "DejaVuSans-Bold.ttf").string());
         if (!game->font_) host.log().print("render: font missing, text is not drawn");
         if (game->font_) game->atlas_.addFont(*game->font_);
+        mark("qb:font");
         DefaultSprites::addTo(game->atlas_);
+        mark("qb:atlas");
         game->renderer_ =
             std::make_unique<GlesRenderer>(game->meshes_, game->atlas_, game->font_ ? &*game->font_ : nullptr);
         if (!game->renderer_->init(&error)) {
             tellPage("qbOnError", error);
             return nullptr;
         }
+        mark("qb:renderer");
         game->sceneRenderer_ = std::make_unique<SceneRenderer>(game->atlas_);
         game->platform_ = std::make_unique<WebPlatform>(*game->canvas_);
         World& world = host.world();
@@ -87,6 +93,7 @@ std::unique_ptr<WebGame> WebGame::start(const Options& options) {
             game->botLevels_ = options.levels;
         }
         host.start("Boot");
+        mark("qb:scene");
     } catch (const SceneError& e) {
         tellPage("qbOnError", std::string("bad scene data: ") + e.what());
         return nullptr;
@@ -105,6 +112,8 @@ bool WebGame::frame(double nowMs) {
     }
     try {
         FrameStats::Clock::time_point start = FrameStats::Clock::now();
+        // Sound opens once the first picture is up (see start()).
+        if (stats_.frames() > 0 && !audio_->opened()) audio_->open();
         canvas_->updateSize();
         World& world = host_->world();
         if (bot_) {
@@ -127,6 +136,7 @@ bool WebGame::frame(double nowMs) {
         if (!bot_) world.endFrame();
         FrameStats::Clock::time_point end = FrameStats::Clock::now();
         bool first = stats_.frames() == 0;
+        if (first) mark("qb:first-frame");
         stats_.addFrame(std::chrono::duration<double, std::milli>(end - start).count(), calls);
         stats_.markFirstFrame(end);
         if (first) tellPage("qbOnFirstFrame", "");

@@ -24,6 +24,7 @@
 
 namespace qb {
 
+class DeferredAudioDevice;
 class GlesRenderer;
 
 class WebGame {
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<WebCanvas> canvas_;
     std::unique_ptr<WebPlatform> platform_;
     std::unique_ptr<quillbrook::GameHost> host_;
+    DeferredAudioDevice* audio_ = nullptr;  // owned by the host
     std::optional<GlyphAtlas> font_;
     SpriteAtlas atlas_;
     MeshLibrary meshes_;

@@ -7,7 +7,7 @@ import path from 'node:path';
 import { launch, serve, waitForGame, control, rectOnPage, projectRoot } from './browser.mjs';
 
 const runs = Number(process.env.QB_BENCH_RUNS || 5);
-const web = path.join(projectRoot, 'build', 'web');
+const web = process.env.QB_WEB_DIR ? path.resolve(process.env.QB_WEB_DIR) : path.join(projectRoot, 'build', 'web');
 const floorDir = path.join(projectRoot, 'build', 'web-bench');
 fs.mkdirSync(floorDir, { recursive: true });
 fs.writeFileSync(path.join(floorDir, 'index.html'), `<!doctype html><html><body style="margin:0">
@@ -52,6 +52,7 @@ try {
 
   // First drawn frame, each start in a fresh context (empty caches), game and floor alternating.
   const times = { game: [], floor: [] };
+  const marks = {};  // the game's start-up steps (performance marks), ms from navigation
   for (let i = 0; i < runs; ++i) {
     for (const [name, url] of [['floor', floor.url], ['game', `${game.url}?nosw`]]) {
       const context = await browser.newContext({ viewport });
@@ -59,11 +60,18 @@ try {
       await page.goto(url);
       await waitForGame(page);
       times[name].push(await page.evaluate(() => window.qbState.firstFrame));
+      if (name === 'game') {
+        for (const mark of await page.evaluate(() => performance.getEntriesByType('mark')
+          .filter((m) => m.name.startsWith('qb:')).map((m) => [m.name, m.startTime])))
+          (marks[mark[0]] ||= []).push(mark[1]);
+      }
       await context.close();
     }
   }
   const g = median(times.game), f = median(times.floor);
   console.log(`first_frame_ms game=${times.game.map((t) => t.toFixed(0)).join(',')} floor=${times.floor.map((t) => t.toFixed(0)).join(',')}`);
+  console.log(`start-up marks (medians, ms): ${Object.entries(marks).sort((a, b) => median(a[1]) - median(b[1]))
+    .map(([n, t]) => `${n.slice(3)}=${median(t).toFixed(0)}`).join(' ')}`);
   console.log(`first_frame_ms_median game=${g.toFixed(0)} floor=${f.toFixed(0)} ratio=${(g / f).toFixed(2)}`);
 
   // Frame times during a fight: the browser's frame intervals and the game's own CPU time.

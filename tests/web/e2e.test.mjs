@@ -1,7 +1,7 @@
 // The game's page in headless Chromium, as a player meets it: it loads and draws, PLAY is clicked
 // where it shows on the canvas, the precision bar is tapped, the fight runs, progress survives a
-// reload, saves keep landing, the bot plays the same lines as the native game, and a second visit
-// plays with the network cut. Screenshots are kept in build/web-tests/.
+// reload, saves keep landing, a second tab waits for the first, the bot plays the same lines as
+// the native game, and a second visit plays with the network cut. Screenshots are kept in build/web-tests/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -141,6 +141,27 @@ test('a save after a save still lands', async () => {
   await storageSettled();
   await page.reload();
   await waitForGame(page);
+  assert.equal(await ok('store get WebSaveCheck'), 'third');
+});
+
+test('a second tab waits for the first to close and never writes over it', async () => {
+  const second = await context.newPage();
+  second.on('pageerror', (e) => console.log(`page error (second tab): ${e.message}`));
+  await second.goto(server.url);
+  await second.waitForFunction(() => window.qbState && (window.qbState.blocked || window.qbState.firstFrame > 0));
+  assert.equal(await second.evaluate(() => window.qbState.firstFrame), 0, 'the second tab started a game');
+  assert.match(await second.locator('#message').innerText(), /already open in another tab/);
+  assert.equal(await second.evaluate(() => typeof Module.FS), 'undefined', 'the second tab opened the storage');
+
+  // The first tab plays on and saves; the waiting tab must come up with that, not its own copy.
+  await ok('store set TabCheck first-tab');
+  await ok('store save');
+  await storageSettled();
+  await page.close();
+  page = second;
+  await waitForGame(page);
+  assert.equal(await page.locator('#message').isHidden(), true, 'the message left with the other tab');
+  assert.equal(await ok('store get TabCheck'), 'first-tab');
   assert.equal(await ok('store get WebSaveCheck'), 'third');
 });
 

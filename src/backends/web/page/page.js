@@ -7,7 +7,7 @@
   var fill = document.getElementById('fill');
   var status = document.getElementById('status');
   var canvas = document.getElementById('canvas');
-  var state = (window.qbState = { firstFrame: 0, quit: false, error: '', lines: [] });
+  var state = (window.qbState = { firstFrame: 0, quit: false, blocked: false, error: '', lines: [] });
 
   function message(title, text) {
     loading.hidden = true;
@@ -36,10 +36,13 @@
   if (/^\d{1,9}$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
   if (/^\d{1,4}$/.test(query.get('autoplay') || '')) args.push('--autoplay', '--levels', query.get('autoplay'));
 
+  // The bot plays on a profile in memory: its tab neither reads nor writes the browser's copy.
+  var bot = args.indexOf('--autoplay') >= 0;
+
   // Writes of the data folder to IndexedDB, one at a time; one asked for meanwhile runs next.
   var syncing = false, again = false;
   function syncStorage() {
-    if (!Module.FS) return;
+    if (!Module.FS || bot) return;
     if (syncing) { again = true; return; }
     syncing = true;
     Module.FS.syncfs(false, function (err) {
@@ -47,6 +50,31 @@
       if (err) console.warn('storage: could not save to the browser: ' + err);
       state.synced = (state.synced || 0) + 1;
       if (again) { again = false; syncStorage(); }
+    });
+  }
+
+  // One tab at a time: two tabs would each keep their own copy of the data folder, and the later
+  // write to the browser's storage would wipe the other's progress. The tab that holds the lock
+  // keeps it until it closes; another one waits, says why, and starts once the lock is free.
+  // A reload's new page may ask before the old page's lock is let go: the message waits a moment.
+  function oneTab(start) {
+    if (bot || !navigator.locks) { start(); return; }
+    var hold = function () { return new Promise(function () {}); };
+    navigator.locks.request('quillbrook-data', { ifAvailable: true }, function (lock) {
+      if (lock) { start(); return hold(); }
+      var shown = setTimeout(function () {
+        state.blocked = true;
+        message('Quillbrook is already open in another tab',
+          'Play on there, or close that tab: the game starts here as soon as it is closed.');
+      }, 500);
+      navigator.locks.request('quillbrook-data', function () {
+        clearTimeout(shown);
+        state.blocked = false;
+        document.getElementById('message').hidden = true;
+        loading.hidden = false;
+        start();
+        return hold();
+      });
     });
   }
 
@@ -59,10 +87,12 @@
       var FS = Module.FS;
       var IDBFS = Module.IDBFS || FS.filesystems.IDBFS;
       FS.mkdir('/data');
+      if (bot) return;
       FS.mount(IDBFS, {}, '/data');
       Module.addRunDependency('storage');
       FS.syncfs(true, function (err) {
         if (err) console.warn('storage: could not read the browser\'s copy: ' + err);
+        performance.mark('qb:storage');
         Module.removeRunDependency('storage');
       });
     }],
@@ -128,16 +158,17 @@
   };
   var data = load('quillbrook.data');
   function startModule(buffer) {
+    performance.mark('qb:data');
     Module.getPreloadedPackage = function () { return buffer; };
     var script = document.createElement('script');
     script.src = 'quillbrook.js';
     script.onerror = function () { fail('The game\'s code could not be loaded.'); };
     document.body.appendChild(script);
   }
-  data.then(startModule).catch(function (e) {
+  data.then(function (buffer) { oneTab(function () { startModule(buffer); }); }).catch(function (e) {
     fail('The game\'s files could not be loaded (' + e.message + '). Check the connection and reload.');
   });
-  compiled.then(function () { status.textContent = 'Starting'; }, function (e) {
+  compiled.then(function () { performance.mark('qb:compiled'); status.textContent = 'Starting'; }, function (e) {
     fail('The game\'s files could not be loaded (' + e.message + '). Check the connection and reload.');
   });
 
@@ -152,4 +183,5 @@
   gl.clearColor(0.05, 0.05, 0.07, 1);
   gl.clear(gl.COLOR_BUFFER_BIT);
   gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+  performance.mark('qb:gl');
 })();
