@@ -39,13 +39,15 @@ add_library(qb_web STATIC ${QB_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/src/backends/gle
   ${CMAKE_SOURCE_DIR}/src/backends/gles/GlesProgram.cpp ${CMAKE_SOURCE_DIR}/src/backends/desktop/OpenAlAudioDevice.cpp)
 target_link_libraries(qb_web PUBLIC qb_platform)
 
+# The renderer draws with WebGL2's core alone, so no extension is switched on at start.
 add_executable(quillbrook_web src/main/WebMain.cpp src/main/WebGame.cpp)
 target_link_libraries(quillbrook_web PRIVATE qb_app qb_web)
 add_dependencies(quillbrook_web qb_web_assets)
 set_target_properties(quillbrook_web PROPERTIES OUTPUT_NAME quillbrook RUNTIME_OUTPUT_DIRECTORY ${QB_WEB_OUT}
   LINK_DEPENDS ${QB_WEB_ASSETS}/.stamp)
 target_link_options(quillbrook_web PRIVATE
-  -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+  -sALLOW_MEMORY_GROWTH=1
   -sTOTAL_STACK=1048576 -lopenal -lidbfs.js
   "-sEXPORTED_FUNCTIONS=['_main','_qb_control','_qb_button_rect','_qb_stats']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','UTF8ToString']"

@@ -17,6 +17,15 @@ void put(SpriteAtlas& atlas, const char* name, const SpritePainter& p, int borde
     atlas.add(name, p.width(), p.height(), p.rgba(), border);
 }
 
+// The polygons, made once: a list built inside a shape would be built again for every pixel.
+const std::vector<Vec2> kHeartPoint{{16.5f, 46}, {79.5f, 46}, {48, 80}};
+const std::vector<Vec2> kSpeaker{{16, 38}, {32, 38}, {52, 20}, {52, 76}, {32, 58}, {16, 58}};
+const std::vector<Vec2> kBlade{{70, 14}, {82, 14}, {82, 26}, {36, 72}, {24, 60}};
+const std::vector<Vec2> kBoot{{30, 12}, {58, 12}, {58, 54}, {82, 62}, {84, 80}, {18, 80}, {22, 60}, {30, 54}};
+const std::vector<Vec2> kLens{{66, 48}, {88, 30}, {88, 66}};
+const std::vector<Vec2> kVideoArrow{{32, 36}, {52, 48}, {32, 60}};
+const std::vector<Vec2> kPlayArrow{{30, 18}, {80, 48}, {30, 78}};
+
 std::vector<Vec2> star(Vec2 c, float outer, float inner) {
     std::vector<Vec2> pts;
     for (int i = 0; i < 10; ++i) {
@@ -29,11 +38,11 @@ std::vector<Vec2> star(Vec2 c, float outer, float inner) {
 
 float heart(Vec2 p) {
     float lobes = std::min(P::circle(p, {33, 36}, 19), P::circle(p, {63, 36}, 19));
-    float point = P::polygon(p, {{16.5f, 46}, {79.5f, 46}, {48, 80}});
+    float point = P::polygon(p, kHeartPoint);
     return std::min(lobes, point);
 }
 
-float speaker(Vec2 p) { return P::polygon(p, {{16, 38}, {32, 38}, {52, 20}, {52, 76}, {32, 58}, {16, 58}}); }
+float speaker(Vec2 p) { return P::polygon(p, kSpeaker); }
 
 }  // namespace
 
@@ -90,23 +99,14 @@ void DefaultSprites::addTo(SpriteAtlas& atlas) {
     }
     {
         P p(96, 96);
-        p.fill(
-            [](Vec2 q) {
-                return P::polygon(q, {{70, 14}, {82, 14}, {82, 26}, {36, 72}, {24, 60}});
-            },
-            {0.86f, 0.90f, 0.95f, 1});
+        p.fill([](Vec2 q) { return P::polygon(q, kBlade); }, {0.86f, 0.90f, 0.95f, 1});
         p.fill([](Vec2 q) { return P::segment(q, {18, 52}, {44, 78}, 9); }, {0.95f, 0.72f, 0.22f, 1});
         p.fill([](Vec2 q) { return P::segment(q, {30, 66}, {14, 82}, 9); }, {0.55f, 0.33f, 0.18f, 1});
         put(atlas, "sword", p);
     }
     {
         P p(96, 96);
-        p.fill(
-            [](Vec2 q) {
-                return P::polygon(q, {{30, 12}, {58, 12}, {58, 54}, {82, 62}, {84, 80}, {18, 80}, {22, 60}, {30, 54}}) -
-                       3;
-            },
-            {0.58f, 0.36f, 0.20f, 1});
+        p.fill([](Vec2 q) { return P::polygon(q, kBoot) - 3; }, {0.58f, 0.36f, 0.20f, 1});
         p.fill([](Vec2 q) { return P::roundedBox(q, {50, 82}, {34, 5}, 4); }, {0.35f, 0.22f, 0.14f, 1});
         p.fill([](Vec2 q) { return P::roundedBox(q, {44, 20}, {17, 5}, 3); }, {0.75f, 0.52f, 0.30f, 1});
         put(atlas, "boot", p);
@@ -114,13 +114,13 @@ void DefaultSprites::addTo(SpriteAtlas& atlas) {
     {
         P p(96, 96);
         p.fill([](Vec2 q) { return P::roundedBox(q, {40, 48}, {28, 22}, 8); }, kWhite);
-        p.fill([](Vec2 q) { return P::polygon(q, {{66, 48}, {88, 30}, {88, 66}}) - 2; }, kWhite);
-        p.erase([](Vec2 q) { return P::polygon(q, {{32, 36}, {52, 48}, {32, 60}}); });
+        p.fill([](Vec2 q) { return P::polygon(q, kLens) - 2; }, kWhite);
+        p.erase([](Vec2 q) { return P::polygon(q, kVideoArrow); });
         put(atlas, "video", p);
     }
     {
         P p(96, 96);
-        p.fill([](Vec2 q) { return P::polygon(q, {{30, 18}, {80, 48}, {30, 78}}) - 3; }, kWhite);
+        p.fill([](Vec2 q) { return P::polygon(q, kPlayArrow) - 3; }, kWhite);
         put(atlas, "play", p);
     }
     {
