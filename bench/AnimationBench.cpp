@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/animation/AnimatorInstance.h"
+#include "platform/core/internal/JsonValue.h"
 
 namespace {
 

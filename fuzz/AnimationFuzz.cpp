@@ -8,6 +8,7 @@
 
 #include "platform/animation/AnimationDataError.h"
 #include "platform/animation/AnimatorInstance.h"
+#include "platform/core/internal/JsonValue.h"
 
 namespace {
 struct NoSink : qb::AnimationEventSink {

@@ -5,6 +5,7 @@
 
 #include "platform/audio/SoundDescription.h"
 #include "platform/audio/SoundFormatError.h"
+#include "platform/core/internal/JsonValue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     nlohmann::json doc = nlohmann::json::parse(data, data + size, nullptr, false);

@@ -7,6 +7,7 @@
 
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/WorldResolver.h"
+#include "platform/core/internal/JsonValue.h"
 #include "platform/log/Log.h"
 
 namespace qb {

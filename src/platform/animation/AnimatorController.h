@@ -2,7 +2,6 @@
 // A model's animation state machine as data: parameters, states with clips, transitions. Immutable
 // after load and shared by every AnimatorInstance that plays it.
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +11,8 @@
 #include "platform/animation/TrackPose.h"
 
 namespace qb {
+
+struct JsonValue;  // a parsed document, seen only by readers (internal/JsonValue.h)
 
 // Index of a parameter, resolved once from its name for the per-frame fast path.
 struct ParamId {
@@ -63,7 +64,7 @@ public:
 
     // Reads a controller document with its clips (docs/animation-format.md). Throws
     // AnimationDataError naming `sourceName`, the path inside the document and the problem.
-    static AnimatorController fromJson(const nlohmann::json& document, std::string_view sourceName);
+    static AnimatorController fromJson(const JsonValue& document, std::string_view sourceName);
 
     std::span<const AnimationClip> clips() const { return clips_; }
     std::span<const Parameter> parameters() const { return parameters_; }

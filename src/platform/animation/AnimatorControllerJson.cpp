@@ -6,6 +6,7 @@
 
 #include "platform/animation/AnimationDataError.h"
 #include "platform/animation/AnimatorController.h"
+#include "platform/core/internal/JsonValue.h"
 
 namespace qb {
 
@@ -225,7 +226,8 @@ AnimatorController::Condition readCondition(const Reader& r, const AnimatorContr
 
 }  // namespace
 
-AnimatorController AnimatorController::fromJson(const nlohmann::json& doc, std::string_view sourceName) {
+AnimatorController AnimatorController::fromJson(const JsonValue& document, std::string_view sourceName) {
+    const json& doc = document.json;
     Reader r(sourceName);
     r.object(doc, "", {"clips", "parameters", "states", "defaultState", "transitions"});
     AnimatorController c;

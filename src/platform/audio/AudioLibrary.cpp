@@ -7,6 +7,7 @@
 
 #include "platform/audio/SoundFormatError.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/internal/JsonValue.h"
 
 namespace qb {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/audio/SoundFormatError.h"
+#include "platform/core/internal/JsonValue.h"
 #include "platform/text/NumberText.h"
 
 namespace qb {
@@ -200,7 +201,8 @@ TunePart readPart(const Reader& r, uint32_t index) {
 
 }  // namespace
 
-SoundDescription SoundDescription::fromJson(const nlohmann::json& json, std::string_view sourceName) {
+SoundDescription SoundDescription::fromJson(const JsonValue& document, std::string_view sourceName) {
+    const nlohmann::json& json = document.json;
     Reader r(json, sourceName, "");
     SoundDescription d;
     std::string kind = r.has("kind") ? r.string("kind") : std::string("effect");

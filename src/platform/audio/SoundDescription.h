@@ -2,12 +2,13 @@
 // A sound as data: a synthesised effect (layers of swept tones and noise) or a tune (notes at a
 // tempo, in one or more parts). The format is described in docs/sound-format.md.
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace qb {
+
+struct JsonValue;  // a parsed document, seen only by readers (internal/JsonValue.h)
 
 enum class Waveform { Sine, Square, Triangle, Saw, Noise };
 
@@ -66,7 +67,7 @@ struct SoundDescription {
     std::vector<TunePart> parts;     // Tune
 
     // Throws SoundFormatError naming `sourceName`, the JSON path and the problem.
-    static SoundDescription fromJson(const nlohmann::json& json, std::string_view sourceName);
+    static SoundDescription fromJson(const JsonValue& document, std::string_view sourceName);
 };
 
 // Frequency in hertz of a note name such as "A4", "C#5" or "Bb2" (equal temperament, A4 = 440 Hz).

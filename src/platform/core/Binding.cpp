@@ -1,6 +1,7 @@
 #include "platform/core/Binding.h"
 
 #include "platform/core/World.h"
+#include "platform/core/internal/FieldCodecJson.h"
 
 namespace qb {
 
@@ -27,7 +28,8 @@ bool Binding::invoke(Resolver& resolver) const {
     return true;
 }
 
-void FieldCodec<Binding>::load(Binding& v, const nlohmann::json& j, Resolver& r) {
+void FieldCodec<Binding>::load(Binding& v, const JsonValue& data, Resolver& r) {
+    const nlohmann::json& j = data.json;
     if (j.is_null()) {
         v = {};
         return;

@@ -23,7 +23,7 @@ template <>
 struct FieldCodec<Binding> {
     static constexpr const char* typeName = "binding";
     static constexpr bool hasRefs = true;
-    static void load(Binding& v, const nlohmann::json& j, Resolver& r);
+    static void load(Binding& v, const JsonValue& data, Resolver& r);
     static std::string print(const Binding& v, const Resolver& r);
     static void parse(Binding&, std::string_view, Resolver&) { throw FieldError("bindings cannot be set from text"); }
     static void remap(Binding& v, const RemapTable& table) {

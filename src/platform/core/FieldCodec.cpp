@@ -1,8 +1,7 @@
-#include "platform/core/FieldCodec.h"
-
 #include <cmath>
 #include <limits>
 
+#include "platform/core/internal/FieldCodecJson.h"
 #include "platform/text/NumberText.h"
 
 namespace qb::codec {
@@ -92,6 +91,46 @@ GameObject* objectFromText(std::string_view text, Resolver& resolver) {
     return resolver.resolveObject(text);
 }
 
+int32_t enumNumberFromData(const JsonValue& data) {
+    if (!data.json.is_number_integer()) throw FieldError("expected the enumeration's number");
+    return jsonInt(data.json);
+}
+
+GameObject* objectFromData(const JsonValue& data, Resolver& resolver) { return objectFromJson(data.json, resolver); }
+
+std::string pathInData(const JsonValue& data) {
+    return data.json.is_string() ? data.json.get<std::string>() : std::string();
+}
+
+size_t listSize(const JsonValue& data) {
+    if (!data.json.is_array()) throw FieldError("expected a list");
+    return data.json.size();
+}
+
+void loadListEntry(const JsonValue& data, size_t index, const std::function<void(const JsonValue&)>& load) {
+    try {
+        load(data.json[index]);
+    } catch (const FieldError& e) {
+        throw FieldError("[" + std::to_string(index) + "]: " + e.what());
+    }
+}
+
+void loadRecordFields(void* record, const RecordInfo& info, const JsonValue& data, Resolver& resolver) {
+    const nlohmann::json& j = data.json;
+    if (!j.is_object()) throw FieldError("expected an object with the record's fields");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const FieldInfo* field = nullptr;
+        for (const FieldInfo& f : info.fields)
+            if (f.name == it.key()) field = &f;
+        if (!field) throw FieldError("unknown field '" + it.key() + "' of " + info.name);
+        try {
+            field->load(record, it.value(), resolver);
+        } catch (const FieldError& e) {
+            throw FieldError(it.key() + ": " + e.what());
+        }
+    }
+}
+
 }  // namespace qb::codec
 
 namespace qb {
@@ -103,7 +142,81 @@ float hexByte(std::string_view text, size_t at) {
 }
 }  // namespace
 
-void FieldCodec<Color>::load(Color& v, const nlohmann::json& j, Resolver&) {
+void FieldCodec<bool>::load(bool& v, const JsonValue& data, Resolver&) {
+    if (!data.json.is_boolean()) throw FieldError("expected true or false");
+    v = data.json.get<bool>();
+}
+
+void FieldCodec<int32_t>::load(int32_t& v, const JsonValue& data, Resolver&) { v = codec::jsonInt(data.json); }
+
+void FieldCodec<float>::load(float& v, const JsonValue& data, Resolver&) { v = codec::jsonFloat(data.json); }
+
+void FieldCodec<std::string>::load(std::string& v, const JsonValue& data, Resolver&) {
+    if (!data.json.is_string()) throw FieldError("expected a string");
+    v = data.json.get<std::string>();
+}
+
+void FieldCodec<AssetName>::load(AssetName& v, const JsonValue& data, Resolver&) {
+    const nlohmann::json& j = data.json;
+    if (j.is_null()) {
+        v.name.clear();
+        return;
+    }
+    if (!j.is_string()) throw FieldError("expected an asset name");
+    v.name = j.get<std::string>();
+}
+
+void FieldCodec<LayerMask>::load(LayerMask& v, const JsonValue& data, Resolver&) {
+    const nlohmann::json& j = data.json;
+    if (j.is_number_unsigned() || j.is_number_integer()) {
+        v.bits = codec::jsonBits(j);
+        return;
+    }
+    if (!j.is_array()) throw FieldError("expected a list of layer numbers");
+    v.bits = 0;
+    for (const auto& layer : j) {
+        if (!layer.is_number_integer() || layer.get<int64_t>() < 0 || layer.get<int64_t>() > 31 ||
+            (layer.is_number_unsigned() && layer.get<uint64_t>() > 31))
+            throw FieldError("layer numbers go from 0 to 31");
+        v.bits |= 1u << layer.get<int64_t>();
+    }
+}
+
+void FieldCodec<Vec2>::load(Vec2& v, const JsonValue& data, Resolver&) {
+    auto f = codec::jsonFloats(data.json, 2);
+    v = {f[0], f[1]};
+}
+
+void FieldCodec<Vec3>::load(Vec3& v, const JsonValue& data, Resolver&) {
+    auto f = codec::jsonFloats(data.json, 3);
+    v = {f[0], f[1], f[2]};
+}
+
+void FieldCodec<Vec4>::load(Vec4& v, const JsonValue& data, Resolver&) {
+    auto f = codec::jsonFloats(data.json, 4);
+    v = {f[0], f[1], f[2], f[3]};
+}
+
+void FieldCodec<ObjectRef>::load(ObjectRef& v, const JsonValue& data, Resolver& r) {
+    v = codec::objectFromJson(data.json, r);
+}
+
+void FieldCodec<GameObject*>::load(GameObject*& v, const JsonValue& data, Resolver& r) {
+    v = codec::objectFromJson(data.json, r);
+}
+
+void FieldCodec<Template>::load(Template& v, const JsonValue& data, Resolver& r) {
+    const nlohmann::json& j = data.json;
+    if (j.is_null()) {
+        v.root = nullptr;
+        return;
+    }
+    if (!j.is_string()) throw FieldError("expected a template file name or object path");
+    v.root = r.resolveTemplate(j.get<std::string>());
+}
+
+void FieldCodec<Color>::load(Color& v, const JsonValue& data, Resolver&) {
+    const nlohmann::json& j = data.json;
     if (j.is_string()) {
         std::string text = j.get<std::string>();
         if ((text.size() != 7 && text.size() != 9) || text[0] != '#' ||

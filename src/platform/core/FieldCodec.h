@@ -1,9 +1,10 @@
 #pragma once
-// How each field type is read from scene data, printed and parsed as text, and remapped in copies.
-#include <charconv>
+// How each field type is printed and parsed as text and remapped in copies. Reading a field from
+// scene data is only declared here, against the opaque JsonValue: the bodies that read JSON are in
+// FieldCodec.cpp (helpers in internal/FieldCodecJson.h), so a component never compiles the JSON library.
 #include <concepts>
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -41,17 +42,25 @@ std::string printFloat(float value);
 float parseFloat(std::string_view text);
 int32_t parseInt(std::string_view text);
 uint32_t parseBits(std::string_view text);
-uint32_t jsonBits(const nlohmann::json& value);
-// A JSON whole number that fits in 32 bits.
-int32_t jsonInt(const nlohmann::json& value);
 bool parseBool(std::string_view text);
-float jsonFloat(const nlohmann::json& value);
-std::vector<float> jsonFloats(const nlohmann::json& value, size_t count);
 std::vector<float> textFloats(std::string_view text, size_t count);
-GameObject* objectFromJson(const nlohmann::json& value, Resolver& resolver);
 GameObject* objectFromText(std::string_view text, Resolver& resolver);
 // A template is named by its file under the assets folder; anything else is an object path.
 inline bool isTemplateFile(std::string_view name) { return name.size() > 5 && name.ends_with(".json"); }
+
+// Readers the templates below need, so they stay free of the data's format.
+// An enumeration's number in data (a whole number that fits in 32 bits).
+int32_t enumNumberFromData(const JsonValue& data);
+// An object path in data, or none (null).
+GameObject* objectFromData(const JsonValue& data, Resolver& resolver);
+// The path a data value names, for messages; empty when it is not text.
+std::string pathInData(const JsonValue& data);
+// The number of entries of a data list; throws FieldError when the value is not a list.
+size_t listSize(const JsonValue& data);
+// Reads entry `index` of a data list through `load`, naming the index in its error.
+void loadListEntry(const JsonValue& data, size_t index, const std::function<void(const JsonValue&)>& load);
+// Sets the fields a data object names on `record` (described by `info`); refuses unknown names.
+void loadRecordFields(void* record, const RecordInfo& info, const JsonValue& data, Resolver& resolver);
 }  // namespace codec
 
 template <class T, class Enable = void>
@@ -66,10 +75,7 @@ template <>
 struct FieldCodec<bool> {
     static constexpr const char* typeName = "bool";
     static constexpr bool hasRefs = false;
-    static void load(bool& v, const nlohmann::json& j, Resolver&) {
-        if (!j.is_boolean()) throw FieldError("expected true or false");
-        v = j.get<bool>();
-    }
+    static void load(bool& v, const JsonValue& data, Resolver& resolver);
     static std::string print(const bool& v, const Resolver&) { return v ? "true" : "false"; }
     static void parse(bool& v, std::string_view t, Resolver&) { v = codec::parseBool(t); }
     static void remap(bool&, const RemapTable&) {}
@@ -79,7 +85,7 @@ template <>
 struct FieldCodec<int32_t> {
     static constexpr const char* typeName = "int";
     static constexpr bool hasRefs = false;
-    static void load(int32_t& v, const nlohmann::json& j, Resolver&) { v = codec::jsonInt(j); }
+    static void load(int32_t& v, const JsonValue& data, Resolver& resolver);
     static std::string print(const int32_t& v, const Resolver&) { return std::to_string(v); }
     static void parse(int32_t& v, std::string_view t, Resolver&) { v = codec::parseInt(t); }
     static void remap(int32_t&, const RemapTable&) {}
@@ -89,7 +95,7 @@ template <>
 struct FieldCodec<float> {
     static constexpr const char* typeName = "float";
     static constexpr bool hasRefs = false;
-    static void load(float& v, const nlohmann::json& j, Resolver&) { v = codec::jsonFloat(j); }
+    static void load(float& v, const JsonValue& data, Resolver& resolver);
     static std::string print(const float& v, const Resolver&) { return codec::printFloat(v); }
     static void parse(float& v, std::string_view t, Resolver&) { v = codec::parseFloat(t); }
     static void remap(float&, const RemapTable&) {}
@@ -99,10 +105,7 @@ template <>
 struct FieldCodec<std::string> {
     static constexpr const char* typeName = "string";
     static constexpr bool hasRefs = false;
-    static void load(std::string& v, const nlohmann::json& j, Resolver&) {
-        if (!j.is_string()) throw FieldError("expected a string");
-        v = j.get<std::string>();
-    }
+    static void load(std::string& v, const JsonValue& data, Resolver& resolver);
     static std::string print(const std::string& v, const Resolver&) { return v; }
     static void parse(std::string& v, std::string_view t, Resolver&) { v = std::string(t); }
     static void remap(std::string&, const RemapTable&) {}
@@ -112,14 +115,7 @@ template <>
 struct FieldCodec<AssetName> {
     static constexpr const char* typeName = "asset";
     static constexpr bool hasRefs = false;
-    static void load(AssetName& v, const nlohmann::json& j, Resolver&) {
-        if (j.is_null()) {
-            v.name.clear();
-            return;
-        }
-        if (!j.is_string()) throw FieldError("expected an asset name");
-        v.name = j.get<std::string>();
-    }
+    static void load(AssetName& v, const JsonValue& data, Resolver& resolver);
     static std::string print(const AssetName& v, const Resolver&) { return v.name.empty() ? "none" : v.name; }
     static void parse(AssetName& v, std::string_view t, Resolver&) { v.name = t == "none" ? "" : std::string(t); }
     static void remap(AssetName&, const RemapTable&) {}
@@ -130,20 +126,7 @@ struct FieldCodec<LayerMask> {
     static constexpr const char* typeName = "layers";
     static constexpr bool hasRefs = false;
     // Data gives either the bits as a number or the list of layer numbers.
-    static void load(LayerMask& v, const nlohmann::json& j, Resolver&) {
-        if (j.is_number_unsigned() || j.is_number_integer()) {
-            v.bits = codec::jsonBits(j);
-            return;
-        }
-        if (!j.is_array()) throw FieldError("expected a list of layer numbers");
-        v.bits = 0;
-        for (const auto& layer : j) {
-            if (!layer.is_number_integer() || layer.get<int64_t>() < 0 || layer.get<int64_t>() > 31 ||
-                (layer.is_number_unsigned() && layer.get<uint64_t>() > 31))
-                throw FieldError("layer numbers go from 0 to 31");
-            v.bits |= 1u << layer.get<int64_t>();
-        }
-    }
+    static void load(LayerMask& v, const JsonValue& data, Resolver& resolver);
     static std::string print(const LayerMask& v, const Resolver&) { return std::to_string(v.bits); }
     // The bits as a number, unsigned or (as -1 for every layer) signed 32-bit.
     static void parse(LayerMask& v, std::string_view t, Resolver&) { v.bits = codec::parseBits(t); }
@@ -154,10 +137,7 @@ template <>
 struct FieldCodec<Vec2> {
     static constexpr const char* typeName = "vec2";
     static constexpr bool hasRefs = false;
-    static void load(Vec2& v, const nlohmann::json& j, Resolver&) {
-        auto f = codec::jsonFloats(j, 2);
-        v = {f[0], f[1]};
-    }
+    static void load(Vec2& v, const JsonValue& data, Resolver& resolver);
     static std::string print(const Vec2& v, const Resolver&) {
         return codec::printFloat(v.x) + "," + codec::printFloat(v.y);
     }
@@ -172,10 +152,7 @@ template <>
 struct FieldCodec<Vec3> {
     static constexpr const char* typeName = "vec3";
     static constexpr bool hasRefs = false;
-    static void load(Vec3& v, const nlohmann::json& j, Resolver&) {
-        auto f = codec::jsonFloats(j, 3);
-        v = {f[0], f[1], f[2]};
-    }
+    static void load(Vec3& v, const JsonValue& data, Resolver& resolver);
     static std::string print(const Vec3& v, const Resolver&) {
         return codec::printFloat(v.x) + "," + codec::printFloat(v.y) + "," + codec::printFloat(v.z);
     }
@@ -190,10 +167,7 @@ template <>
 struct FieldCodec<Vec4> {
     static constexpr const char* typeName = "vec4";
     static constexpr bool hasRefs = false;
-    static void load(Vec4& v, const nlohmann::json& j, Resolver&) {
-        auto f = codec::jsonFloats(j, 4);
-        v = {f[0], f[1], f[2], f[3]};
-    }
+    static void load(Vec4& v, const JsonValue& data, Resolver& resolver);
     static std::string print(const Vec4& v, const Resolver&) {
         return codec::printFloat(v.x) + "," + codec::printFloat(v.y) + "," + codec::printFloat(v.z) + "," +
                codec::printFloat(v.w);
@@ -210,7 +184,7 @@ struct FieldCodec<Color> {
     static constexpr const char* typeName = "color";
     static constexpr bool hasRefs = false;
     // Data gives [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
-    static void load(Color& v, const nlohmann::json& j, Resolver&);
+    static void load(Color& v, const JsonValue& data, Resolver& resolver);
     static std::string print(const Color& v, const Resolver&) {
         return codec::printFloat(v.r) + "," + codec::printFloat(v.g) + "," + codec::printFloat(v.b) + "," +
                codec::printFloat(v.a);
@@ -241,10 +215,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
         return static_cast<E>(n);
     }
-    static void load(E& v, const nlohmann::json& j, Resolver&) {
-        if (!j.is_number_integer()) throw FieldError("expected the enumeration's number");
-        v = checked(codec::jsonInt(j));
-    }
+    static void load(E& v, const JsonValue& data, Resolver&) { v = checked(codec::enumNumberFromData(data)); }
     static std::string print(const E& v, const Resolver&) { return std::to_string(static_cast<int>(v)); }
     static void parse(E& v, std::string_view t, Resolver&) { v = checked(codec::parseInt(t)); }
     static void remap(E&, const RemapTable&) {}
@@ -254,7 +225,7 @@ template <>
 struct FieldCodec<ObjectRef> {
     static constexpr const char* typeName = "object";
     static constexpr bool hasRefs = true;
-    static void load(ObjectRef& v, const nlohmann::json& j, Resolver& r) { v = codec::objectFromJson(j, r); }
+    static void load(ObjectRef& v, const JsonValue& data, Resolver& resolver);
     static std::string print(const ObjectRef& v, const Resolver& r) { return v ? r.pathOf(v.get()) : "none"; }
     static void parse(ObjectRef& v, std::string_view t, Resolver& r) { v = codec::objectFromText(t, r); }
     static void remap(ObjectRef& v, const RemapTable& table) {
@@ -266,14 +237,7 @@ template <>
 struct FieldCodec<Template> {
     static constexpr const char* typeName = "template";
     static constexpr bool hasRefs = true;
-    static void load(Template& v, const nlohmann::json& j, Resolver& r) {
-        if (j.is_null()) {
-            v.root = nullptr;
-            return;
-        }
-        if (!j.is_string()) throw FieldError("expected a template file name or object path");
-        v.root = r.resolveTemplate(j.get<std::string>());
-    }
+    static void load(Template& v, const JsonValue& data, Resolver& resolver);
     static std::string print(const Template& v, const Resolver& r) { return v ? r.pathOf(v.get()) : "none"; }
     static void parse(Template& v, std::string_view t, Resolver& r) {
         v.root = t == "none" ? nullptr : r.resolveTemplate(t);
@@ -294,9 +258,9 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
         if (!found) throw FieldError("object '" + std::string(what) + "' has no " + C::staticType().name);
         return found;
     }
-    static void load(Ref<C>& v, const nlohmann::json& j, Resolver& r) {
-        GameObject* object = codec::objectFromJson(j, r);
-        v = componentOn(object, j.is_string() ? j.get<std::string>() : std::string());
+    static void load(Ref<C>& v, const JsonValue& data, Resolver& r) {
+        GameObject* object = codec::objectFromData(data, r);
+        v = componentOn(object, codec::pathInData(data));
     }
     static std::string print(const Ref<C>& v, const Resolver& r) { return v ? r.pathOf(&v->gameObject()) : "none"; }
     static void parse(Ref<C>& v, std::string_view t, Resolver& r) { v = componentOn(codec::objectFromText(t, r), t); }
@@ -310,9 +274,9 @@ template <class C>
 struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static constexpr const char* typeName = "component";
     static constexpr bool hasRefs = false;
-    static void load(C*& v, const nlohmann::json& j, Resolver& r) {
+    static void load(C*& v, const JsonValue& data, Resolver& r) {
         Ref<C> ref;
-        FieldCodec<Ref<C>>::load(ref, j, r);
+        FieldCodec<Ref<C>>::load(ref, data, r);
         v = ref.get();
     }
     static std::string print(C* const& v, const Resolver& r) { return v ? r.pathOf(&v->gameObject()) : "none"; }
@@ -326,21 +290,20 @@ template <>
 struct FieldCodec<GameObject*> {
     static constexpr const char* typeName = "object";
     static constexpr bool hasRefs = false;
-    static void load(GameObject*& v, const nlohmann::json& j, Resolver& r) { v = codec::objectFromJson(j, r); }
+    static void load(GameObject*& v, const JsonValue& data, Resolver& resolver);
     static std::string print(GameObject* const& v, const Resolver& r) { return v ? r.pathOf(v) : "none"; }
     static void parse(GameObject*& v, std::string_view t, Resolver& r) { v = codec::objectFromText(t, r); }
     static void remap(GameObject*&, const RemapTable&) {}
 };
 
 template <class R>
-void loadRecordFields(R& record, const nlohmann::json& j, Resolver& resolver);
-
-template <class R>
 requires HasRecordInfo<R>
 struct FieldCodec<R> {
     static constexpr const char* typeName = "record";
     static constexpr bool hasRefs = true;
-    static void load(R& v, const nlohmann::json& j, Resolver& r);
+    static void load(R& v, const JsonValue& data, Resolver& r) {
+        codec::loadRecordFields(&v, R::recordInfo(), data, r);
+    }
     static std::string print(const R& v, const Resolver& r);
     static void parse(R&, std::string_view, Resolver&) { throw FieldError("records cannot be set from text"); }
     static void remap(R& v, const RemapTable& table);
@@ -350,17 +313,13 @@ template <class E>
 struct FieldCodec<std::vector<E>> {
     static constexpr const char* typeName = "list";
     static constexpr bool hasRefs = FieldCodec<E>::hasRefs;
-    static void load(std::vector<E>& v, const nlohmann::json& j, Resolver& r) {
-        if (!j.is_array()) throw FieldError("expected a list");
+    static void load(std::vector<E>& v, const JsonValue& data, Resolver& r) {
+        size_t count = codec::listSize(data);
         v.clear();
-        v.reserve(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        v.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
             E element{};
-            try {
-                FieldCodec<E>::load(element, j[i], r);
-            } catch (const FieldError& e) {
-                throw FieldError("[" + std::to_string(i) + "]: " + e.what());
-            }
+            codec::loadListEntry(data, i, [&](const JsonValue& entry) { FieldCodec<E>::load(element, entry, r); });
             v.push_back(std::move(element));
         }
     }
@@ -387,8 +346,8 @@ FieldInfo makeField(std::string name, F Owner::*member, FieldAccess access) {
     info.name = std::move(name);
     info.typeName = FieldCodec<F>::typeName;
     info.access = access;
-    info.load = [member](void* owner, const nlohmann::json& j, Resolver& r) {
-        FieldCodec<F>::load(static_cast<Owner*>(owner)->*member, j, r);
+    info.load = [member](void* owner, const JsonValue& data, Resolver& r) {
+        FieldCodec<F>::load(static_cast<Owner*>(owner)->*member, data, r);
     };
     info.print = [member](const void* owner, const Resolver& r) {
         return FieldCodec<F>::print(static_cast<const Owner*>(owner)->*member, r);
@@ -418,24 +377,6 @@ public:
 private:
     RecordInfo& info_;
 };
-
-template <class R>
-requires HasRecordInfo<R>
-void FieldCodec<R>::load(R& v, const nlohmann::json& j, Resolver& r) {
-    if (!j.is_object()) throw FieldError("expected an object with the record's fields");
-    const RecordInfo& info = R::recordInfo();
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const FieldInfo* field = nullptr;
-        for (const FieldInfo& f : info.fields)
-            if (f.name == it.key()) field = &f;
-        if (!field) throw FieldError("unknown field '" + it.key() + "' of " + info.name);
-        try {
-            field->load(&v, it.value(), r);
-        } catch (const FieldError& e) {
-            throw FieldError(it.key() + ": " + e.what());
-        }
-    }
-}
 
 template <class R>
 requires HasRecordInfo<R> std::string FieldCodec<R>::print(const R& v, const Resolver& r) {

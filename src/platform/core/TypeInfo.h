@@ -3,7 +3,6 @@
 // may be called by name (delayed calls, UI bindings, animation events, the control protocol).
 #include <functional>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -16,6 +15,8 @@ namespace qb {
 class Component;
 class GameObject;
 class World;
+// A value in scene or template data; only readers of data see inside (internal/JsonValue.h).
+struct JsonValue;
 
 // A field value that cannot be read or parsed; the scene loader adds file, object path and field.
 class FieldError : public std::runtime_error {
@@ -52,7 +53,7 @@ struct FieldInfo {
     std::string name;
     std::string typeName;
     FieldAccess access = FieldAccess::designer;
-    std::function<void(void* owner, const nlohmann::json& value, Resolver& resolver)> load;
+    std::function<void(void* owner, const JsonValue& value, Resolver& resolver)> load;
     std::function<std::string(const void* owner, const Resolver& resolver)> print;
     std::function<void(void* owner, std::string_view text, Resolver& resolver)> parse;
     std::function<void(void* owner, const RemapTable& table)> remap;  // empty when the type holds no refs

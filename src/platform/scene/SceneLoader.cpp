@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/internal/FieldCodecJson.h"
 #include "platform/scene/SceneError.h"
 
 namespace qb {

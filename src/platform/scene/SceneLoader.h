@@ -3,7 +3,6 @@
 // A file that is malformed or names an unknown type, field, object or method is rejected as a
 // whole with a SceneError naming the file, the object path and the field.
 #include <filesystem>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>

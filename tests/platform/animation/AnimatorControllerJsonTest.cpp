@@ -5,6 +5,7 @@
 
 #include "platform/animation/AnimationDataError.h"
 #include "platform/animation/AnimatorController.h"
+#include "platform/core/internal/JsonValue.h"
 
 namespace qb {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "platform/audio/SoundDescription.h"
 #include "platform/audio/SoundFormatError.h"
+#include "platform/core/internal/JsonValue.h"
 
 namespace qb {
 namespace {

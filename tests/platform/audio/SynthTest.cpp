@@ -6,6 +6,7 @@
 #include <span>
 
 #include "platform/audio/Synth.h"
+#include "platform/core/internal/JsonValue.h"
 
 namespace qb {
 

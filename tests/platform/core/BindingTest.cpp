@@ -9,6 +9,7 @@
 #include "platform/core/TypeBuilder.h"
 #include "platform/core/World.h"
 #include "platform/core/WorldResolver.h"
+#include "platform/core/internal/FieldCodecJson.h"
 #include "platform/log/Log.h"
 
 namespace qb {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/FieldCodec.h"
 #include "platform/core/TypeBuilder.h"
 #include "platform/core/World.h"
 #include "platform/core/WorldResolver.h"
+#include "platform/core/internal/FieldCodecJson.h"
 #include "platform/log/Log.h"
 
 namespace qb {
