@@ -31,7 +31,7 @@ World::World(const TypeRegistry& types, Log& log, uint64_t seed)
 World::~World() {
     // Tear down without running game hooks: the world is going away as a whole.
     systems_.clear();
-    for (Slot& slot : slots_) slot.object.reset();
+    for (uint32_t i = 0; i < slots_.size(); ++i) slots_[i].reset();
     pool_.clear();
 }
 
@@ -42,26 +42,14 @@ SettingsStore& World::store() const {
 
 void World::setPlatform(PlatformServices* platform) { platform_ = platform ? platform : defaultPlatform_.get(); }
 
-bool World::isAlive(ObjectHandle handle) const {
-    return handle.index < slots_.size() && slots_[handle.index].generation == handle.generation &&
-           slots_[handle.index].object != nullptr;
-}
+bool World::isAlive(ObjectHandle handle) const { return slots_.contains(handle); }
 
 GameObject& World::allocate(std::string name) { return place(std::make_unique<GameObject>(*this, std::move(name))); }
 
 GameObject& World::place(std::unique_ptr<GameObject> object) {
-    uint32_t index;
-    if (!freeSlots_.empty()) {
-        index = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        index = static_cast<uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
-    Slot& slot = slots_[index];
-    slot.object = std::move(object);
-    slot.object->handle_ = {index, slot.generation};
-    return *slot.object;
+    GameObject& placed = *object;
+    placed.handle_ = slots_.insert(std::move(object));
+    return placed;
 }
 
 namespace {
@@ -108,10 +96,10 @@ GameObject* World::takePooled(const GameObject& original) {
 
 bool World::park(GameObject& object) {
     if (object.isTemplate_ || !isAlive(object.origin_)) return false;
-    const GameObject* origin = slots_[object.origin_.index].object.get();
+    const GameObject* origin = slots_[object.origin_.index].get();
     if (origin->state_ == ObjectState::destroyed) return false;
     uint32_t index = object.handle_.index;
-    pool_[origin].push_back(std::move(slots_[index].object));
+    pool_[origin].push_back(std::move(slots_[index]));
     return true;
 }
 
@@ -447,7 +435,7 @@ void World::update(float unscaledDelta) {
             if (timedDestroy_[i].due <= time_.time) {
                 ObjectHandle h = timedDestroy_[i].object;
                 timedDestroy_.erase(timedDestroy_.begin() + static_cast<long>(i));
-                if (isAlive(h)) destroy(*slots_[h.index].object);
+                if (isAlive(h)) destroy(*slots_[h.index]);
             } else {
                 ++i;
             }
@@ -524,17 +512,16 @@ void World::endFrame() {
         pendingDestroy_.clear();
         dying.clear();
         for (ObjectHandle h : batch)
-            if (isAlive(h) && slots_[h.index].object->state_ != ObjectState::destroyed)
-                destroyNow(*slots_[h.index].object, dying);
-        // New generations first, so the list compaction sees the objects as gone; then free them.
-        for (GameObject* o : dying) ++slots_[o->handle().index].generation;
+            if (isAlive(h) && slots_[h.index]->state_ != ObjectState::destroyed) destroyNow(*slots_[h.index], dying);
+        // Handles stale first, so the list compaction sees the objects as gone; then free the slots.
+        for (GameObject* o : dying) slots_.retire(o->handle());
         compactComponentLists(dying);
         for (GameObject* o : dying)
             if (o->isTemplate_) pool_.erase(o);
         for (GameObject* o : dying) {
             uint32_t index = o->handle().index;
-            if (!park(*o)) slots_[index].object.reset();
-            freeSlots_.push_back(index);
+            if (!park(*o)) slots_[index].reset();
+            slots_.release(index);
         }
     }
 }

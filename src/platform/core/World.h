@@ -14,6 +14,7 @@
 #include "platform/core/FrameTime.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/SlotPool.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/core/WallClock.h"
 #include "platform/random/Random.h"
@@ -189,10 +190,6 @@ public:
 
 private:
     friend class GameObject;
-    struct Slot {
-        std::unique_ptr<GameObject> object;
-        uint32_t generation = 0;
-    };
     struct TimedDestroy {
         double due;
         ObjectHandle object;
@@ -237,8 +234,9 @@ private:
     Scheduler scheduler_;
     double fixedAccumulator_ = 0;
 
-    std::vector<Slot> slots_;
-    std::vector<uint32_t> freeSlots_;
+    // Every object, scene and template; a destroyed object's handles go stale before its slot is
+    // freed, so the end of the frame can still finish it off.
+    SlotPool<std::unique_ptr<GameObject>, ObjectHandle> slots_;
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> kept_;
     std::unordered_map<std::string, GameObject*> templates_;
