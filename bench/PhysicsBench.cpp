@@ -65,7 +65,7 @@ struct Battle {
             u.body = space.addBody(u.position);
             space.setKinematic(u.body, true);
             VolumeDesc capsule;
-            capsule.shape = ShapeKind::Capsule;
+            capsule.shape = ShapeKind::capsule;
             capsule.radius = 0.5f;
             capsule.height = 2;
             capsule.center = {0, 1, 0};

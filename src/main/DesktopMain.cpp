@@ -75,7 +75,7 @@ public:
     // screenshots re-draw the last frame). False when the script is finished or failed.
     bool beforeFrame(World& world, DesktopWindow& window, const std::function<bool(const std::string&)>& screenshot) {
         if (framesLeft_ == 0 && release_) {
-            window.injectPointer(PointerEvent::Type::Release, *release_);
+            window.injectPointer(PointerEvent::Type::release, *release_);
             release_.reset();
             framesLeft_ = 1;
         }
@@ -83,22 +83,22 @@ public:
             if (next_ >= steps_.size()) return false;
             const ScriptStep& step = steps_[next_++];
             switch (step.kind) {
-                case ScriptStep::Kind::Frames:
+                case ScriptStep::Kind::frames:
                     framesLeft_ = step.frames;
                     break;
-                case ScriptStep::Kind::Quit:
+                case ScriptStep::Kind::quit:
                     return false;
-                case ScriptStep::Kind::Screenshot:
+                case ScriptStep::Kind::screenshot:
                     if (!screenshot(step.argument)) return fail("cannot write " + step.argument);
                     break;
-                case ScriptStep::Kind::Click: {
+                case ScriptStep::Kind::click: {
                     GameObject* target = world.findPath(step.argument);
                     if (!target || !target->activeInHierarchy())
                         return fail("click: no active object at " + step.argument);
                     std::optional<Rect> rect = UiLayout::rectOf(*target);
                     if (!rect) return fail("click: " + step.argument + " is not under a canvas");
                     Vec2 point = window.windowPointOf(rect->center());
-                    window.injectPointer(PointerEvent::Type::Press, point);
+                    window.injectPointer(PointerEvent::Type::press, point);
                     release_ = point;
                     framesLeft_ = 1;
                     break;
@@ -149,8 +149,8 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
         }
         steps = script->steps();
     } else if (!options.screenshot.empty()) {
-        steps = {{ScriptStep::Kind::Frames, options.frames, {}},
-                 {ScriptStep::Kind::Screenshot, 0, options.screenshot.string()}};
+        steps = {{ScriptStep::Kind::frames, options.frames, {}},
+                 {ScriptStep::Kind::screenshot, 0, options.screenshot.string()}};
     }
     // Scripted runs use the fixed frame time, so they repeat exactly and need no pacing.
     const bool scripted = !options.script.empty() || !options.screenshot.empty();
@@ -246,9 +246,9 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
         if (runner && !runner->beforeFrame(world, *window, screenshot)) break;
         Clock::time_point start = Clock::now();
         for (const PointerEvent& e : window->takePointerEvents()) {
-            if (e.type == PointerEvent::Type::Press && e.inside)
+            if (e.type == PointerEvent::Type::press && e.inside)
                 pointer.press(world, e.position);
-            else if (e.type == PointerEvent::Type::Release)
+            else if (e.type == PointerEvent::Type::release)
                 pointer.release(world, e.position);
         }
         float dt =

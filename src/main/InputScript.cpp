@@ -36,11 +36,11 @@ std::optional<InputScript> InputScript::parse(const std::string& text, float fra
         } else if (command == "click" || command == "screenshot") {
             if (argument.empty())
                 return fail("'" + command + "' needs " + (command == "click" ? "an object path" : "a file name"));
-            step.kind = command == "click" ? ScriptStep::Kind::Click : ScriptStep::Kind::Screenshot;
+            step.kind = command == "click" ? ScriptStep::Kind::click : ScriptStep::Kind::screenshot;
             step.argument = argument;
         } else if (command == "quit") {
             if (!argument.empty()) return fail("'quit' takes no argument");
-            step.kind = ScriptStep::Kind::Quit;
+            step.kind = ScriptStep::Kind::quit;
         } else {
             return fail("unknown step '" + command + "'");
         }

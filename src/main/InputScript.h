@@ -14,8 +14,8 @@
 namespace qb {
 
 struct ScriptStep {
-    enum class Kind { Frames, Click, Screenshot, Quit };
-    Kind kind = Kind::Frames;
+    enum class Kind { frames, click, screenshot, quit };
+    Kind kind = Kind::frames;
     long frames = 0;
     std::string argument;  // object path or file name
 };

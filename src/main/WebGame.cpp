@@ -120,9 +120,9 @@ bool WebGame::frame(double nowMs) {
             if (!stepAutoplay()) return false;
         } else {
             for (const WebPointerEvent& e : canvas_->takePointerEvents()) {
-                if (e.type == WebPointerEvent::Type::Press && e.inside)
+                if (e.type == WebPointerEvent::Type::press && e.inside)
                     pointer_.press(world, e.position);
-                else if (e.type == WebPointerEvent::Type::Release)
+                else if (e.type == WebPointerEvent::Type::release)
                     pointer_.release(world, e.position);
             }
             // Real time between frames, capped so a stall does not leap the game ahead.

@@ -14,15 +14,15 @@ TEST(InputScriptTest, ReadsStepsAndSkipsCommentsAndBlankLines) {
     ASSERT_TRUE(script) << error;
     const auto& s = script->steps();
     ASSERT_EQ(s.size(), 5u);
-    EXPECT_EQ(s[0].kind, ScriptStep::Kind::Frames);
+    EXPECT_EQ(s[0].kind, ScriptStep::Kind::frames);
     EXPECT_EQ(s[0].frames, 60);
-    EXPECT_EQ(s[1].kind, ScriptStep::Kind::Click);
+    EXPECT_EQ(s[1].kind, ScriptStep::Kind::click);
     EXPECT_EQ(s[1].argument, "/Canvas/FormMenu/ButStart");
-    EXPECT_EQ(s[2].kind, ScriptStep::Kind::Frames);
+    EXPECT_EQ(s[2].kind, ScriptStep::Kind::frames);
     EXPECT_EQ(s[2].frames, 4);  // half a second at 1/8 s a frame
-    EXPECT_EQ(s[3].kind, ScriptStep::Kind::Screenshot);
+    EXPECT_EQ(s[3].kind, ScriptStep::Kind::screenshot);
     EXPECT_EQ(s[3].argument, "out.png");
-    EXPECT_EQ(s[4].kind, ScriptStep::Kind::Quit);
+    EXPECT_EQ(s[4].kind, ScriptStep::Kind::quit);
 }
 
 TEST(InputScriptTest, RejectsMalformedStepsNamingTheLine) {

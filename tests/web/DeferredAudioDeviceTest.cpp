@@ -43,7 +43,7 @@ TEST_F(DeferredAudioDeviceTest, NothingIsOpenedOrSynthesisedBeforeOpen) {
     device.update();
     EXPECT_EQ(opens, 0);
     EXPECT_EQ(renders, 0);
-    EXPECT_NE(music, VoiceId::None);
+    EXPECT_NE(music, VoiceId::none);
     EXPECT_NE(once, music);
     // An output the browser holds silent still has its voices playing.
     EXPECT_TRUE(device.isPlaying(music));
@@ -83,7 +83,7 @@ TEST_F(DeferredAudioDeviceTest, OpenStartsTheWantedVoicesInOrderUnderTheSameNumb
     EXPECT_TRUE(device.isPlaying(music));
     device.stop(music);
     EXPECT_FALSE(device.isPlaying(music));
-    EXPECT_EQ(real->events().back().kind, Kind::Stop);
+    EXPECT_EQ(real->events().back().kind, Kind::stop);
     EXPECT_EQ(real->events().back().clip, "tune");
 }
 
@@ -102,15 +102,15 @@ TEST_F(DeferredAudioDeviceTest, AfterOpenEveryCallGoesToTheRealDevice) {
 }
 
 TEST_F(DeferredAudioDeviceTest, UnknownClipsAndVoicesAreRefusedOrIgnored) {
-    EXPECT_EQ(device.play(ClipId::None, false, 1.0f), VoiceId::None);
-    EXPECT_EQ(device.play(static_cast<ClipId>(7), false, 1.0f), VoiceId::None);
+    EXPECT_EQ(device.play(ClipId::none, false, 1.0f), VoiceId::none);
+    EXPECT_EQ(device.play(static_cast<ClipId>(7), false, 1.0f), VoiceId::none);
     device.stop(static_cast<VoiceId>(3));
     EXPECT_FALSE(device.isPlaying(static_cast<VoiceId>(3)));
     EXPECT_THROW(device.createClip({}, 1000, "empty"), std::invalid_argument);
     EXPECT_THROW(device.createClipFrom([] { return std::vector<int16_t>(10, 1); }, 0, "no rate"),
                  std::invalid_argument);
     device.open();
-    EXPECT_EQ(device.play(static_cast<ClipId>(7), false, 1.0f), VoiceId::None);
+    EXPECT_EQ(device.play(static_cast<ClipId>(7), false, 1.0f), VoiceId::none);
 }
 
 TEST(DeferredAudioDeviceWithoutOutput, FallsBackToSilenceAndKeepsItsLoops) {

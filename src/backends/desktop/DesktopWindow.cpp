@@ -9,12 +9,12 @@ namespace qb {
 struct DesktopWindowCallbacks {
     static DesktopWindow* self(GLFWwindow* w) { return static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w)); }
     static void framebufferSize(GLFWwindow* w, int, int) { self(w)->updateSize(); }
-    static void cursor(GLFWwindow* w, double x, double y) { self(w)->pushPointer(PointerEvent::Type::Move, x, y); }
+    static void cursor(GLFWwindow* w, double x, double y) { self(w)->pushPointer(PointerEvent::Type::move, x, y); }
     static void button(GLFWwindow* w, int button, int action, int) {
         if (button != GLFW_MOUSE_BUTTON_LEFT) return;
         double x = 0, y = 0;
         glfwGetCursorPos(w, &x, &y);
-        self(w)->pushPointer(action == GLFW_PRESS ? PointerEvent::Type::Press : PointerEvent::Type::Release, x, y);
+        self(w)->pushPointer(action == GLFW_PRESS ? PointerEvent::Type::press : PointerEvent::Type::release, x, y);
     }
     static void iconify(GLFWwindow* w, int iconified) { self(w)->iconified_ = iconified == GLFW_TRUE; }
     static void focus(GLFWwindow* w, int focused) {

@@ -13,8 +13,8 @@ struct GLFWwindow;
 namespace qb {
 
 struct PointerEvent {
-    enum class Type { Press, Release, Move };
-    Type type = Type::Move;
+    enum class Type { press, release, move };
+    Type type = Type::move;
     Vec2 position;        // canvas units, bottom-left origin
     bool inside = false;  // on the canvas rather than a letterbox bar
 };

@@ -56,12 +56,12 @@ ClipId OpenAlAudioDevice::createClip(std::span<const int16_t> samples, int sampl
 
 VoiceId OpenAlAudioDevice::play(ClipId clip, bool loop, float volume) {
     auto index = static_cast<std::size_t>(clip);
-    if (index == 0 || index > buffers_.size()) return VoiceId::None;
+    if (index == 0 || index > buffers_.size()) return VoiceId::none;
 
     // Reuse a free source or one whose one-shot has finished; grow the pool up to its bound.
     Slot* slot = nullptr;
     for (Slot& s : slots_) {
-        if (s.voice == VoiceId::None || !sourcePlaying(s.source)) {
+        if (s.voice == VoiceId::none || !sourcePlaying(s.source)) {
             slot = &s;
             break;
         }
@@ -70,9 +70,9 @@ VoiceId OpenAlAudioDevice::play(ClipId clip, bool loop, float volume) {
         alGetError();
         ALuint source = 0;
         alGenSources(1, &source);
-        if (alGetError() == AL_NO_ERROR) slot = &slots_.emplace_back(Slot{source, VoiceId::None});
+        if (alGetError() == AL_NO_ERROR) slot = &slots_.emplace_back(Slot{source, VoiceId::none});
     }
-    if (!slot) return VoiceId::None;
+    if (!slot) return VoiceId::none;
 
     alSourceStop(slot->source);
     alSourcei(slot->source, AL_BUFFER, static_cast<ALint>(buffers_[index - 1]));
@@ -86,7 +86,7 @@ VoiceId OpenAlAudioDevice::play(ClipId clip, bool loop, float volume) {
 void OpenAlAudioDevice::stop(VoiceId voice) {
     if (Slot* s = slotOf(voice)) {
         alSourceStop(s->source);
-        s->voice = VoiceId::None;
+        s->voice = VoiceId::none;
     }
 }
 
@@ -97,12 +97,12 @@ bool OpenAlAudioDevice::isPlaying(VoiceId voice) const {
 
 void OpenAlAudioDevice::update() {
     for (Slot& s : slots_) {
-        if (s.voice != VoiceId::None && !sourcePlaying(s.source)) s.voice = VoiceId::None;
+        if (s.voice != VoiceId::none && !sourcePlaying(s.source)) s.voice = VoiceId::none;
     }
 }
 
 OpenAlAudioDevice::Slot* OpenAlAudioDevice::slotOf(VoiceId voice) {
-    if (voice == VoiceId::None) return nullptr;
+    if (voice == VoiceId::none) return nullptr;
     for (Slot& s : slots_) {
         if (s.voice == voice) return &s;
     }

@@ -31,7 +31,7 @@ public:
 private:
     struct Slot {
         unsigned source = 0;
-        VoiceId voice = VoiceId::None;  // None when the source is free
+        VoiceId voice = VoiceId::none;  // None when the source is free
     };
 
     OpenAlAudioDevice(void* device, void* context) : device_(device), context_(context) {}

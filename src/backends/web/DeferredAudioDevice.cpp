@@ -28,11 +28,11 @@ ClipId DeferredAudioDevice::createClipFrom(const std::function<std::vector<int16
 
 VoiceId DeferredAudioDevice::play(ClipId clip, bool loop, float volume) {
     const auto index = static_cast<size_t>(clip);
-    if (index == 0 || index > clips_.size()) return VoiceId::None;
+    if (index == 0 || index > clips_.size()) return VoiceId::none;
     Voice voice{clip, loop, volume};
     if (inner_) {
         voice.real = inner_->play(clips_[index - 1].real, loop, volume);
-        if (voice.real == VoiceId::None) return VoiceId::None;
+        if (voice.real == VoiceId::none) return VoiceId::none;
     }
     VoiceId id{nextVoice_++};
     voices_.emplace(id, voice);
@@ -71,7 +71,7 @@ void DeferredAudioDevice::open() {
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& voice = it->second;
         voice.real = inner_->play(clips_[static_cast<size_t>(voice.clip) - 1].real, voice.loop, voice.volume);
-        it = voice.real == VoiceId::None ? voices_.erase(it) : std::next(it);
+        it = voice.real == VoiceId::none ? voices_.erase(it) : std::next(it);
     }
 }
 

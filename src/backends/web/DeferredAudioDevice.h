@@ -39,13 +39,13 @@ private:
         std::function<std::vector<int16_t>()> render;  // until open()
         int sampleRate = 0;
         std::string name;
-        ClipId real = ClipId::None;
+        ClipId real = ClipId::none;
     };
     struct Voice {
         ClipId clip;
         bool loop;
         float volume;
-        VoiceId real = VoiceId::None;
+        VoiceId real = VoiceId::none;
     };
 
     Opener open_;

@@ -13,10 +13,10 @@ struct WebCanvasCallbacks {
         if (e->button != 0) return EM_FALSE;
         if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
             self->mouseDown_ = true;
-            self->push(WebPointerEvent::Type::Press, e->targetX, e->targetY);
+            self->push(WebPointerEvent::Type::press, e->targetX, e->targetY);
         } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && self->mouseDown_) {
             self->mouseDown_ = false;
-            self->push(WebPointerEvent::Type::Release, e->targetX, e->targetY);
+            self->push(WebPointerEvent::Type::release, e->targetX, e->targetY);
         }
         return EM_TRUE;
     }
@@ -29,15 +29,15 @@ struct WebCanvasCallbacks {
             if (!t.isChanged) continue;
             if (type == EMSCRIPTEN_EVENT_TOUCHSTART && self->touchId_ < 0) {
                 self->touchId_ = t.identifier;
-                self->push(WebPointerEvent::Type::Press, t.targetX, t.targetY);
+                self->push(WebPointerEvent::Type::press, t.targetX, t.targetY);
             } else if ((type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) &&
                        t.identifier == self->touchId_) {
                 self->touchId_ = -1;
                 // A cancelled touch releases outside every button, so it clicks nothing.
                 if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL)
-                    self->push(WebPointerEvent::Type::Release, -1e6, -1e6);
+                    self->push(WebPointerEvent::Type::release, -1e6, -1e6);
                 else
-                    self->push(WebPointerEvent::Type::Release, t.targetX, t.targetY);
+                    self->push(WebPointerEvent::Type::release, t.targetX, t.targetY);
             }
         }
         return EM_TRUE;

@@ -12,8 +12,8 @@
 namespace qb {
 
 struct WebPointerEvent {
-    enum class Type { Press, Release };
-    Type type = Type::Press;
+    enum class Type { press, release };
+    Type type = Type::press;
     Vec2 position;        // canvas units, bottom-left origin
     bool inside = false;  // on the canvas rather than a letterbox bar
 };

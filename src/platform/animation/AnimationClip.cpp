@@ -10,7 +10,7 @@ AnimationClip::AnimationClip(std::string name, float length, bool loop, std::vec
     : name_(std::move(name)), length_(length), loop_(loop), tracks_(std::move(tracks)), events_(std::move(events)) {
     if (!(length_ > 0)) throw std::invalid_argument("clip '" + name_ + "': length must be positive");
     for (const Track& t : tracks_) {
-        std::size_t values = t.property == TrackProperty::LocalRotation ? t.rotations.size() : t.vectors.size();
+        std::size_t values = t.property == TrackProperty::localRotation ? t.rotations.size() : t.vectors.size();
         if (t.times.empty() || values != t.times.size() || !std::is_sorted(t.times.begin(), t.times.end()))
             throw std::invalid_argument("clip '" + name_ + "': track '" + t.path + "' has inconsistent keys");
     }
@@ -18,14 +18,14 @@ AnimationClip::AnimationClip(std::string name, float length, bool loop, std::vec
     spans_.resize(tracks_.size());
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
         const std::vector<Quat>& keys = tracks_[i].rotations;
-        if (tracks_[i].property != TrackProperty::LocalRotation) continue;
+        if (tracks_[i].property != TrackProperty::localRotation) continue;
         for (std::size_t k = 0; k + 1 < keys.size(); ++k) spans_[i].push_back(slerpSpan(keys[k], keys[k + 1]));
     }
 }
 
 TrackPose AnimationClip::evaluate(std::size_t track, float time) const {
     const Track& t = tracks_[track];
-    const bool rotation = t.property == TrackProperty::LocalRotation;
+    const bool rotation = t.property == TrackProperty::localRotation;
     const std::size_t last = t.times.size() - 1;
     TrackPose pose;
     auto key = [&](std::size_t k) {

@@ -17,7 +17,7 @@ public:
     // ("" is the animator's own object). Rotation keys are stored as quaternions.
     struct Track {
         std::string path;
-        TrackProperty property = TrackProperty::LocalPosition;
+        TrackProperty property = TrackProperty::localPosition;
         std::vector<float> times;     // non-decreasing
         std::vector<Vec3> vectors;    // position and scale keys
         std::vector<Quat> rotations;  // rotation keys

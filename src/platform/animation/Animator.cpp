@@ -140,13 +140,13 @@ void Animator::advance(float dt) {
         if (!target) continue;
         const TrackPose& pose = poses_[id];
         switch (channels[id].property) {
-            case TrackProperty::LocalPosition:
+            case TrackProperty::localPosition:
                 target->setLocalPosition(pose.vector);
                 break;
-            case TrackProperty::LocalRotation:
+            case TrackProperty::localRotation:
                 target->setLocalRotation(pose.rotation);
                 break;
-            case TrackProperty::LocalScale:
+            case TrackProperty::localScale:
                 target->setLocalScale(pose.vector);
                 break;
         }

@@ -29,10 +29,10 @@ public:
     static constexpr std::int32_t kAnyState = -1;
     static constexpr std::int32_t kNoClip = -1;
 
-    enum class ParamType : std::uint8_t { Trigger, Bool, Float };
+    enum class ParamType : std::uint8_t { trigger, boolean, real };
     struct Parameter {
         std::string name;
-        ParamType type = ParamType::Trigger;
+        ParamType type = ParamType::trigger;
         float defaultValue = 0;  // bools and triggers: 0 or 1
     };
     struct State {
@@ -43,10 +43,10 @@ public:
         // `any`, leaves it, and triggers are dropped on entry and ignored while in it.
         bool final = false;
     };
-    enum class Test : std::uint8_t { TriggerSet, BoolEquals, FloatGreater, FloatLess };
+    enum class Test : std::uint8_t { triggerSet, boolEquals, floatGreater, floatLess };
     struct Condition {
         ParamId param;
-        Test test = Test::TriggerSet;
+        Test test = Test::triggerSet;
         float value = 0;
     };
     struct Transition {
@@ -59,7 +59,7 @@ public:
     };
     struct Channel {
         std::string path;
-        TrackProperty property = TrackProperty::LocalPosition;
+        TrackProperty property = TrackProperty::localPosition;
     };
 
     // Reads a controller document with its clips (docs/animation-format.md). Throws

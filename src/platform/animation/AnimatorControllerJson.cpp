@@ -71,9 +71,9 @@ private:
 
 TrackProperty readProperty(const Reader& r, const json& j, const std::string& path) {
     std::string s = r.string(j, path);
-    if (s == "localPosition") return TrackProperty::LocalPosition;
-    if (s == "localRotation") return TrackProperty::LocalRotation;
-    if (s == "localScale") return TrackProperty::LocalScale;
+    if (s == "localPosition") return TrackProperty::localPosition;
+    if (s == "localRotation") return TrackProperty::localRotation;
+    if (s == "localScale") return TrackProperty::localScale;
     r.fail(path, "unknown property '" + s + "' (localPosition, localRotation or localScale)");
 }
 
@@ -96,7 +96,7 @@ AnimationClip::Track readTrack(const Reader& r, const json& j, const std::string
             r.fail(Reader::index(keyPath, 0), "bad number: keys must be in time order");
         Vec3 value = r.vec3(keys[k][1], Reader::index(keyPath, 1));
         track.times.push_back(time);
-        if (track.property == TrackProperty::LocalRotation)
+        if (track.property == TrackProperty::localRotation)
             track.rotations.push_back(Quat::euler(value));
         else
             track.vectors.push_back(value);
@@ -169,13 +169,13 @@ AnimatorController::Parameter readParameter(const Reader& r, const json& j, cons
     std::string type = r.string(j["type"], typePath);
     std::string defaultPath = Reader::join(path, "default");
     if (type == "trigger") {
-        p.type = ParamType::Trigger;
+        p.type = ParamType::trigger;
         if (j.contains("default")) r.fail(defaultPath, "a trigger has no default");
     } else if (type == "bool") {
-        p.type = ParamType::Bool;
+        p.type = ParamType::boolean;
         p.defaultValue = j.contains("default") && r.boolean(j["default"], defaultPath) ? 1.0f : 0.0f;
     } else if (type == "float") {
-        p.type = ParamType::Float;
+        p.type = ParamType::real;
         if (j.contains("default")) p.defaultValue = r.number(j["default"], defaultPath);
     } else {
         r.fail(typePath, "unknown type '" + type + "' (trigger, bool or float)");
@@ -196,10 +196,10 @@ AnimatorController::Condition readCondition(const Reader& r, const AnimatorContr
     if (j.is_string()) {
         std::string name = j.get<std::string>();
         c.param.index = find(name, path);
-        if (params[c.param.index].type != ParamType::Trigger)
+        if (params[c.param.index].type != ParamType::trigger)
             r.fail(path, "parameter '" + name + "' is not a trigger; write {\"param\": \"" + name +
                              "\", \"equals\": ...} or \"greater\"/\"less\"");
-        c.test = Test::TriggerSet;
+        c.test = Test::triggerSet;
         return c;
     }
     r.object(j, path, {"param", "equals", "greater", "less"});
@@ -211,14 +211,14 @@ AnimatorController::Condition readCondition(const Reader& r, const AnimatorContr
     int tests = int(j.contains("equals")) + int(j.contains("greater")) + int(j.contains("less"));
     if (tests != 1) r.fail(path, "expected exactly one of equals, greater, less");
     if (j.contains("equals")) {
-        if (type != ParamType::Bool) r.fail(paramPath, "'equals' needs a bool parameter, '" + name + "' is not");
-        c.test = Test::BoolEquals;
+        if (type != ParamType::boolean) r.fail(paramPath, "'equals' needs a bool parameter, '" + name + "' is not");
+        c.test = Test::boolEquals;
         c.value = r.boolean(j["equals"], Reader::join(path, "equals")) ? 1.0f : 0.0f;
     } else {
         const char* key = j.contains("greater") ? "greater" : "less";
-        if (type != ParamType::Float)
+        if (type != ParamType::real)
             r.fail(paramPath, std::string("'") + key + "' needs a float parameter, '" + name + "' is not");
-        c.test = j.contains("greater") ? Test::FloatGreater : Test::FloatLess;
+        c.test = j.contains("greater") ? Test::floatGreater : Test::floatLess;
         c.value = r.number(j[key], Reader::join(path, key));
     }
     return c;

@@ -17,7 +17,7 @@ bool AnimatorInstance::setValue(ParamId id, AnimatorController::ParamType type, 
     if (!id.valid() || static_cast<std::size_t>(id.index) >= values_.size()) return false;
     if (controller_->parameters()[static_cast<std::size_t>(id.index)].type != type) return false;
     // A final state takes no triggers: one kept until it is left would fire at once afterwards.
-    if (type == AnimatorController::ParamType::Trigger && inFinalState()) return true;
+    if (type == AnimatorController::ParamType::trigger && inFinalState()) return true;
     values_[static_cast<std::size_t>(id.index)] = value;
     return true;
 }
@@ -27,7 +27,7 @@ bool AnimatorInstance::inFinalState() const { return controller_->states()[stati
 void AnimatorInstance::clearTriggers() {
     std::span<const AnimatorController::Parameter> params = controller_->parameters();
     for (std::size_t i = 0; i < params.size(); ++i) {
-        if (params[i].type == AnimatorController::ParamType::Trigger) values_[i] = 0;
+        if (params[i].type == AnimatorController::ParamType::trigger) values_[i] = 0;
     }
 }
 
@@ -119,16 +119,16 @@ bool AnimatorInstance::ready(const AnimatorController::Transition& t) const {
         float v = values_[static_cast<std::size_t>(c.param.index)];
         bool ok = false;
         switch (c.test) {
-            case Test::TriggerSet:
+            case Test::triggerSet:
                 ok = v != 0;
                 break;
-            case Test::BoolEquals:
+            case Test::boolEquals:
                 ok = v == c.value;
                 break;
-            case Test::FloatGreater:
+            case Test::floatGreater:
                 ok = v > c.value;
                 break;
-            case Test::FloatLess:
+            case Test::floatLess:
                 ok = v < c.value;
                 break;
         }
@@ -150,7 +150,7 @@ void AnimatorInstance::advance(float dt, AnimationEventSink& sink) {
         const AnimatorController::Transition& t = transitions[index];
         if (!ready(t)) continue;
         for (const AnimatorController::Condition& c : t.conditions)
-            if (c.test == AnimatorController::Test::TriggerSet) values_[static_cast<std::size_t>(c.param.index)] = 0;
+            if (c.test == AnimatorController::Test::triggerSet) values_[static_cast<std::size_t>(c.param.index)] = 0;
         enter(t.to, 0);
         moveTime(0, sink);
         return;

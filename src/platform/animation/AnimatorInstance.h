@@ -24,15 +24,15 @@ public:
     // so the caller can report the name.
     ParamId findParam(std::string_view name) const { return controller_->findParam(name); }
     bool setTrigger(std::string_view name) { return setTrigger(findParam(name)); }
-    bool setTrigger(ParamId id) { return setValue(id, AnimatorController::ParamType::Trigger, 1); }
+    bool setTrigger(ParamId id) { return setValue(id, AnimatorController::ParamType::trigger, 1); }
     bool resetTrigger(std::string_view name) { return resetTrigger(findParam(name)); }
-    bool resetTrigger(ParamId id) { return setValue(id, AnimatorController::ParamType::Trigger, 0); }
+    bool resetTrigger(ParamId id) { return setValue(id, AnimatorController::ParamType::trigger, 0); }
     bool setBool(std::string_view name, bool value) { return setBool(findParam(name), value); }
     bool setBool(ParamId id, bool value) {
-        return setValue(id, AnimatorController::ParamType::Bool, value ? 1.0f : 0.0f);
+        return setValue(id, AnimatorController::ParamType::boolean, value ? 1.0f : 0.0f);
     }
     bool setFloat(std::string_view name, float value) { return setFloat(findParam(name), value); }
-    bool setFloat(ParamId id, float value) { return setValue(id, AnimatorController::ParamType::Float, value); }
+    bool setFloat(ParamId id, float value) { return setValue(id, AnimatorController::ParamType::real, value); }
     // In a final state a trigger is accepted (true) but not kept.
     // Raw value: 0 or 1 for triggers and bools; 0 for an absent parameter.
     float value(ParamId id) const;

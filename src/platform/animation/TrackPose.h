@@ -6,7 +6,7 @@
 
 namespace qb {
 
-enum class TrackProperty : std::uint8_t { LocalPosition, LocalRotation, LocalScale };
+enum class TrackProperty : std::uint8_t { localPosition, localRotation, localScale };
 
 // `vector` holds position or scale, `rotation` holds rotation; which one is meant follows from the
 // track's property.

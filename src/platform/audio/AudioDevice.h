@@ -9,8 +9,8 @@
 
 namespace qb {
 
-enum class ClipId : uint32_t { None = 0 };
-enum class VoiceId : uint32_t { None = 0 };
+enum class ClipId : uint32_t { none = 0 };
+enum class VoiceId : uint32_t { none = 0 };
 
 class AudioDevice {
 public:
@@ -26,7 +26,7 @@ public:
         std::vector<int16_t> samples = render();
         return createClip(samples, sampleRate, name);
     }
-    // Starts the clip from its beginning. VoiceId::None when the clip is unknown or no voice is free.
+    // Starts the clip from its beginning. VoiceId::none when the clip is unknown or no voice is free.
     virtual VoiceId play(ClipId clip, bool loop, float volume) = 0;
     // Stops a voice; a finished, stopped or unknown voice is left alone.
     virtual void stop(VoiceId voice) = 0;

@@ -44,14 +44,14 @@ void AudioLibrary::loadFolder(const std::filesystem::path& folder) {
         loaded.emplace_back(name, SoundDescription::fromJson(json, source));
     }
 
-    for (auto& [name, description] : loaded) sounds_.emplace(name, Sound{std::move(description), ClipId::None, 0});
+    for (auto& [name, description] : loaded) sounds_.emplace(name, Sound{std::move(description), ClipId::none, 0});
 }
 
 const AudioLibrary::Sound* AudioLibrary::find(std::string_view name) const {
     auto it = sounds_.find(name);
     if (it == sounds_.end()) return nullptr;
     Sound& sound = it->second;
-    if (sound.clip == ClipId::None) {
+    if (sound.clip == ClipId::none) {
         const int rate = sampleRate_;
         sound.clip = device_.createClipFrom(
             [description = sound.description, rate] { return Synth::render(description, rate); }, rate, it->first);

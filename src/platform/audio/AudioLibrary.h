@@ -20,7 +20,7 @@ public:
 
     struct Sound {
         SoundDescription description;
-        ClipId clip = ClipId::None;
+        ClipId clip = ClipId::none;
         double duration = 0;  // seconds
     };
 

@@ -14,11 +14,11 @@ ClipId RecordingAudioDevice::createClip(std::span<const int16_t> samples, int sa
 
 VoiceId RecordingAudioDevice::play(ClipId clip, bool loop, float volume) {
     auto index = static_cast<std::size_t>(clip);
-    if (index == 0 || index > clips_.size()) return VoiceId::None;
+    if (index == 0 || index > clips_.size()) return VoiceId::none;
     const Clip& c = clips_[index - 1];
     auto voice = static_cast<VoiceId>(nextVoice_++);
     voices_[voice] = {clip, loop, volume, time_ + c.duration};
-    events_.push_back({Event::Kind::Play, voice, c.name, loop, volume, time_});
+    events_.push_back({Event::Kind::play, voice, c.name, loop, volume, time_});
     return voice;
 }
 
@@ -27,7 +27,7 @@ void RecordingAudioDevice::stop(VoiceId voice) {
     if (it == voices_.end()) return;
     const Voice& v = it->second;
     events_.push_back(
-        {Event::Kind::Stop, voice, clips_[static_cast<std::size_t>(v.clip) - 1].name, v.loop, v.volume, time_});
+        {Event::Kind::stop, voice, clips_[static_cast<std::size_t>(v.clip) - 1].name, v.loop, v.volume, time_});
     voices_.erase(it);
 }
 

@@ -13,7 +13,7 @@ namespace qb {
 class RecordingAudioDevice : public AudioDevice {
 public:
     struct Event {
-        enum class Kind { Play, Stop };
+        enum class Kind { play, stop };
         Kind kind;
         VoiceId voice;
         std::string clip;
@@ -37,7 +37,7 @@ public:
     // How many times `clip` was started since the last clearEvents().
     size_t playCount(std::string_view clip) const {
         size_t n = 0;
-        for (const Event& e : events_) n += e.kind == Event::Kind::Play && e.clip == clip;
+        for (const Event& e : events_) n += e.kind == Event::Kind::play && e.clip == clip;
         return n;
     }
 

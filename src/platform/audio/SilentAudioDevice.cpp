@@ -21,7 +21,7 @@ ClipId SilentAudioDevice::createClipFrom(const std::function<std::vector<int16_t
 
 VoiceId SilentAudioDevice::play(ClipId clip, bool loop, float) {
     auto index = static_cast<uint32_t>(clip);
-    if (index == 0 || index > clipCount_) return VoiceId::None;
+    if (index == 0 || index > clipCount_) return VoiceId::none;
     auto voice = static_cast<VoiceId>(nextVoice_++);
     if (loop) loops_.insert(voice);
     return voice;

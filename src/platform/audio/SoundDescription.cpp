@@ -114,11 +114,11 @@ private:
 
 Waveform readWaveform(const Reader& r) {
     std::string name = r.string("waveform");
-    if (name == "sine") return Waveform::Sine;
-    if (name == "square") return Waveform::Square;
-    if (name == "triangle") return Waveform::Triangle;
-    if (name == "saw") return Waveform::Saw;
-    if (name == "noise") return Waveform::Noise;
+    if (name == "sine") return Waveform::sine;
+    if (name == "square") return Waveform::square;
+    if (name == "triangle") return Waveform::triangle;
+    if (name == "saw") return Waveform::saw;
+    if (name == "noise") return Waveform::noise;
     r.fail(r.pathOf("waveform"), "unknown waveform \"" + name + "\" (sine, square, triangle, saw or noise)");
 }
 
@@ -207,7 +207,7 @@ SoundDescription SoundDescription::fromJson(const JsonValue& document, std::stri
     SoundDescription d;
     std::string kind = r.has("kind") ? r.string("kind") : std::string("effect");
     if (kind == "effect") {
-        d.kind = Kind::Effect;
+        d.kind = Kind::effect;
         r.onlyKeys({"kind", "volume", "loop", "layers"});
         const auto& layers = r.list("layers");
         for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -215,7 +215,7 @@ SoundDescription SoundDescription::fromJson(const JsonValue& document, std::stri
             d.layers.push_back(readLayer(lr, static_cast<uint32_t>(i)));
         }
     } else if (kind == "tune") {
-        d.kind = Kind::Tune;
+        d.kind = Kind::tune;
         r.onlyKeys({"kind", "volume", "loop", "tempo", "parts"});
         d.tempo = r.number("tempo", 1.0, 1000.0);
         const auto& parts = r.list("parts");

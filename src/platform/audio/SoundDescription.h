@@ -10,7 +10,7 @@ namespace qb {
 
 struct JsonValue;  // a parsed document, seen only by readers (internal/JsonValue.h)
 
-enum class Waveform { Sine, Square, Triangle, Saw, Noise };
+enum class Waveform { sine, square, triangle, saw, noise };
 
 // Attack, decay and release in seconds; sustain is a level from 0 to 1.
 struct Envelope {
@@ -28,7 +28,7 @@ struct Vibrato {
 
 // One voice of an effect: a tone sweeping from `frequency` to `endFrequency`, starting `delay` seconds in.
 struct SoundLayer {
-    Waveform waveform = Waveform::Sine;
+    Waveform waveform = Waveform::sine;
     float frequency = 440.0f;
     float endFrequency = 440.0f;
     float delay = 0.0f;
@@ -47,7 +47,7 @@ struct TuneNote {
 
 // One line of a tune, played by one waveform with one envelope per note.
 struct TunePart {
-    Waveform waveform = Waveform::Triangle;
+    Waveform waveform = Waveform::triangle;
     Envelope envelope;
     float volume = 1.0f;
     std::optional<Vibrato> vibrato;
@@ -56,9 +56,9 @@ struct TunePart {
 };
 
 struct SoundDescription {
-    enum class Kind { Effect, Tune };
+    enum class Kind { effect, tune };
 
-    Kind kind = Kind::Effect;
+    Kind kind = Kind::effect;
     float volume = 1.0f;
     // Whether the sound is meant to repeat (menu music); the player of the clip decides.
     bool loop = false;

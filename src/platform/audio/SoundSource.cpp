@@ -18,14 +18,14 @@ void SoundSource::play() {
 }
 
 void SoundSource::stop() {
-    if (voice_ == VoiceId::None) return;
+    if (voice_ == VoiceId::none) return;
     if (AudioSystem* audio = world().system<AudioSystem>()) audio->device().stop(voice_);
-    voice_ = VoiceId::None;
+    voice_ = VoiceId::none;
 }
 
 bool SoundSource::isPlaying() const {
     AudioSystem* audio = world().system<AudioSystem>();
-    return audio && voice_ != VoiceId::None && audio->device().isPlaying(voice_);
+    return audio && voice_ != VoiceId::none && audio->device().isPlaying(voice_);
 }
 
 }  // namespace qb

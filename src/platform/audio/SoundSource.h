@@ -41,7 +41,7 @@ public:
           playOnEnable(other.playOnEnable) {}
 
 private:
-    VoiceId voice_ = VoiceId::None;
+    VoiceId voice_ = VoiceId::none;
 };
 
 }  // namespace qb

@@ -62,17 +62,17 @@ double level(const Envelope& e, double t, double duration) {
 
 double wave(Waveform w, double phase) {
     switch (w) {
-        case Waveform::Sine:
+        case Waveform::sine:
             return std::sin(kTwoPi * phase);
-        case Waveform::Square:
+        case Waveform::square:
             return phase < 0.5 ? 1.0 : -1.0;
-        case Waveform::Triangle:
+        case Waveform::triangle:
             if (phase < 0.25) return 4.0 * phase;
             if (phase < 0.75) return 2.0 - 4.0 * phase;
             return 4.0 * phase - 4.0;
-        case Waveform::Saw:
+        case Waveform::saw:
             return phase < 0.5 ? 2.0 * phase : 2.0 * phase - 2.0;
-        case Waveform::Noise:
+        case Waveform::noise:
             break;
     }
     return 0.0;
@@ -94,7 +94,7 @@ void mix(const Tone& tone, int sampleRate, std::vector<double>& out) {
         if (tone.vibrato) f *= std::exp2(tone.vibrato->depth * std::sin(kTwoPi * tone.vibrato->rate * t) / 12.0);
         double phase = cycles - std::floor(cycles);
         double v;
-        if (tone.waveform == Waveform::Noise) {
+        if (tone.waveform == Waveform::noise) {
             double before = std::floor(cycles * 2.0);
             v = noiseValue;
             cycles += f / sampleRate;
@@ -148,7 +148,7 @@ namespace {
 std::vector<Tone> tonesOf(const SoundDescription& sound, int sampleRate, std::size_t& total) {
     if (sampleRate <= 0) throw std::invalid_argument("Synth::render: sample rate must be above 0");
     total = 0;
-    std::vector<Tone> tones = sound.kind == SoundDescription::Kind::Tune ? tuneTones(sound, sampleRate, total)
+    std::vector<Tone> tones = sound.kind == SoundDescription::Kind::tune ? tuneTones(sound, sampleRate, total)
                                                                          : effectTones(sound, sampleRate);
     for (const Tone& t : tones) total = std::max(total, t.start + t.count);
     return tones;

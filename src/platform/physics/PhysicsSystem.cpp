@@ -25,21 +25,21 @@ void Volume::onDestroy() { PhysicsSystem::of(world()).detach(*this); }
 
 VolumeDesc SphereVolume::describeShape() const {
     VolumeDesc d;
-    d.shape = ShapeKind::Sphere;
+    d.shape = ShapeKind::sphere;
     d.radius = radius;
     return d;
 }
 
 VolumeDesc BoxVolume::describeShape() const {
     VolumeDesc d;
-    d.shape = ShapeKind::Box;
+    d.shape = ShapeKind::box;
     d.halfExtents = size * 0.5f;
     return d;
 }
 
 VolumeDesc CapsuleVolume::describeShape() const {
     VolumeDesc d;
-    d.shape = ShapeKind::Capsule;
+    d.shape = ShapeKind::capsule;
     d.radius = radius;
     d.height = height;
     return d;

@@ -22,11 +22,11 @@ struct BodyId {
     friend bool operator==(BodyId a, BodyId b) = default;
 };
 
-enum class ShapeKind : uint8_t { Sphere, Box, Capsule };
+enum class ShapeKind : uint8_t { sphere, box, capsule };
 
 // What a volume is. Sizes are in the owner's local space; the pose's scale multiplies them.
 struct VolumeDesc {
-    ShapeKind shape = ShapeKind::Sphere;
+    ShapeKind shape = ShapeKind::sphere;
     Vec3 center{};                       // offset from the owner's origin, in local space
     float radius = 0.5f;                 // sphere and capsule
     Vec3 halfExtents{0.5f, 0.5f, 0.5f};  // box

@@ -216,18 +216,18 @@ WorldShape WorldShape::place(const VolumeDesc& desc, Vec3 position, Quat rotatio
     s.axes[2] = r * Vec3{0, 0, 1};
     float radiusScale = maxAbs(scale);
     switch (desc.shape) {
-        case ShapeKind::Sphere:
+        case ShapeKind::sphere:
             s.radius = desc.radius * radiusScale;
             s.p0 = s.p1 = s.center;
             break;
-        case ShapeKind::Capsule: {
+        case ShapeKind::capsule: {
             s.radius = desc.radius * radiusScale;
             float halfSegment = std::max(0.0f, desc.height * std::fabs(scale.y) * 0.5f - s.radius);
             s.p0 = s.center - s.axes[1] * halfSegment;
             s.p1 = s.center + s.axes[1] * halfSegment;
             break;
         }
-        case ShapeKind::Box:
+        case ShapeKind::box:
             s.half = absVec(desc.halfExtents * scale);
             s.p0 = s.p1 = s.center;
             break;
@@ -242,7 +242,7 @@ void WorldShape::translate(Vec3 delta) {
 }
 
 Aabb WorldShape::bounds() const {
-    if (kind == ShapeKind::Box) {
+    if (kind == ShapeKind::box) {
         Vec3 e{projectedRadius(*this, {1, 0, 0}), projectedRadius(*this, {0, 1, 0}), projectedRadius(*this, {0, 0, 1})};
         return {center - e, center + e};
     }
@@ -253,25 +253,25 @@ Aabb WorldShape::bounds() const {
 Contact testOverlap(const WorldShape& a, const WorldShape& b) {
     using K = ShapeKind;
     // Spheres and capsules are both "segment plus radius"; a sphere's segment is a point.
-    if (a.kind != K::Box && b.kind != K::Box) {
+    if (a.kind != K::box && b.kind != K::box) {
         Vec3 ca, cb;
-        if (a.kind == K::Sphere && b.kind == K::Sphere) {
+        if (a.kind == K::sphere && b.kind == K::sphere) {
             ca = a.center, cb = b.center;
-        } else if (a.kind == K::Sphere) {
+        } else if (a.kind == K::sphere) {
             ca = a.center, cb = closestOnSegment(b.p0, b.p1, a.center);
-        } else if (b.kind == K::Sphere) {
+        } else if (b.kind == K::sphere) {
             cb = b.center, ca = closestOnSegment(a.p0, a.p1, b.center);
         } else {
             closestSegmentSegment(a.p0, a.p1, b.p0, b.p1, ca, cb);
         }
         return spheres(ca, a.radius, cb, b.radius);
     }
-    if (a.kind == K::Box && b.kind == K::Box) return boxBox(a, b);
-    if (a.kind == K::Box) {
-        Vec3 p = b.kind == K::Sphere ? b.center : segmentPointNearestBox(a, b.p0, b.p1);
+    if (a.kind == K::box && b.kind == K::box) return boxBox(a, b);
+    if (a.kind == K::box) {
+        Vec3 p = b.kind == K::sphere ? b.center : segmentPointNearestBox(a, b.p0, b.p1);
         return boxSegment(a, b.p0, b.p1, p, b.radius);
     }
-    Vec3 p = a.kind == K::Sphere ? a.center : segmentPointNearestBox(b, a.p0, a.p1);
+    Vec3 p = a.kind == K::sphere ? a.center : segmentPointNearestBox(b, a.p0, a.p1);
     return flipped(boxSegment(b, a.p0, a.p1, p, a.radius));
 }
 

@@ -25,7 +25,7 @@ struct Contact {
 
 // A sphere, oriented box or capsule in world coordinates, ready for overlap tests.
 struct WorldShape {
-    ShapeKind kind = ShapeKind::Sphere;
+    ShapeKind kind = ShapeKind::sphere;
     Vec3 center{};                                     // sphere and box centre, capsule midpoint
     Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // box axes, unit length
     Vec3 half{};                                       // box half extents

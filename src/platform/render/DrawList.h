@@ -77,7 +77,7 @@ struct UiQuad {
     SpriteId sprite = kNoSprite;
     TextureId texture = kAtlasTexture;
     UvRect uv;
-    QuadFill fill = QuadFill::None;
+    FillMethod fill = FillMethod::none;
     float fillAmount = 1;
     int order = 0;
     Rect2D clip;
@@ -89,8 +89,8 @@ struct UiText {
     Rect2D rect;
     float fontSize = 32;
     Color color;
-    HAlign hAlign = HAlign::Center;
-    VAlign vAlign = VAlign::Middle;
+    HAlign hAlign = HAlign::center;
+    VAlign vAlign = VAlign::middle;
     int order = 0;
     Rect2D clip;
 };

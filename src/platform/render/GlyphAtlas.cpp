@@ -93,14 +93,14 @@ std::vector<GlyphQuad> GlyphAtlas::layout(std::string_view text, float fontSize,
     float blockHeight = (ascent_ - descent_) * scale + lineStep * static_cast<float>(lines.size() - 1);
     // y runs up: the first line sits at the top and later lines go down.
     float top = rect.top();
-    if (vAlign == VAlign::Middle) top = rect.y + (rect.height + blockHeight) * 0.5f;
-    if (vAlign == VAlign::Bottom) top = rect.y + blockHeight;
+    if (vAlign == VAlign::middle) top = rect.y + (rect.height + blockHeight) * 0.5f;
+    if (vAlign == VAlign::bottom) top = rect.y + blockHeight;
     float baseline = top - ascent_ * scale;
     for (const std::string& line : lines) {
         float w = lineWidth(line, scale);
         float pen = rect.x;
-        if (hAlign == HAlign::Center) pen = rect.x + (rect.width - w) * 0.5f;
-        if (hAlign == HAlign::Right) pen = rect.right() - w;
+        if (hAlign == HAlign::center) pen = rect.x + (rect.width - w) * 0.5f;
+        if (hAlign == HAlign::right) pen = rect.right() - w;
         for (char ch : line) {
             const Glyph& g = glyph(static_cast<unsigned char>(ch));
             if (g.x1 > g.x0 && g.y1 > g.y0) {

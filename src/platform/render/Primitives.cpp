@@ -54,17 +54,17 @@ MeshData lathe(const std::vector<ProfilePoint>& profile, int segments) {
 
 MeshData Primitives::build(MeshKind kind) {
     switch (kind) {
-        case MeshKind::Box:
+        case MeshKind::box:
             return box();
-        case MeshKind::Sphere:
+        case MeshKind::sphere:
             return sphere();
-        case MeshKind::Capsule:
+        case MeshKind::capsule:
             return capsule();
-        case MeshKind::Cylinder:
+        case MeshKind::cylinder:
             return cylinder();
-        case MeshKind::Cone:
+        case MeshKind::cone:
             return cone();
-        case MeshKind::Plane:
+        case MeshKind::plane:
             return plane();
     }
     return {};

@@ -7,7 +7,7 @@
 namespace qb {
 
 // The built-in shapes. Their values double as the first mesh ids of a MeshLibrary.
-enum class MeshKind : std::uint8_t { Box, Sphere, Capsule, Cylinder, Cone, Plane };
+enum class MeshKind : std::uint8_t { box, sphere, capsule, cylinder, cone, plane };
 inline constexpr int kMeshKindCount = 6;
 
 // Sizes: box 1 x 1 x 1; sphere diameter 1; capsule and cylinder diameter 1, height 2 (along y);

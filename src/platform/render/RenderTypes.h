@@ -1,5 +1,5 @@
 #pragma once
-// Plain value types shared by the draw list, the sprite batcher and the backends.
+// Plain value types shared by the widgets, the draw list, the sprite batcher and the backends.
 #include <cstdint>
 
 #include "platform/math/Math.h"
@@ -29,11 +29,16 @@ inline constexpr SpriteId kNoSprite = -1;
 using TextureId = std::uint32_t;
 inline constexpr TextureId kAtlasTexture = 0;
 
-enum class HAlign : std::uint8_t { Left, Center, Right };
-enum class VAlign : std::uint8_t { Top, Middle, Bottom };
+// Scenes store a text's alignment and an image's fill method by number: the numbers stay.
+enum class HAlign : std::uint8_t { left = 0, center = 1, right = 2 };
+enum class VAlign : std::uint8_t { top, middle, bottom };
 
 // How an image shows its fill amount: horizontal grows from the left, radial sweeps clockwise
 // from twelve o'clock.
-enum class QuadFill : std::uint8_t { None, Horizontal, Radial360 };
+enum class FillMethod : std::uint8_t { none = 0, horizontal = 1, radial = 2 };
+
+// How many values each has, for the field readers' range check.
+constexpr int enumCount(HAlign) { return 3; }
+constexpr int enumCount(FillMethod) { return 3; }
 
 }  // namespace qb

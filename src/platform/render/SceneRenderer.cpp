@@ -17,41 +17,19 @@ namespace {
 MeshKind meshKindOf(const std::string& name) {
     switch (name.empty() ? '\0' : name[0]) {
         case 's':
-            return MeshKind::Sphere;
+            return MeshKind::sphere;
         case 'p':
-            return MeshKind::Plane;
+            return MeshKind::plane;
         case 'c':
-            return name.size() == 7 ? MeshKind::Capsule : name.size() == 8 ? MeshKind::Cylinder : MeshKind::Cone;
+            return name.size() == 7 ? MeshKind::capsule : name.size() == 8 ? MeshKind::cylinder : MeshKind::cone;
         default:
-            return MeshKind::Box;
+            return MeshKind::box;
     }
 }
 
 Vec3 translationOf(const Mat4& m) { return {m.m[12], m.m[13], m.m[14]}; }
 
 Rect2D toRect2D(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
-
-HAlign hAlignOf(TextAlign a) {
-    switch (a) {
-        case TextAlign::left:
-            return HAlign::Left;
-        case TextAlign::right:
-            return HAlign::Right;
-        default:
-            return HAlign::Center;
-    }
-}
-
-QuadFill quadFillOf(FillMethod m) {
-    switch (m) {
-        case FillMethod::horizontal:
-            return QuadFill::Horizontal;
-        case FillMethod::radial:
-            return QuadFill::Radial360;
-        default:
-            return QuadFill::None;
-    }
-}
 
 // Scales light and ambient down so that ground (a face turned up) shows its colour as authored
 // rather than washing out to white; darker settings stay as they are.
@@ -194,7 +172,7 @@ void SceneRenderer::visitUi(const GameObject& o, Rect rect, const SliderScope* s
         else if (button && button->pressed)
             q.color = pressedColor(q.color);
         q.sprite = spriteOf(image->sprite.name);
-        q.fill = quadFillOf(image->fillMethod);
+        q.fill = image->fillMethod;
         q.fillAmount = image->fillAmount;
         list.addUi(q);
     }
@@ -202,8 +180,8 @@ void SceneRenderer::visitUi(const GameObject& o, Rect rect, const SliderScope* s
         UiText t;
         t.rect = toRect2D(rect);
         t.fontSize = text->fontSize;
-        t.hAlign = hAlignOf(text->align);
-        t.vAlign = VAlign::Middle;
+        t.hAlign = text->align;
+        t.vAlign = VAlign::middle;
         if (text->outline) {
             // Four dark copies around the label read on any background for a few quads more.
             float d = std::max(1.5f, text->fontSize * 0.05f);

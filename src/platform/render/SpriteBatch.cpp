@@ -71,7 +71,7 @@ void SpriteBatch::uiQuad(const UiQuad& q) {
     SpriteId id = q.sprite >= 0 && static_cast<std::size_t>(q.sprite) < atlas_.size() ? q.sprite : atlas_.white();
     const SpriteInfo& s = atlas_.sprite(id);
     Fill fill{q.fill, std::clamp(q.fillAmount, 0.0f, 1.0f)};
-    if (s.border <= 0 || q.fill != QuadFill::None || q.uv != UvRect{}) {
+    if (s.border <= 0 || q.fill != FillMethod::none || q.uv != UvRect{}) {
         canvasRect(q.rect, subRect(s.uv, q.uv), q.color, fill, kAtlasTexture, q.clip);
         return;
     }
@@ -130,7 +130,7 @@ void SpriteBatch::worldText(const BillboardText& t, Vec3 right, Vec3 up) {
     const SpriteInfo& fs = atlas_.sprite(atlas_.font());
     // Lay out in font pixels, then shrink to world units; the drop shadow keeps it legible on any ground.
     float px = font_->pixelSize(), toWorld = t.height / px;
-    auto glyphs = font_->layout(t.text, px, {0, 0, 0, 0}, HAlign::Center, VAlign::Middle);
+    auto glyphs = font_->layout(t.text, px, {0, 0, 0, 0}, HAlign::center, VAlign::middle);
     const Color shadow{0, 0, 0, 0.45f * t.color.a};
     for (int pass = 0; pass < 2; ++pass) {
         float offset = pass == 0 ? px * 0.06f : 0;

@@ -42,7 +42,7 @@ public:
 
 private:
     struct Fill {
-        QuadFill method = QuadFill::None;
+        FillMethod method = FillMethod::none;
         float amount = 1;
     };
     void clear();

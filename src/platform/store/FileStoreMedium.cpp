@@ -84,30 +84,30 @@ FileStoreMedium::ReadResult FileStoreMedium::readChecked(const std::filesystem::
     std::string bytes;
     std::string name = path.filename().string();
     std::error_code ec = ops_->readFile(path, bytes);
-    if (isAbsent(ec)) return {ReadState::Missing, {}, {}, name + " is missing"};
-    if (ec) return {ReadState::Unreadable, {}, {}, "cannot read " + name + " (" + ec.message() + ")"};
+    if (isAbsent(ec)) return {ReadState::missing, {}, {}, name + " is missing"};
+    if (ec) return {ReadState::unreadable, {}, {}, "cannot read " + name + " (" + ec.message() + ")"};
     std::optional<std::string> content = decode(bytes);
-    if (!content) return {ReadState::Damaged, {}, {}, name + " is damaged"};
+    if (!content) return {ReadState::damaged, {}, {}, name + " is damaged"};
     if (!readable(*content))
-        return {ReadState::Damaged, {}, {}, name + " is damaged (intact but not readable content)"};
-    return {ReadState::Ok, std::move(*content), std::move(bytes), {}};
+        return {ReadState::damaged, {}, {}, name + " is damaged (intact but not readable content)"};
+    return {ReadState::ok, std::move(*content), std::move(bytes), {}};
 }
 
 std::optional<std::string> FileStoreMedium::load(Log& log) {
     // A leftover temporary file is an interrupted save whose rename never happened: not content.
     ops_->unlink(temp_);
     ReadResult main = readChecked(main_);
-    if (main.state == ReadState::Ok) return std::move(main.content);
+    if (main.state == ReadState::ok) return std::move(main.content);
     // A main file that exists but cannot be read (its permissions, say) may hold newer progress:
     // saves leave it alone until it can be read again.
-    const std::string keep = main.state == ReadState::Unreadable ? " (saves will not replace it)" : "";
+    const std::string keep = main.state == ReadState::unreadable ? " (saves will not replace it)" : "";
     ReadResult backup = readChecked(backup_);
-    if (backup.state == ReadState::Ok) {
+    if (backup.state == ReadState::ok) {
         log.print("settings: " + main.problem + " in " + folder_.string() + keep + "; using settings.json.bak");
         return std::move(backup.content);
     }
     // Nothing saved yet is the first run, not a problem.
-    if (main.state == ReadState::Missing && backup.state == ReadState::Missing) return std::nullopt;
+    if (main.state == ReadState::missing && backup.state == ReadState::missing) return std::nullopt;
     log.print("settings: " + main.problem + " and " + backup.problem + " in " + folder_.string() + keep +
               "; using defaults");
     return std::nullopt;
@@ -139,7 +139,7 @@ FileStoreMedium::WriteError FileStoreMedium::writeDurably(const std::filesystem:
 
 bool FileStoreMedium::save(const std::string& content, Log& log) {
     ReadResult current = readChecked(main_);
-    if (current.state == ReadState::Unreadable) {
+    if (current.state == ReadState::unreadable) {
         log.print("settings: save failed: " + current.problem + " in " + folder_.string() + "; it is left in place");
         return false;
     }
@@ -147,7 +147,7 @@ bool FileStoreMedium::save(const std::string& content, Log& log) {
     // The backup is a durable copy of the current file, made before the rename replaces it. Only a
     // sound current file becomes the backup: a damaged one must not replace a good backup. While
     // the copy is being written the current file is still sound, so one good copy always exists.
-    if (current.state == ReadState::Ok) {
+    if (current.state == ReadState::ok) {
         if (WriteError e = writeDurably(backup_, current.bytes); e.ec) {
             removeName(temp_);
             return fail(log, std::string(e.what) + " the backup", backup_, e.ec);

@@ -34,7 +34,7 @@ public:
     static std::optional<std::string> decode(std::string_view file);
 
 private:
-    enum class ReadState { Ok, Missing, Damaged, Unreadable };
+    enum class ReadState { ok, missing, damaged, unreadable };
     struct ReadResult {
         ReadState state;
         std::string content;

@@ -6,14 +6,9 @@
 
 #include "platform/core/Binding.h"
 #include "platform/core/TypeBuilder.h"
+#include "platform/render/RenderTypes.h"
 
 namespace qb {
-
-enum class FillMethod { none = 0, horizontal = 1, radial = 2 };
-enum class TextAlign { left = 0, center = 1, right = 2 };
-// How many values each has, for the field readers' range check.
-constexpr int enumCount(FillMethod) { return 3; }
-constexpr int enumCount(TextAlign) { return 3; }
 
 class Image : public Component {
     QB_COMPONENT(Image)
@@ -40,7 +35,7 @@ public:
     std::string text;
     float fontSize = 36;
     Color color{1, 1, 1, 1};
-    TextAlign align = TextAlign::center;
+    HAlign align = HAlign::center;
     bool outline = true;
 
     static void describe(TypeBuilder<Text>& t) {

@@ -17,7 +17,7 @@ AnimationClip::Track vectorTrack(TrackProperty property, std::vector<float> time
 
 AnimationClip::Track rotationTrack(std::vector<float> times, std::vector<Vec3> eulerDegrees) {
     AnimationClip::Track t;
-    t.property = TrackProperty::LocalRotation;
+    t.property = TrackProperty::localRotation;
     t.times = std::move(times);
     for (Vec3 e : eulerDegrees) t.rotations.push_back(Quat::euler(e));
     return t;
@@ -36,7 +36,7 @@ class ClipVectorSampling : public ::testing::TestWithParam<VectorCase> {};
 // Keys at 0.5 (0,0,0), 1.0 (2,4,-2), 1.0 (10,10,10) (a step), 2.0 (20,10,10).
 TEST_P(ClipVectorSampling, InterpolatesLinearlyAndClampsOutsideTheKeys) {
     AnimationClip clip("Move", 2, false,
-                       {vectorTrack(TrackProperty::LocalPosition, {0.5f, 1, 1, 2},
+                       {vectorTrack(TrackProperty::localPosition, {0.5f, 1, 1, 2},
                                     {{0, 0, 0}, {2, 4, -2}, {10, 10, 10}, {20, 10, 10}})},
                        {});
     Vec3 v = clip.evaluate(0, GetParam().time).vector;
@@ -81,7 +81,7 @@ TEST(AnimationClip, EventsAreOrderedByTimeKeepingTheOrderOfEqualTimes) {
 }
 
 TEST(AnimationClip, RejectsTracksWhoseKeysDoNotMatchTheirTimes) {
-    EXPECT_THROW(AnimationClip("Bad", 1, false, {vectorTrack(TrackProperty::LocalScale, {0, 1}, {{1, 1, 1}})}, {}),
+    EXPECT_THROW(AnimationClip("Bad", 1, false, {vectorTrack(TrackProperty::localScale, {0, 1}, {{1, 1, 1}})}, {}),
                  std::invalid_argument);
     EXPECT_THROW(AnimationClip("Bad", 0, false, {}, {}), std::invalid_argument);
 }

@@ -61,7 +61,7 @@ TEST(AnimatorControllerJson, ReadsAValidDocument) {
     ASSERT_EQ(c.channels().size(), 3u);
     EXPECT_EQ(c.clipChannels(0)[0], c.clipChannels(1)[0]);
     EXPECT_EQ(c.channels()[2].path, "");
-    EXPECT_EQ(c.channels()[2].property, TrackProperty::LocalScale);
+    EXPECT_EQ(c.channels()[2].property, TrackProperty::localScale);
 
     // Any-state transitions are tried first.
     auto fromIdle = c.transitionsFrom(0);
@@ -69,7 +69,7 @@ TEST(AnimatorControllerJson, ReadsAValidDocument) {
     EXPECT_EQ(fromIdle[0], 2u);
     EXPECT_EQ(fromIdle[1], 0u);
     EXPECT_FALSE(c.transitions()[2].interrupts);
-    EXPECT_EQ(c.transitions()[2].conditions[1].test, AnimatorController::Test::FloatLess);
+    EXPECT_EQ(c.transitions()[2].conditions[1].test, AnimatorController::Test::floatLess);
 }
 
 struct BadCase {

@@ -39,7 +39,7 @@ TEST(AudioLibrary, LoadsEveryGameSoundAsAClipThatSoundsAndFadesAtTheEdges) {
 
         // The clip on the device is the one named after the file.
         VoiceId v = device.play(sound->clip, false, 1.0f);
-        ASSERT_NE(v, VoiceId::None);
+        ASSERT_NE(v, VoiceId::none);
         EXPECT_EQ(device.events().back().clip, name);
     }
 }
@@ -57,7 +57,7 @@ TEST(AudioLibrary, OnASilentDeviceEverySoundHasAPlayableClipOfTheSameLength) {
         ASSERT_NE(b, nullptr) << name;
         EXPECT_DOUBLE_EQ(b->duration, a->duration) << name;
         VoiceId voice = silent.play(b->clip, true, 1.0f);
-        EXPECT_NE(voice, VoiceId::None) << name;
+        EXPECT_NE(voice, VoiceId::none) << name;
         EXPECT_TRUE(silent.isPlaying(voice)) << name;
     }
 }
@@ -69,7 +69,7 @@ TEST(AudioLibrary, MenuThemesAreLoopingTunesOfEightBarsOrMore) {
     for (const char* name : {"menu_theme", "menu_theme2"}) {
         const AudioLibrary::Sound* sound = library.find(name);
         ASSERT_NE(sound, nullptr) << name;
-        EXPECT_EQ(sound->description.kind, SoundDescription::Kind::Tune) << name;
+        EXPECT_EQ(sound->description.kind, SoundDescription::Kind::tune) << name;
         EXPECT_TRUE(sound->description.loop) << name;
         EXPECT_GE(sound->duration, 8 * 4 * 60.0 / sound->description.tempo - 1e-9) << name;
     }

@@ -28,17 +28,17 @@ TEST_F(RecordingAudioDeviceTest, RecordsPlaysAndStopsWithClipNameLoopAndTime) {
 
     const auto& e = device_.events();
     ASSERT_EQ(e.size(), 3u);
-    EXPECT_EQ(e[0].kind, Kind::Play);
+    EXPECT_EQ(e[0].kind, Kind::play);
     EXPECT_EQ(e[0].clip, "menu_theme");
     EXPECT_TRUE(e[0].loop);
     EXPECT_FLOAT_EQ(e[0].volume, 0.6f);
     EXPECT_EQ(e[0].voice, music);
     EXPECT_EQ(e[0].time, 0.0);
-    EXPECT_EQ(e[1].kind, Kind::Play);
+    EXPECT_EQ(e[1].kind, Kind::play);
     EXPECT_EQ(e[1].clip, "shot");
     EXPECT_FALSE(e[1].loop);
     EXPECT_EQ(e[1].time, 0.25);
-    EXPECT_EQ(e[2].kind, Kind::Stop);
+    EXPECT_EQ(e[2].kind, Kind::stop);
     EXPECT_EQ(e[2].clip, "menu_theme");
     EXPECT_EQ(e[2].voice, music);
 
@@ -80,9 +80,9 @@ TEST_F(RecordingAudioDeviceTest, ReplayingAClipGivesANewVoiceAndTheOldIdStaysDea
 }
 
 TEST_F(RecordingAudioDeviceTest, UnknownClipGivesNoVoiceAndRecordsNothing) {
-    EXPECT_EQ(device_.play(ClipId::None, false, 1.0f), VoiceId::None);
-    EXPECT_EQ(device_.play(static_cast<ClipId>(99), true, 1.0f), VoiceId::None);
-    EXPECT_FALSE(device_.isPlaying(VoiceId::None));
+    EXPECT_EQ(device_.play(ClipId::none, false, 1.0f), VoiceId::none);
+    EXPECT_EQ(device_.play(static_cast<ClipId>(99), true, 1.0f), VoiceId::none);
+    EXPECT_FALSE(device_.isPlaying(VoiceId::none));
     EXPECT_TRUE(device_.events().empty());
 }
 

@@ -18,12 +18,12 @@ TEST(SoundDescription, ReadsAnEffectAndFillsDefaults) {
            "envelope": {"attack": 0.01, "sustain": 0.3}, "volume": 0.4, "vibrato": {"rate": 6, "depth": 0.5}, "seed": 7},
           {"waveform": "saw", "frequency": 220, "duration": 1}]})"),
                                         "x.json");
-    EXPECT_EQ(d.kind, SoundDescription::Kind::Effect);
+    EXPECT_EQ(d.kind, SoundDescription::Kind::effect);
     EXPECT_FALSE(d.loop);
     EXPECT_FLOAT_EQ(d.volume, 0.5f);
     ASSERT_EQ(d.layers.size(), 2u);
     const SoundLayer& a = d.layers[0];
-    EXPECT_EQ(a.waveform, Waveform::Noise);
+    EXPECT_EQ(a.waveform, Waveform::noise);
     EXPECT_FLOAT_EQ(a.endFrequency, 700.0f);
     EXPECT_FLOAT_EQ(a.delay, 0.1f);
     EXPECT_FLOAT_EQ(a.envelope.attack, 0.01f);
@@ -33,7 +33,7 @@ TEST(SoundDescription, ReadsAnEffectAndFillsDefaults) {
     EXPECT_FLOAT_EQ(a.vibrato->depth, 0.5f);
     EXPECT_EQ(a.seed, 7u);
     const SoundLayer& b = d.layers[1];
-    EXPECT_EQ(b.waveform, Waveform::Saw);
+    EXPECT_EQ(b.waveform, Waveform::saw);
     EXPECT_FLOAT_EQ(b.endFrequency, 220.0f);  // no sweep unless asked
     EXPECT_FALSE(b.vibrato);
     EXPECT_NE(b.seed, a.seed);
@@ -44,7 +44,7 @@ TEST(SoundDescription, ReadsATuneWithNotesAndRests) {
         "kind": "tune", "tempo": 90, "loop": true,
         "parts": [{"waveform": "triangle", "notes": ["A4", "C#5:0.5", "Bb3:2", "-:1.5"]}]})"),
                                         "t.json");
-    EXPECT_EQ(d.kind, SoundDescription::Kind::Tune);
+    EXPECT_EQ(d.kind, SoundDescription::Kind::tune);
     EXPECT_TRUE(d.loop);
     EXPECT_FLOAT_EQ(d.tempo, 90.0f);
     ASSERT_EQ(d.parts.size(), 1u);

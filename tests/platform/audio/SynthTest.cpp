@@ -61,13 +61,13 @@ TEST_P(SynthWaveform, LastsItsDurationAndStartsAndEndsInSilence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, SynthWaveform,
-                         testing::Values(WaveCase{"Sine", Waveform::Sine}, WaveCase{"Square", Waveform::Square},
-                                         WaveCase{"Triangle", Waveform::Triangle}, WaveCase{"Saw", Waveform::Saw},
-                                         WaveCase{"Noise", Waveform::Noise}),
+                         testing::Values(WaveCase{"Sine", Waveform::sine}, WaveCase{"Square", Waveform::square},
+                                         WaveCase{"Triangle", Waveform::triangle}, WaveCase{"Saw", Waveform::saw},
+                                         WaveCase{"Noise", Waveform::noise}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Synth, ZeroAttackAndReleaseStillFadeInAndOut) {
-    auto d = tone(Waveform::Square, 440, 440, 0.1f);
+    auto d = tone(Waveform::square, 440, 440, 0.1f);
     d.layers[0].envelope = {0.0f, 0.0f, 1.0f, 0.0f};
     auto samples = Synth::render(d, kRate);
     EXPECT_EQ(samples.front(), 0);
@@ -85,9 +85,9 @@ TEST(Synth, DelayedLayerStartsLaterAndLengthensTheSound) {
 }
 
 TEST(Synth, SameDescriptionGivesSameSamplesAndSeedChangesNoise) {
-    auto noise = tone(Waveform::Noise, 4000, 4000, 0.2f);
+    auto noise = tone(Waveform::noise, 4000, 4000, 0.2f);
     auto first = Synth::render(noise, kRate);
-    Synth::render(tone(Waveform::Noise, 3000, 500, 0.3f), kRate);  // no state carried between renders
+    Synth::render(tone(Waveform::noise, 3000, 500, 0.3f), kRate);  // no state carried between renders
     EXPECT_EQ(Synth::render(noise, kRate), first);
     noise.layers[0].seed = 99;
     EXPECT_NE(Synth::render(noise, kRate), first);
@@ -104,7 +104,7 @@ class SynthSweep : public testing::TestWithParam<SweepCase> {};
 
 TEST_P(SynthSweep, ZeroCrossingRateFollowsTheFrequency) {
     auto [name, from, to] = GetParam();
-    auto samples = Synth::render(tone(Waveform::Sine, from, to, 1.0f), kRate);
+    auto samples = Synth::render(tone(Waveform::sine, from, to, 1.0f), kRate);
     std::span all(samples);
     // Two crossings per cycle: a quarter second at the start and at the end.
     int early = zeroCrossings(all.subspan(0, kRate / 4));
@@ -179,7 +179,7 @@ TEST(Synth, TuneNotesSoundAtTheirPitchAndRestsAreSilent) {
 }
 
 TEST(Synth, RejectsANonPositiveSampleRate) {
-    EXPECT_THROW(Synth::render(tone(Waveform::Sine, 440, 440, 0.1f), 0), std::invalid_argument);
+    EXPECT_THROW(Synth::render(tone(Waveform::sine, 440, 440, 0.1f), 0), std::invalid_argument);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ constexpr float kDt = 0.02f;
 
 VolumeDesc sphereDesc(float radius, bool trigger = false, uint8_t layer = 0, BodyId body = {}) {
     VolumeDesc d;
-    d.shape = ShapeKind::Sphere;
+    d.shape = ShapeKind::sphere;
     d.radius = radius;
     d.trigger = trigger;
     d.layer = layer;
@@ -230,7 +230,7 @@ TEST(PhysicsSpaceEnter, MatchesAllPairsCheckInAscendingOrderAndRepeatsExactly) {
 TEST(PhysicsSpaceBody, FallsUnderGravityAndComesToRestOnASolidBox) {
     PhysicsSpace space;
     VolumeDesc ground;
-    ground.shape = ShapeKind::Box;
+    ground.shape = ShapeKind::box;
     ground.halfExtents = {10, 0.5f, 10};
     VolumeId floor = addAt(space, ground, {0, 0, 0});  // top face at y = 0.5
     BodyId ball = space.addBody({0, 5, 0});

@@ -7,20 +7,20 @@ namespace {
 
 VolumeDesc sphere(float radius) {
     VolumeDesc d;
-    d.shape = ShapeKind::Sphere;
+    d.shape = ShapeKind::sphere;
     d.radius = radius;
     return d;
 }
 VolumeDesc box(Vec3 half) {
     VolumeDesc d;
-    d.shape = ShapeKind::Box;
+    d.shape = ShapeKind::box;
     d.halfExtents = half;
     return d;
 }
 // Radius 0.5, height 4: the segment runs from y = -1.5 to 1.5 in local space.
 VolumeDesc capsule() {
     VolumeDesc d;
-    d.shape = ShapeKind::Capsule;
+    d.shape = ShapeKind::capsule;
     d.radius = 0.5f;
     d.height = 4;
     return d;

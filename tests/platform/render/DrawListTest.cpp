@@ -10,15 +10,15 @@ Mat4 at(float x) { return Mat4::trs({x, 0, 0}, Quat::identity(), {1, 1, 1}); }
 TEST(DrawList, GroupsInstancesByMeshAndShadingWithColourPerInstance) {
     DrawList list;
     const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
-    list.addMesh(MeshKind::Capsule, {red}, at(0));
-    list.addMesh(MeshKind::Sphere, {red}, at(1));
-    list.addMesh(MeshKind::Capsule, {blue}, at(2));
-    list.addMesh(MeshKind::Capsule, {red, true}, at(3));
-    list.addMesh(MeshKind::Sphere, {blue}, at(4));
+    list.addMesh(MeshKind::capsule, {red}, at(0));
+    list.addMesh(MeshKind::sphere, {red}, at(1));
+    list.addMesh(MeshKind::capsule, {blue}, at(2));
+    list.addMesh(MeshKind::capsule, {red, true}, at(3));
+    list.addMesh(MeshKind::sphere, {blue}, at(4));
 
     ASSERT_EQ(list.batches().size(), 3u);
     const MeshBatch& capsules = list.batches()[0];
-    EXPECT_EQ(capsules.mesh, meshIdOf(MeshKind::Capsule));
+    EXPECT_EQ(capsules.mesh, meshIdOf(MeshKind::capsule));
     EXPECT_FALSE(capsules.unlit);
     ASSERT_EQ(capsules.instances.size(), 2u);
     EXPECT_EQ(capsules.instances[0].color, red);
@@ -46,11 +46,11 @@ TEST(DrawList, CountsOneCallForWorldSpritesAndOnePerUiTextureRun) {
     };
     for (const Case& c : cases) {
         DrawList list;
-        list.addMesh(MeshKind::Box, {}, Mat4{});
+        list.addMesh(MeshKind::box, {}, Mat4{});
         if (c.shadow) list.addShadow({});
         for (auto [order, texture] : c.ui) {
             if (order == 99) {
-                list.addUi(UiText{"hi", {}, 20, {}, HAlign::Center, VAlign::Middle, 0, {}});
+                list.addUi(UiText{"hi", {}, 20, {}, HAlign::center, VAlign::middle, 0, {}});
                 continue;
             }
             UiQuad q;
@@ -74,7 +74,7 @@ TEST(DrawList, UiDrawsByOrderThenSubmissionAndClearKeepsTheCamera) {
     RenderView cam;
     cam.position = {1, 2, 3};
     list.setCamera(cam);
-    list.addMesh(MeshKind::Box, {}, Mat4{});
+    list.addMesh(MeshKind::box, {}, Mat4{});
     list.clear();
     EXPECT_TRUE(list.batches().empty());
     EXPECT_TRUE(list.ui().empty());

@@ -52,16 +52,16 @@ TEST(GlyphAtlas, AlignsTheRunInsideTheRect) {
     const Rect2D rect{100, 200, 400, 120};
     const float size = 40, width = font().measure("LEVEL 3", size);
     auto place = [&](HAlign h, VAlign v) { return font().layout("LEVEL 3", size, rect, h, v); };
-    std::vector<GlyphQuad> left = place(HAlign::Left, VAlign::Middle);
+    std::vector<GlyphQuad> left = place(HAlign::left, VAlign::middle);
     ASSERT_EQ(left.size(), 6u);  // the space has no picture
-    Bounds l = boundsOf(left), c = boundsOf(place(HAlign::Center, VAlign::Middle)),
-           r = boundsOf(place(HAlign::Right, VAlign::Middle));
+    Bounds l = boundsOf(left), c = boundsOf(place(HAlign::center, VAlign::middle)),
+           r = boundsOf(place(HAlign::right, VAlign::middle));
     EXPECT_NEAR(l.left, rect.x, size * 0.1f);
     EXPECT_NEAR(c.left - l.left, (rect.width - width) / 2, 1e-3f);
     EXPECT_NEAR(r.left - l.left, rect.width - width, 1e-3f);
     EXPECT_NEAR(r.right, rect.right(), size * 0.1f);
 
-    Bounds top = boundsOf(place(HAlign::Left, VAlign::Top)), bottom = boundsOf(place(HAlign::Left, VAlign::Bottom));
+    Bounds top = boundsOf(place(HAlign::left, VAlign::top)), bottom = boundsOf(place(HAlign::left, VAlign::bottom));
     Bounds middle = l;
     EXPECT_LE(top.top, rect.top());
     EXPECT_GE(bottom.bottom, rect.y);
@@ -70,12 +70,12 @@ TEST(GlyphAtlas, AlignsTheRunInsideTheRect) {
     // Capitals stand on one baseline.
     for (const GlyphQuad& q : left) EXPECT_NEAR(q.rect.y, left[0].rect.y, 1.0f);
 
-    EXPECT_TRUE(font().layout("", size, rect, HAlign::Center, VAlign::Middle).empty());
-    EXPECT_TRUE(font().layout("   ", size, rect, HAlign::Center, VAlign::Middle).empty());
+    EXPECT_TRUE(font().layout("", size, rect, HAlign::center, VAlign::middle).empty());
+    EXPECT_TRUE(font().layout("   ", size, rect, HAlign::center, VAlign::middle).empty());
 }
 
 TEST(GlyphAtlas, LaysLaterLinesBelowEarlierOnes) {
-    auto quads = font().layout("A\nB", 40, {0, 0, 200, 200}, HAlign::Left, VAlign::Top);
+    auto quads = font().layout("A\nB", 40, {0, 0, 200, 200}, HAlign::left, VAlign::top);
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_NEAR(quads[0].rect.y - quads[1].rect.y, font().lineHeight(40), 1.0f);
 }

@@ -20,9 +20,9 @@ TEST(Primitives, AreClosedOutwardFacingAndUnitSized) {
         bool closed;
     };
     const Case cases[] = {
-        {MeshKind::Box, {0.5f, 0.5f, 0.5f}, true},     {MeshKind::Sphere, {0.5f, 0.5f, 0.5f}, true},
-        {MeshKind::Capsule, {0.5f, 1.0f, 0.5f}, true}, {MeshKind::Cylinder, {0.5f, 1.0f, 0.5f}, true},
-        {MeshKind::Cone, {0.5f, 0.5f, 0.5f}, true},    {MeshKind::Plane, {0.5f, 0.0f, 0.5f}, false},
+        {MeshKind::box, {0.5f, 0.5f, 0.5f}, true},     {MeshKind::sphere, {0.5f, 0.5f, 0.5f}, true},
+        {MeshKind::capsule, {0.5f, 1.0f, 0.5f}, true}, {MeshKind::cylinder, {0.5f, 1.0f, 0.5f}, true},
+        {MeshKind::cone, {0.5f, 0.5f, 0.5f}, true},    {MeshKind::plane, {0.5f, 0.0f, 0.5f}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
@@ -51,7 +51,7 @@ TEST(Primitives, AreClosedOutwardFacingAndUnitSized) {
         EXPECT_NEAR(hi.x, c.halfExtent.x, 1e-4f);
         EXPECT_NEAR(hi.y, c.halfExtent.y, 1e-4f);
         EXPECT_NEAR(hi.z, c.halfExtent.z, 0.02f);  // the ring's largest z is near, not at, the radius
-        if (c.kind == MeshKind::Plane) {
+        if (c.kind == MeshKind::plane) {
             EXPECT_EQ(mesh.vertices[0].normal, (Vec3{0, 1, 0}));
         }
         if (!c.closed) continue;
@@ -66,8 +66,8 @@ TEST(Primitives, AreClosedOutwardFacingAndUnitSized) {
 
 TEST(MeshLibrary, StartsWithThePrimitivesAndKeepsNamesUnique) {
     MeshLibrary lib;
-    EXPECT_EQ(lib.find("capsule"), meshIdOf(MeshKind::Capsule));
-    EXPECT_EQ(lib.mesh(meshIdOf(MeshKind::Box)).triangleCount(), 12u);
+    EXPECT_EQ(lib.find("capsule"), meshIdOf(MeshKind::capsule));
+    EXPECT_EQ(lib.mesh(meshIdOf(MeshKind::box)).triangleCount(), 12u);
     MeshId rock = lib.add("rock", Primitives::box());
     EXPECT_EQ(rock, static_cast<MeshId>(kMeshKindCount));
     EXPECT_EQ(lib.add("rock", Primitives::sphere()), rock);

@@ -59,7 +59,7 @@ protected:
 TEST_F(SceneRendererTest, MeshShapesOfOneKindShareOneBatchAndHiddenObjectsDrawNothing) {
     const DrawList& list = build();
     ASSERT_EQ(list.batches().size(), 1u);
-    EXPECT_EQ(list.batches()[0].mesh, meshIdOf(MeshKind::Box));
+    EXPECT_EQ(list.batches()[0].mesh, meshIdOf(MeshKind::box));
     ASSERT_EQ(list.batches()[0].instances.size(), 2u);
     EXPECT_EQ(list.batches()[0].instances[0].color, (Color{1, 0, 0, 1}));
     // World matrix of UnitA: translation at (1, 1, 2).
@@ -118,7 +118,7 @@ TEST_F(SceneRendererTest, CanvasElementsComeInDrawOrderAtTheirLayoutRects) {
     EXPECT_EQ(q[1].sprite, atlas_.find("button"));
     EXPECT_EQ(q[1].color, (Color{1, 128.0f / 255.0f, 0, 1}));
     EXPECT_EQ(q[2].rect, layoutRect("/Canvas/Gauge"));
-    EXPECT_EQ(q[2].fill, QuadFill::Radial360);
+    EXPECT_EQ(q[2].fill, FillMethod::radial);
     EXPECT_FLOAT_EQ(q[2].fillAmount, 0.3f);
     // The button's label sits between the button and the gauge, its outline under it.
     std::size_t button = 0, gauge = 0, label = 0;
@@ -129,7 +129,7 @@ TEST_F(SceneRendererTest, CanvasElementsComeInDrawOrderAtTheirLayoutRects) {
         } else {
             const UiText& t = std::get<UiText>(list_.ui()[i]);
             EXPECT_EQ(t.text, "PLAY");
-            EXPECT_EQ(t.hAlign, HAlign::Left);
+            EXPECT_EQ(t.hAlign, HAlign::left);
             EXPECT_FLOAT_EQ(t.fontSize, 48);
             label = i;
         }

@@ -79,7 +79,7 @@ TEST(SpriteBatch, ClipsQuadsAndCarriesFillToTheShader) {
     UiQuad q;
     q.rect = {0, 0, 100, 100};
     q.sprite = f.atlas.find("circle");
-    q.fill = QuadFill::Radial360;
+    q.fill = FillMethod::radial;
     q.fillAmount = 1.5f;
     q.clip = {50, 0, 100, 100};  // keeps the right half
     list.addUi(q);
@@ -94,7 +94,7 @@ TEST(SpriteBatch, ClipsQuadsAndCarriesFillToTheShader) {
     EXPECT_FLOAT_EQ(topLeft.x, 50);
     EXPECT_FLOAT_EQ(topLeft.localX, 0.5f);
     EXPECT_FLOAT_EQ(topLeft.u, (uv.u0 + uv.u1) / 2);
-    EXPECT_FLOAT_EQ(topLeft.fillMethod, static_cast<float>(QuadFill::Radial360));
+    EXPECT_FLOAT_EQ(topLeft.fillMethod, static_cast<float>(FillMethod::radial));
     EXPECT_FLOAT_EQ(topLeft.fillAmount, 1.0f);  // clamped
 }
 

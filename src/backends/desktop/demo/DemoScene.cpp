@@ -23,9 +23,9 @@ void addUnit(DrawList& list, const Unit& u, float bob) {
     const Color skin{1.0f, 0.84f, 0.70f, 1};
     Vec3 p = u.position + Vec3{0, bob, 0};
     float s = u.enemy ? 0.9f : 1.0f;
-    list.addMesh(MeshKind::Capsule, {u.body}, place(p + Vec3{0, 0.45f * s, 0}, Vec3{0.62f, 0.45f, 0.62f} * s));
-    list.addMesh(MeshKind::Sphere, {skin}, place(p + Vec3{0, 1.18f * s, 0}, Vec3{0.62f, 0.62f, 0.62f} * s));
-    list.addMesh(MeshKind::Cone, {u.hat}, place(p + Vec3{0, 1.68f * s, 0}, Vec3{0.62f, 0.55f, 0.62f} * s, 20));
+    list.addMesh(MeshKind::capsule, {u.body}, place(p + Vec3{0, 0.45f * s, 0}, Vec3{0.62f, 0.45f, 0.62f} * s));
+    list.addMesh(MeshKind::sphere, {skin}, place(p + Vec3{0, 1.18f * s, 0}, Vec3{0.62f, 0.62f, 0.62f} * s));
+    list.addMesh(MeshKind::cone, {u.hat}, place(p + Vec3{0, 1.68f * s, 0}, Vec3{0.62f, 0.55f, 0.62f} * s, 20));
     list.addShadow({u.position, 0.6f * s, 0.4f});
     list.addBar({u.position + Vec3{0, 2.25f * s, 0},
                  {0.9f, 0.12f},
@@ -34,7 +34,7 @@ void addUnit(DrawList& list, const Unit& u, float bob) {
                  {0.10f, 0.10f, 0.14f, 0.75f}});
 }
 
-void image(DrawList& list, Rect2D rect, Color color, SpriteId sprite, QuadFill fill = QuadFill::None,
+void image(DrawList& list, Rect2D rect, Color color, SpriteId sprite, FillMethod fill = FillMethod::none,
            float amount = 1) {
     UiQuad q;
     q.rect = rect;
@@ -45,9 +45,9 @@ void image(DrawList& list, Rect2D rect, Color color, SpriteId sprite, QuadFill f
     list.addUi(q);
 }
 
-void shadowedText(DrawList& list, const std::string& s, Rect2D r, float size, Color c, HAlign h = HAlign::Center) {
-    list.addUi(UiText{s, {r.x + 2, r.y - 3, r.width, r.height}, size, {0, 0, 0, 0.28f}, h, VAlign::Middle, 1, {}});
-    list.addUi(UiText{s, r, size, c, h, VAlign::Middle, 2, {}});
+void shadowedText(DrawList& list, const std::string& s, Rect2D r, float size, Color c, HAlign h = HAlign::center) {
+    list.addUi(UiText{s, {r.x + 2, r.y - 3, r.width, r.height}, size, {0, 0, 0, 0.28f}, h, VAlign::middle, 1, {}});
+    list.addUi(UiText{s, r, size, c, h, VAlign::middle, 2, {}});
 }
 
 }  // namespace
@@ -68,25 +68,25 @@ void DemoScene::fill(DrawList& list, float seconds) const {
 
 void DemoScene::world(DrawList& list, float seconds) const {
     // Ground, a sandy lane, grass tufts at the sides.
-    list.addMesh(MeshKind::Plane, {{0.56f, 0.80f, 0.46f, 1}}, place({0, 0, 4}, {16, 1, 34}));
-    list.addMesh(MeshKind::Plane, {{0.93f, 0.84f, 0.62f, 1}}, place({0, 0.005f, 4}, {5.2f, 1, 34}));
+    list.addMesh(MeshKind::plane, {{0.56f, 0.80f, 0.46f, 1}}, place({0, 0, 4}, {16, 1, 34}));
+    list.addMesh(MeshKind::plane, {{0.93f, 0.84f, 0.62f, 1}}, place({0, 0.005f, 4}, {5.2f, 1, 34}));
     const Vec3 trees[] = {{-4.6f, 0, -1},  {4.8f, 0, 1.5f}, {-5.2f, 0, 5},
                           {4.4f, 0, 7.5f}, {-4.2f, 0, 10},  {5.0f, 0, 12}};
     for (Vec3 t : trees) {
-        list.addMesh(MeshKind::Cylinder, {{0.55f, 0.38f, 0.26f, 1}}, place(t + Vec3{0, 0.4f, 0}, {0.28f, 0.4f, 0.28f}));
-        list.addMesh(MeshKind::Cone, {{0.30f, 0.62f, 0.36f, 1}}, place(t + Vec3{0, 1.5f, 0}, {1.5f, 1.7f, 1.5f}, 15));
+        list.addMesh(MeshKind::cylinder, {{0.55f, 0.38f, 0.26f, 1}}, place(t + Vec3{0, 0.4f, 0}, {0.28f, 0.4f, 0.28f}));
+        list.addMesh(MeshKind::cone, {{0.30f, 0.62f, 0.36f, 1}}, place(t + Vec3{0, 1.5f, 0}, {1.5f, 1.7f, 1.5f}, 15));
         list.addShadow({t, 0.9f, 0.28f});
     }
     const Vec3 rocks[] = {{-3.2f, 0.2f, 3}, {3.3f, 0.2f, -0.5f}, {3.0f, 0.2f, 9}};
     for (Vec3 r : rocks)
-        list.addMesh(MeshKind::Box, {{0.72f, 0.72f, 0.76f, 1}},
+        list.addMesh(MeshKind::box, {{0.72f, 0.72f, 0.76f, 1}},
                      Mat4::trs(r, Quat::euler({10, 35, 8}), {0.7f, 0.45f, 0.6f}));
 
     // The enemy tower at the far end of the lane.
     Vec3 tower{0, 0, 8.6f};
-    list.addMesh(MeshKind::Cylinder, {{0.80f, 0.76f, 0.72f, 1}}, place(tower + Vec3{0, 1.2f, 0}, {1.6f, 1.2f, 1.6f}));
-    list.addMesh(MeshKind::Box, {{0.66f, 0.62f, 0.60f, 1}}, place(tower + Vec3{0, 2.6f, 0}, {2.0f, 0.4f, 2.0f}, 45));
-    list.addMesh(MeshKind::Cone, {{0.86f, 0.36f, 0.34f, 1}}, place(tower + Vec3{0, 3.5f, 0}, {1.8f, 1.4f, 1.8f}, 22));
+    list.addMesh(MeshKind::cylinder, {{0.80f, 0.76f, 0.72f, 1}}, place(tower + Vec3{0, 1.2f, 0}, {1.6f, 1.2f, 1.6f}));
+    list.addMesh(MeshKind::box, {{0.66f, 0.62f, 0.60f, 1}}, place(tower + Vec3{0, 2.6f, 0}, {2.0f, 0.4f, 2.0f}, 45));
+    list.addMesh(MeshKind::cone, {{0.86f, 0.36f, 0.34f, 1}}, place(tower + Vec3{0, 3.5f, 0}, {1.8f, 1.4f, 1.8f}, 22));
     list.addShadow({tower, 1.5f, 0.3f});
     list.addBar({tower + Vec3{0, 4.7f, 0}, {1.8f, 0.18f}, 0.7f, {0.93f, 0.33f, 0.30f, 1}, {0.1f, 0.1f, 0.14f, 0.75f}});
     list.addText({tower + Vec3{0, 5.2f, 0}, "Lv 3", 0.5f, {1, 1, 1, 1}});
@@ -112,7 +112,7 @@ void DemoScene::hud(DrawList& list) const {
     // Top bar: coins, level title with progress, sound switch.
     image(list, {24, 1184, 220, 68}, {0.10f, 0.14f, 0.24f, 0.35f}, panel);
     image(list, {30, 1188, 60, 60}, white, coin);
-    shadowedText(list, "1250", {100, 1184, 140, 68}, 40, white, HAlign::Left);
+    shadowedText(list, "1250", {100, 1184, 140, 68}, 40, white, HAlign::left);
     image(list, {632, 1180, 72, 76}, {0.30f, 0.62f, 0.95f, 1}, button);
     image(list, {644, 1196, 48, 48}, white, sound);
     shadowedText(list, "LEVEL 3", {160, 1150, 400, 90}, 64, white);
@@ -129,17 +129,17 @@ void DemoScene::hud(DrawList& list) const {
         image(list, {x, 190, 132, 140}, tints[i], button);
         image(list, {x + 30, 244, 72, 72}, white, atlas_.find(icons[i]));
         image(list, {x + 22, 202, 32, 32}, white, coin);
-        list.addUi(UiText{costs[i], {x + 58, 200, 70, 36}, 30, ink, HAlign::Left, VAlign::Middle, 0, {}});
+        list.addUi(UiText{costs[i], {x + 58, 200, 70, 36}, 30, ink, HAlign::left, VAlign::middle, 0, {}});
     }
     image(list, {52, 48, 428, 120}, {0.38f, 0.80f, 0.40f, 1}, button);
     shadowedText(list, "FIGHT", {52, 60, 428, 106}, 60, white);
 
     Rect2D gauge{512, 84, 160, 160};
     image(list, gauge, {0.27f, 0.29f, 0.36f, 0.12f}, ring);
-    image(list, gauge, {1.0f, 0.70f, 0.22f, 1}, ring, QuadFill::Radial360, 0.3f);
+    image(list, gauge, {1.0f, 0.70f, 0.22f, 1}, ring, FillMethod::radial, 0.3f);
     image(list, {gauge.x + 26, gauge.y + 26, 108, 108}, {1.0f, 0.95f, 0.82f, 1}, circle);
-    list.addUi(UiText{"30%", gauge, 40, ink, HAlign::Center, VAlign::Middle, 0, {}});
-    list.addUi(UiText{"POWER", {gauge.x, 32, gauge.width, 48}, 28, ink, HAlign::Center, VAlign::Middle, 0, {}});
+    list.addUi(UiText{"30%", gauge, 40, ink, HAlign::center, VAlign::middle, 0, {}});
+    list.addUi(UiText{"POWER", {gauge.x, 32, gauge.width, 48}, 28, ink, HAlign::center, VAlign::middle, 0, {}});
 }
 
 }  // namespace qb

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         window->pollEvents();
         if (window->closeRequested()) break;
         for (const qb::PointerEvent& e : window->takePointerEvents())
-            if (e.type == qb::PointerEvent::Type::Press)
+            if (e.type == qb::PointerEvent::Type::press)
                 std::fprintf(stderr, "press at canvas %.0f %.0f%s\n", e.position.x, e.position.y,
                              e.inside ? "" : " (outside)");
         scene.fill(list, static_cast<float>(frame) * frameTime);
