@@ -200,7 +200,7 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     const char* opener = std::getenv("QUILLBROOK_OPENER");
     DesktopPlatform platform(*window, host.log(), opener && *opener ? opener : "xdg-open");
     World& world = host.world();
-    world.setPlatform(&platform);
+    host.usePlatform(platform);
     if (options.scene.empty())
         host.start("Boot");
     else

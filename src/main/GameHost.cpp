@@ -76,7 +76,7 @@ GameHost::GameHost(HostConfig config, std::unique_ptr<StoreMedium> medium) : ass
     world_ = std::make_unique<World>(types_, log_, config.seed);
     world_->setWallClock(config.clock);
     headlessPlatform_ = std::make_unique<HeadlessPlatform>(log_);
-    world_->setPlatform(headlessPlatform_.get());
+    usePlatform(*headlessPlatform_);
     notifications_ = std::make_unique<StandinNotifications>(openServiceMedium(config.dataDir, "notifications.json"),
                                                             world_->wallClock(), log_);
     world_->sdk().notifications = notifications_.get();
@@ -87,6 +87,11 @@ GameHost::GameHost(HostConfig config, std::unique_ptr<StoreMedium> medium) : ass
     world_->addSystem(std::make_unique<AnimationSystem>(assets_));
     world_->addSystem(std::make_unique<AudioSystem>(*audio_, *sounds_));
     services_ = std::make_unique<StandinServices>(*world_, log_, config.dataDir, config.services, config.seed);
+}
+
+void GameHost::usePlatform(PlatformServices& platform) {
+    platform.setApplicationId(std::string(kApplicationId));
+    world_->setPlatform(&platform);
 }
 
 ControlHooks GameHost::controlHooks() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "backends/headless/ControlSession.h"
 #include "backends/headless/HeadlessPlatform.h"
@@ -33,6 +34,9 @@ struct HostConfig {
 
 class GameHost {
 public:
+    // The game's name in the app stores, which the rating button links to.
+    static constexpr std::string_view kApplicationId = "com.quillbrook.game";
+
     // Throws std::runtime_error with a message for the user when the data folder is unusable.
     explicit GameHost(HostConfig config) : GameHost(std::move(config), nullptr) {}
     // With a data folder, keeps the settings in `medium` instead of the folder's file (the
@@ -53,8 +57,10 @@ public:
     // What the control protocol reaches beyond the world: finishing a video, answering a login.
     qb::ControlHooks controlHooks();
     const std::filesystem::path& assets() const { return assets_; }
-    // The headless machine, installed until a backend sets its own platform on the world.
+    // The headless machine, installed until a backend brings its own with usePlatform().
     qb::HeadlessPlatform& headlessPlatform() { return *headlessPlatform_; }
+    // Installs a backend's machine (outliving the host's world), telling it the game's id.
+    void usePlatform(qb::PlatformServices& platform);
     qb::StandinNotifications& notifications() { return *notifications_; }
 
     // The assets folder: QUILLBROOK_ASSETS if set, else the one beside the executable (see

@@ -84,7 +84,7 @@ std::unique_ptr<WebGame> WebGame::start(const Options& options) {
         game->sceneRenderer_ = std::make_unique<SceneRenderer>(game->atlas_);
         game->platform_ = std::make_unique<WebPlatform>(*game->canvas_);
         World& world = host.world();
-        world.setPlatform(game->platform_.get());
+        host.usePlatform(*game->platform_);
         game->frameTime_ = options.frameTime;
         game->runner_ = std::make_unique<HeadlessRunner>(world, options.frameTime);
         game->control_ = std::make_unique<ControlSession>(*game->runner_, host.store(), host.log());

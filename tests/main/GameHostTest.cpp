@@ -55,6 +55,23 @@ TEST(GameHostTest, AnUnusableDataFolderIsRefusedWithAMessageForTheUser) {
     }
 }
 
+// A machine of a backend, screen and all; the world has no other.
+class OtherMachine : public PlatformServices {
+public:
+    int screenWidth() const override { return 1080; }
+    int screenHeight() const override { return 1920; }
+};
+
+TEST(GameHostTest, TheGamesIdReachesWhicheverMachineTheWorldUses) {
+    quillbrook::GameHost host(config());
+    EXPECT_EQ(host.world().platform().applicationId(), "com.quillbrook.game");
+    EXPECT_EQ(&host.world().platform(), &host.headlessPlatform());
+    OtherMachine other;
+    host.usePlatform(other);
+    EXPECT_EQ(&host.world().platform(), &other);
+    EXPECT_EQ(other.applicationId(), "com.quillbrook.game");
+}
+
 TEST(GameHostTest, WithoutADataFolderNothingIsWritten) {
     test::TempFolder temp;
     fs::path cwd = fs::current_path();

@@ -42,8 +42,6 @@ public:
     // True for a reference that was set, whether or not its target still lives.
     bool wasSet() const { return target_ != nullptr; }
     ObjectHandle handle() const { return handle_; }
-    // The raw pointer as last set, for identity comparisons of possibly destroyed targets.
-    T* rawPointer() const { return target_; }
 
     void reset(T* target) {
         target_ = target;

@@ -37,11 +37,12 @@ bool Scheduler::isPending(const Component& target, std::string_view method) cons
     return false;
 }
 
-size_t Scheduler::pendingCount() const {
-    return static_cast<size_t>(std::count_if(heap_.begin(), heap_.end(), [](const Entry& e) { return !e.cancelled; }));
-}
-
 namespace {
+// A due time and the clock are sums of the same frame times and intervals in double, added in
+// different orders: a call due "now" may read a rounding error later. This much (far below any
+// frame) absorbs it.
+constexpr double kDueSlack = 1e-9;
+
 class NoResolver : public Resolver {
 public:
     GameObject* resolveObject(std::string_view) override { return nullptr; }
@@ -54,7 +55,7 @@ void Scheduler::runDue(double now, const World& world) {
     const uint64_t before = nextSequence_;
     NoResolver resolver;
     // Calls scheduled while running wait for a later frame, even when due at once.
-    while (!heap_.empty() && heap_.front().due <= now + 1e-9) {
+    while (!heap_.empty() && heap_.front().due <= now + kDueSlack) {
         std::pop_heap(heap_.begin(), heap_.end(), later);
         Entry e = heap_.back();
         heap_.pop_back();

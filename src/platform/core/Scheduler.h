@@ -20,7 +20,6 @@ public:
     bool isPending(const Component& target, std::string_view method) const;
     // Runs every call due at `now` that was scheduled before this run began.
     void runDue(double now, const World& world);
-    size_t pendingCount() const;
 
 private:
     struct Entry {

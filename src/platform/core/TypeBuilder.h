@@ -88,9 +88,6 @@ public:
         info_.methods.insert(info_.methods.end(), base.methods.begin(), base.methods.end());
         info_.bases.push_back(&base);
         info_.bases.insert(info_.bases.end(), base.bases.begin(), base.bases.end());
-        info_.hooks.update |= base.hooks.update;
-        info_.hooks.fixedUpdate |= base.hooks.fixedUpdate;
-        info_.hooks.lateUpdate |= base.hooks.lateUpdate;
         info_.needsInScene.insert(info_.needsInScene.end(), base.needsInScene.begin(), base.needsInScene.end());
         return *this;
     }
@@ -126,6 +123,8 @@ TypeInfo buildTypeInfo(const char* name) {
             ::new (static_cast<void*>(&typed)) T(static_cast<const T&>(original));
         };
     }
+    // The one place a type's step hooks are found: a hook a base type overrides counts as well
+    // (`&T::onUpdate` names the base's), and World::enlist lists components by this mask.
     info.hooks.update = !std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>;
     info.hooks.fixedUpdate = !std::is_same_v<decltype(&T::onFixedUpdate), void (Component::*)()>;
     info.hooks.lateUpdate = !std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>;

@@ -12,6 +12,12 @@
 
 namespace qb {
 
+namespace {
+// Frame times are floats summed in double: frames meant to add up to whole fixed steps can fall
+// short of them by rounding. A shortfall this small (far below any frame) still counts as a step.
+constexpr double kFixedStepSlack = 1e-7;
+}  // namespace
+
 namespace detail {
 bool isAlive(const World* world, ObjectHandle handle) { return world && world->isAlive(handle); }
 ObjectHandle handleOf(const GameObject& object) { return object.handle(); }
@@ -20,13 +26,7 @@ GameObject& objectOf(const Component& component) { return component.gameObject()
 }  // namespace detail
 
 World::World(const TypeRegistry& types, Log& log, uint64_t seed)
-    : types_(types),
-      log_(log),
-      defaultPlatform_(std::make_unique<PlatformServices>()),
-      random_(seed),
-      scratch_(std::make_unique<WorldScratch>()) {
-    platform_ = defaultPlatform_.get();
-}
+    : types_(types), log_(log), random_(seed), scratch_(std::make_unique<WorldScratch>()) {}
 
 World::~World() {
     // Tear down without running game hooks: the world is going away as a whole.
@@ -40,7 +40,10 @@ SettingsStore& World::store() const {
     return *store_;
 }
 
-void World::setPlatform(PlatformServices* platform) { platform_ = platform ? platform : defaultPlatform_.get(); }
+PlatformServices& World::platform() const {
+    if (!platform_) throw std::logic_error("this world has no platform services");
+    return *platform_;
+}
 
 bool World::isAlive(ObjectHandle handle) const { return slots_.contains(handle); }
 
@@ -367,11 +370,6 @@ void World::discardTemplate(std::string_view name) {
     destroy(*root);
 }
 
-const std::string* World::templateNameOf(const GameObject& root) const {
-    auto it = templateNames_.find(&root);
-    return it == templateNames_.end() ? nullptr : &it->second;
-}
-
 void World::loadSceneNow(std::string_view name) {
     if (!assetLoader_) throw std::runtime_error("no asset loader to load scene '" + std::string(name) + "'");
     ++sceneLoads_;
@@ -411,7 +409,7 @@ void World::update(float unscaledDelta) {
     lap(&PhaseTimes::starts);
 
     fixedAccumulator_ += time_.deltaTime;
-    while (fixedAccumulator_ >= time_.fixedDeltaTime - 1e-7) {
+    while (fixedAccumulator_ >= time_.fixedDeltaTime - kFixedStepSlack) {
         fixedAccumulator_ -= time_.fixedDeltaTime;
         for (size_t i = 0, n = fixedUpdaters_.size(); i < n; ++i) {
             Component* c = fixedUpdaters_[i];

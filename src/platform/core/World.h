@@ -47,16 +47,23 @@ public:
     virtual void loadScene(World& world, std::string_view name) = 0;
 };
 
-// What the machine offers the game beyond the world: screen, quitting, addresses.
+// What the machine offers the game beyond the world: screen, quitting, addresses. Each backend
+// answers for its own machine.
 class PlatformServices {
 public:
     virtual ~PlatformServices() = default;
-    virtual int screenWidth() const { return 720; }
-    virtual int screenHeight() const { return 1280; }
+    virtual int screenWidth() const = 0;
+    virtual int screenHeight() const = 0;
     virtual void setResolution(int /*width*/, int /*height*/, bool /*fullscreen*/) {}
     virtual void openUrl(std::string_view /*url*/) {}
     virtual void quit() {}
-    virtual std::string applicationId() const { return "com.quillbrook.game"; }
+    // The application's name in its store (the package id): the host that composes the game
+    // gives it, as no machine but a phone knows it.
+    const std::string& applicationId() const { return applicationId_; }
+    void setApplicationId(std::string id) { applicationId_ = std::move(id); }
+
+private:
+    std::string applicationId_;
 };
 
 // Told when the application goes to the background or comes back, after the components.
@@ -92,8 +99,9 @@ public:
     // Pictures made at run time, shown by name like sprites.
     PictureLibrary& pictures() { return pictures_; }
     const PictureLibrary& pictures() const { return pictures_; }
-    PlatformServices& platform() const { return *platform_; }
-    void setPlatform(PlatformServices* platform);
+    // The machine's services; throws when the host set none.
+    PlatformServices& platform() const;
+    void setPlatform(PlatformServices* platform) { platform_ = platform; }
     void setAssetLoader(AssetLoader* loader) { assetLoader_ = loader; }
     // The calendar clock; the machine's unless the host sets another (tests set "now").
     const WallClock& wallClock() const { return *wallClock_; }
@@ -143,7 +151,6 @@ public:
     GameObject& templateNamed(std::string_view name);
     // Forgets a template whose file was rejected, so a later request loads (and fails) again.
     void discardTemplate(std::string_view name);
-    const std::string* templateNameOf(const GameObject& root) const;
 
     // Scenes: replaces every object that is not kept across scenes with the named scene. A
     // request from game code takes effect at the end of the frame; loadSceneNow at once.
@@ -156,7 +163,8 @@ public:
     GameObject& createDormant(std::string name, GameObject* parent);
     void awaken(GameObject& root);
 
-    // Component lookup in creation order over live scene components.
+    // The first scene component of the type in creation order whose object is not being
+    // destroyed; failing that, the first being destroyed (it still runs until the end of the frame).
     Component* findComponent(const TypeInfo& type) const;
     template <class T>
     T* findComponent() const {
@@ -224,7 +232,6 @@ private:
     SdkServices sdk_;
     PictureLibrary pictures_;
     PlatformServices* platform_ = nullptr;
-    std::unique_ptr<PlatformServices> defaultPlatform_;
     AssetLoader* assetLoader_ = nullptr;
     SystemWallClock systemClock_;
     const WallClock* wallClock_ = &systemClock_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,6 +208,11 @@ TEST_F(WorldTest, SetParentKeepsWorldPlacement) {
     EXPECT_NEAR(b.position().x, 1, 1e-5);
     EXPECT_NEAR(b.position().y, 2, 1e-5);
     EXPECT_NEAR(b.position().z, 3, 1e-5);
+}
+
+TEST_F(WorldTest, WithoutAHostTheMachineServicesAreRefusedNotMadeUp) {
+    EXPECT_THROW(world.platform(), std::logic_error);
+    EXPECT_THROW(world.store(), std::logic_error);
 }
 
 TEST_F(WorldTest, MethodsAreCalledByNameWithTextArguments) {
