@@ -142,32 +142,14 @@ void BM_BattleMoving(benchmark::State& state) { runBattle(state, 1); }
 // One unit in ten keeps walking: the physics queries only the volumes that moved.
 void BM_BattleStrolling(benchmark::State& state) { runBattle(state, 10); }
 
-BENCHMARK(BM_Battle)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Iterations(240)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BattleMoving)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Iterations(240)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BattleStrolling)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Iterations(240)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+// The same squad sizes and sampling for the three: 240 frames a run, medians of three runs.
+void squadSizes(benchmark::internal::Benchmark* b) {
+    for (int units : {10, 100, 1000, 5000}) b->Arg(units);
+    b->Iterations(240)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Battle)->Apply(squadSizes);
+BENCHMARK(BM_BattleMoving)->Apply(squadSizes);
+BENCHMARK(BM_BattleStrolling)->Apply(squadSizes);
 
 }  // namespace
