@@ -9,6 +9,9 @@ add_test(NAME e2e.InstalledCopyRunsFromAnywhere
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${CMAKE_BINARY_DIR})
 add_test(NAME e2e.ControlPlaysOneLevel
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/control_level.py $<TARGET_FILE:quillbrook>)
+# Rewarded videos through the protocol: a tripled result, an upgrade paid by a video, kills paid twice.
+add_test(NAME e2e.ControlRewardsPay
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/control_rewards.py $<TARGET_FILE:quillbrook>)
 
 # On screen: needs the desktop backend and a virtual display (the script skips without xvfb-run).
 # The game in a window, start clicked through the window's pointer path, menu and fight pictures

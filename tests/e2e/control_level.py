@@ -35,6 +35,15 @@ def expect(what, actual, wanted):
         raise AssertionError(f"{what}: got {actual!r}, expected {wanted!r}")
 
 
+def wait_for_result_dialog(game):
+    """Plays on a second at a time until the result dialog shows, at most 600 s of play."""
+    for _ in range(600):
+        if game.send("active @GameManager.boxWatchAd") == "1":
+            return
+        game.send("wait 1")
+    raise AssertionError("no result dialog after 600 s of play")
+
+
 def main(exe):
     with tempfile.TemporaryDirectory() as data:
         game = Game(exe, data)
@@ -51,12 +60,7 @@ def main(exe):
         expect("label shows the stopped percent", game.send("text /Canvas/PrecisionBar/Panel/TextPercent"), f"{percent}%")
 
         # The level ends by itself: a won level after its banner, a lost one 2 s after the squad fell.
-        for _ in range(600):
-            if game.send("active @GameManager.boxWatchAd") == "1":
-                break
-            game.send("wait 1")
-        else:
-            raise AssertionError("no result dialog after 600 s of play")
+        wait_for_result_dialog(game)
 
         # The interstitial before the dialog covers it until it is closed.
         expect("interstitial shown", game.send("active /AdOverlay"), "1")

@@ -5,7 +5,7 @@ import struct
 import sys
 import tempfile
 
-from control_level import Game, expect
+from control_level import Game, expect, wait_for_result_dialog
 
 
 def f32(x):
@@ -34,12 +34,7 @@ def play_to_dialog(game, during=None):
     game.send("click /Canvas/PrecisionBar/TapArea")
     if during:
         during(game)
-    for _ in range(600):
-        if game.send("active @GameManager.boxWatchAd") == "1":
-            break
-        game.send("wait 1")
-    else:
-        raise AssertionError("no result dialog after 600 s of play")
+    wait_for_result_dialog(game)
     expect("interstitial in front of the dialog", game.send("active /AdOverlay"), "1")
     game.send("ad close")
     game.send("frames 2")
