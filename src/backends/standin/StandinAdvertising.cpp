@@ -1,6 +1,7 @@
 #include "backends/standin/StandinAdvertising.h"
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "backends/standin/AdOverlay.h"
@@ -14,7 +15,7 @@ namespace qb {
 std::string AdStandinConfig::readFile(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) return "";
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, false);
     if (j.is_discarded() || !j.is_object()) return file.string() + ": not a JSON object";
     if (j.contains("loadSeconds")) {
         if (!j["loadSeconds"].is_number() || j["loadSeconds"].get<double>() < 0)

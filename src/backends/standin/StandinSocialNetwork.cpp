@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "backends/standin/LoginDialog.h"
@@ -64,7 +65,7 @@ StandinSocialNetwork::StandinSocialNetwork(World& world, Log& log, const std::fi
     if (accountFile_.empty()) return;
     std::ifstream in(accountFile_);
     if (!in) return;
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         log_.print("social: " + accountFile_.string() + " is damaged; starting logged out");
         return;

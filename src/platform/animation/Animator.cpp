@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -49,7 +50,7 @@ std::shared_ptr<const AnimatorController> AnimationSystem::controller(const std:
     if (!in) throw std::runtime_error("cannot open animation file '" + name + "'");
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(in);
+        doc = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
     } catch (const nlohmann::json::parse_error& e) {
         throw std::runtime_error(name + ": not valid JSON: " + e.what());
     }

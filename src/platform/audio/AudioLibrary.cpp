@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -37,7 +38,7 @@ void AudioLibrary::loadFolder(const std::filesystem::path& folder) {
         if (!in) throw SoundFormatError(source, "", "cannot be opened");
         nlohmann::json json;
         try {
-            json = nlohmann::json::parse(in);
+            json = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
         } catch (const nlohmann::json::parse_error& e) {
             throw SoundFormatError(source, "", std::string("not valid JSON: ") + e.what());
         }

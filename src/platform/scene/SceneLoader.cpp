@@ -271,7 +271,8 @@ void SceneLoader::loadSceneText(World& world, std::string_view text, std::string
     std::string source(sourceName);
     json doc;
     try {
-        doc = json::parse(text);
+        // Parsed as a std::string, as every JSON text of the game is: one parser in the program.
+        doc = json::parse(std::string(text));
     } catch (const json::parse_error& e) {
         throw SceneError(source + ": not valid JSON: " + e.what());
     }
