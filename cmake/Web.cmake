@@ -82,7 +82,8 @@ add_custom_command(
 add_custom_target(quillbrook_page ALL DEPENDS ${QB_WEB_OUT}/sw.js)
 
 # A few unit tests under node: the store, numbers as text (the field codec's), the control
-# session, sound descriptions, input scripts, web addresses.
+# session, sound descriptions, input scripts, web addresses, and the scene loader's refusals (its
+# errors are caught by type through several layers, in a module built without RTTI).
 set(QB_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built for this target")
 if(EXISTS ${QB_GTEST_SOURCE}/CMakeLists.txt)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
@@ -94,6 +95,7 @@ if(EXISTS ${QB_GTEST_SOURCE}/CMakeLists.txt)
     ${CMAKE_SOURCE_DIR}/tests/backends/headless/ControlSessionTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/platform/audio/SoundDescriptionTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/main/InputScriptTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/platform/scene/SceneLoaderTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/web/*Test.cpp)
   # Killing a saving child needs fork(), and a second game on the folder a second process; the
   # browser has neither (its file locks always succeed).

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -79,11 +80,14 @@ public:
     Vec3 transformPoint(Vec3 local) const;
     Mat4 worldMatrix() const;
 
-    // Components.
+    // Components, found by their type descriptor: the first that is a T or derives from it.
     template <class T>
     T* getComponent() const {
+        static_assert(std::is_same_v<typename T::QbDescribedType, T>,
+                      "getComponent needs a type that declares its own QB_COMPONENT");
+        const TypeInfo& wanted = T::staticType();
         for (const auto& c : components_)
-            if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+            if (c->typeInfo().isA(wanted)) return static_cast<T*>(c.get());
         return nullptr;
     }
     template <class T>
@@ -97,6 +101,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     template <class T>
     T& addComponent() {
+        static_assert(std::is_same_v<typename T::QbDescribedType, T>,
+                      "a component type declares its own QB_COMPONENT: its descriptor copies and finds it");
         return static_cast<T&>(addComponent(std::make_unique<T>()));
     }
     Component& addComponent(std::unique_ptr<Component> component);

@@ -138,6 +138,7 @@ TypeInfo buildTypeInfo(const char* name) {
 // Inside a component class: its descriptor, built once from its static describe().
 #define QB_COMPONENT(Type)                                                   \
 public:                                                                      \
+    using QbDescribedType = Type;                                            \
     static const ::qb::TypeInfo& staticType() {                              \
         static const ::qb::TypeInfo info = ::qb::buildTypeInfo<Type>(#Type); \
         return info;                                                         \

@@ -22,10 +22,6 @@ const MethodInfo* TypeInfo::findMethodAnyArity(std::string_view methodName) cons
     return nullptr;
 }
 
-bool TypeInfo::isA(const TypeInfo& other) const {
-    return this == &other || std::find(bases.begin(), bases.end(), &other) != bases.end();
-}
-
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
     for (const TypeInfo* t : types_)
         if (t->name == name) return t;

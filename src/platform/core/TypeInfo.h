@@ -87,7 +87,7 @@ public:
     // Turns `target`, a component of this very type, into a fresh copy of `original` in the same
     // memory, as clone() would build it (the world's spawn pools reuse components this way).
     void (*recopy)(Component& target, const Component& original) = nullptr;
-    // True when this type is `other` or derives from it (for lookups by base type name).
+    // Every type this one derives from, nearest first.
     std::vector<const TypeInfo*> bases;
     // Types this one relies on finding in its scene (a controller, say): the loader refuses a scene
     // that holds this type and none of those.
@@ -97,7 +97,13 @@ public:
     // The method of that name taking `arity` arguments (overloads differ by arity).
     const MethodInfo* findMethod(std::string_view methodName, size_t arity) const;
     const MethodInfo* findMethodAnyArity(std::string_view methodName) const;
-    bool isA(const TypeInfo& other) const;
+    // Inline: component lookups by type ask this for every component they pass.
+    bool isA(const TypeInfo& other) const {
+        if (this == &other) return true;
+        for (const TypeInfo* base : bases)
+            if (base == &other) return true;
+        return false;
+    }
 };
 
 // Plain records edited inside designer lists: a field table without lifecycle.

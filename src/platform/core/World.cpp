@@ -4,7 +4,6 @@
 #include <chrono>
 #include <iterator>
 #include <stdexcept>
-#include <typeinfo>
 
 #include "platform/core/internal/Lifecycle.h"
 #include "platform/core/internal/WorldScratch.h"
@@ -31,6 +30,7 @@ World::World(const TypeRegistry& types, Log& log, uint64_t seed)
 World::~World() {
     // Tear down without running game hooks: the world is going away as a whole.
     systems_.clear();
+    systemKinds_.clear();
     for (uint32_t i = 0; i < slots_.size(); ++i) slots_[i].reset();
     pool_.clear();
 }
@@ -57,12 +57,13 @@ GameObject& World::place(std::unique_ptr<GameObject> object) {
 
 namespace {
 // Same component types in the same order: a pooled copy can be reset from the template in place.
+// Every concrete component type has its own descriptor, so equal descriptors mean equal types.
 bool sameShape(const GameObject& copy, const GameObject& original) {
     const auto& mine = copy.components();
     const auto& theirs = original.components();
     if (mine.size() != theirs.size()) return false;
     for (size_t i = 0; i < mine.size(); ++i)
-        if (typeid(*mine[i]) != typeid(*theirs[i]) || !mine[i]->typeInfo().recopy) return false;
+        if (&mine[i]->typeInfo() != &theirs[i]->typeInfo() || !mine[i]->typeInfo().recopy) return false;
     return true;
 }
 }  // namespace

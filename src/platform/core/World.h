@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,10 @@ class Log;
 class SettingsStore;
 class World;
 struct WorldScratch;
+
+// One distinct address per system type: how the world tells its systems apart without RTTI.
+template <class S>
+inline constexpr char systemKind = 0;
 
 // An engine facility that runs at fixed points of the frame (physics, animation, ...).
 class WorldSystem {
@@ -108,17 +113,20 @@ public:
     void setWallClock(const WallClock* clock) { wallClock_ = clock ? clock : &systemClock_; }
     AssetLoader* assetLoader() const { return assetLoader_; }
 
-    // Systems are owned by the world and run in the order added.
+    // Systems are owned by the world and run in the order added; system<S>() finds the first added
+    // as an S (the type named when adding it, not a base of it).
     template <class S>
     S& addSystem(std::unique_ptr<S> system) {
+        static_assert(std::is_base_of_v<WorldSystem, S>);
         S& ref = *system;
         systems_.push_back(std::move(system));
+        systemKinds_.push_back(&systemKind<S>);
         return ref;
     }
     template <class S>
     S* system() const {
-        for (const auto& s : systems_)
-            if (auto* typed = dynamic_cast<S*>(s.get())) return typed;
+        for (size_t i = 0; i < systems_.size(); ++i)
+            if (systemKinds_[i] == &systemKind<S>) return static_cast<S*>(systems_[i].get());
         return nullptr;
     }
 
@@ -259,6 +267,7 @@ private:
     std::unique_ptr<WorldScratch> scratch_;  // buffers reused by spawning and destroying
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
+    std::vector<const void*> systemKinds_;  // one per system: the address of its type's systemKind
     std::string pendingScene_;
     std::uint64_t sceneLoads_ = 0;
     PhaseTimes* phaseTimes_ = nullptr;

@@ -120,6 +120,27 @@ TEST_F(TypeBuilderTest, ADerivedTypeTakesOverTheBaseFieldsMethodsAndHooks) {
     EXPECT_EQ(c.total, 3);
 }
 
+// Lookups go by the descriptors: the first component that is the type asked for or derives from it.
+TEST_F(TypeBuilderTest, AComponentIsFoundByItsOwnTypeOrABaseNeverByADerivedOne) {
+    GameObject& mixed = world.createObject("mixed");
+    Quiet& quiet = mixed.addComponent<Quiet>();
+    BigCounter& big = mixed.addComponent<BigCounter>();
+    mixed.addComponent<Counter>();
+    EXPECT_EQ(mixed.getComponent<Quiet>(), &quiet);
+    EXPECT_EQ(mixed.getComponent<Counter>(), &big) << "the derived one comes first";
+    EXPECT_EQ(mixed.getComponent<BigCounter>(), &big);
+    EXPECT_EQ(mixed.getComponent(Counter::staticType()), &big);
+
+    GameObject& plain = world.createObject("plain");
+    Counter& counter = plain.addComponent<Counter>();
+    EXPECT_EQ(plain.getComponent<Counter>(), &counter);
+    EXPECT_EQ(plain.getComponent<BigCounter>(), nullptr) << "a Counter is not a BigCounter";
+    EXPECT_EQ(plain.getComponent<Quiet>(), nullptr);
+    GameObject& child = world.createObject("child", &plain);
+    BigCounter& below = child.addComponent<BigCounter>();
+    EXPECT_EQ(plain.getComponentInChildren<BigCounter>(), &below);
+}
+
 TEST_F(TypeBuilderTest, OnlyOverriddenHooksAreMarkedSoTheWorldSkipsTheRest) {
     EXPECT_TRUE(Counter::staticType().hooks.update);
     EXPECT_FALSE(Counter::staticType().hooks.lateUpdate);

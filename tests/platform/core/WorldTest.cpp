@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -208,6 +209,23 @@ TEST_F(WorldTest, SetParentKeepsWorldPlacement) {
     EXPECT_NEAR(b.position().x, 1, 1e-5);
     EXPECT_NEAR(b.position().y, 2, 1e-5);
     EXPECT_NEAR(b.position().z, 3, 1e-5);
+}
+
+// Two facilities of the world, told apart by the type they were added as.
+struct Stepper : WorldSystem {
+    int steps = 0;
+    void fixedStep(World&, float) override { ++steps; }
+};
+struct Painter : WorldSystem {};
+
+TEST_F(WorldTest, ASystemIsFoundByTheTypeItWasAddedAs) {
+    EXPECT_EQ(world.system<Stepper>(), nullptr);
+    Painter& painter = world.addSystem(std::make_unique<Painter>());
+    Stepper& stepper = world.addSystem(std::make_unique<Stepper>());
+    EXPECT_EQ(world.system<Stepper>(), &stepper);
+    EXPECT_EQ(world.system<Painter>(), &painter);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_GT(stepper.steps, 0) << "an added system runs its steps";
 }
 
 TEST_F(WorldTest, WithoutAHostTheMachineServicesAreRefusedNotMadeUp) {
