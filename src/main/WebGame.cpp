@@ -7,6 +7,7 @@
 
 #include "backends/desktop/OpenAlAudioDevice.h"
 #include "backends/gles/GlesRenderer.h"
+#include "backends/web/BootScreen.h"
 #include "backends/web/DeferredAudioDevice.h"
 #include "backends/web/WebStorage.h"
 #include "platform/render/DefaultSprites.h"
@@ -32,6 +33,11 @@ void mark(const char* name) {
     EM_ASM({ performance.mark(UTF8ToString($0)); }, name);
 }
 
+// The page's bar counts the downloads up to this share (page.js); the start-up steps fill the rest.
+constexpr float kDownloadShare = 0.4f;
+// Quick steps share a frame; a frame that has spent this long draws and hands back to the browser.
+constexpr double kStepBudgetMs = 6;
+
 }  // namespace
 
 WebGame::~WebGame() = default;
@@ -45,62 +51,16 @@ std::unique_ptr<WebGame> WebGame::start(const Options& options) {
         tellPage("qbOnError", error);
         return nullptr;
     }
-    try {
-        quillbrook::HostConfig config;
-        config.assets = "/assets";
-        config.seed = options.seed;
-        config.echoLog = true;
-        // The bot plays on a profile in memory, never on the player's progress.
-        std::unique_ptr<StoreMedium> medium;
-        if (!options.autoplay) {
-            config.dataDir = WebStorage::dataDir();
-            medium = std::make_unique<SyncedStoreMedium>(std::make_unique<FileStoreMedium>(config.dataDir));
-        }
-        // The output opens after the first frame (WebGame::frame); the browser starts it
-        // suspended and the audio library resumes it at the first key, mouse button or touch.
-        WebGame* self = game.get();
-        auto audio = std::make_unique<DeferredAudioDevice>(
-            [self] { return createOpenAlDevice([self](std::string_view line) { self->host_->log().print(line); }); });
-        game->audio_ = audio.get();
-        config.audio = std::move(audio);
-        game->host_ = std::make_unique<quillbrook::GameHost>(std::move(config), std::move(medium));
-        quillbrook::GameHost& host = *game->host_;
-        mark("qb:host");
-        host.log().print("render: " + game->canvas_->glVersion());
-
-        game->font_ = GlyphAtlas::fromFile((host.assets() / "fonts" / "DejaVuSans-Bold.ttf").string());
-        if (!game->font_) host.log().print("render: font missing, text is not drawn");
-        if (game->font_) game->atlas_.addFont(*game->font_);
-        mark("qb:font");
-        DefaultSprites::addTo(game->atlas_);
-        mark("qb:atlas");
-        game->renderer_ =
-            std::make_unique<GlesRenderer>(game->meshes_, game->atlas_, game->font_ ? &*game->font_ : nullptr);
-        if (!game->renderer_->init(&error)) {
-            tellPage("qbOnError", error);
-            return nullptr;
-        }
-        mark("qb:renderer");
-        game->sceneRenderer_ = std::make_unique<SceneRenderer>(game->atlas_);
-        game->platform_ = std::make_unique<WebPlatform>(*game->canvas_);
-        World& world = host.world();
-        host.usePlatform(*game->platform_);
-        game->frameTime_ = options.frameTime;
-        game->runner_ = std::make_unique<HeadlessRunner>(world, options.frameTime);
-        game->control_ = std::make_unique<ControlSession>(*game->runner_, host.store(), host.log());
-        if (options.autoplay) {
-            game->bot_ = std::make_unique<quillbrook::Autoplay>(*game->runner_, game->botLines_, options.seed);
-            game->botLevels_ = options.levels;
-        }
-        host.start("Boot");
-        mark("qb:scene");
-    } catch (const SceneError& e) {
-        tellPage("qbOnError", std::string("bad scene data: ") + e.what());
-        return nullptr;
-    } catch (const std::exception& e) {
-        tellPage("qbOnError", e.what());
-        return nullptr;
-    }
+    game->options_ = options;
+    // Font, sprites and renderer need nothing of the player's data, so they run while the page
+    // may still be reading the browser's storage; the host waits for it.
+    game->steps_ = {{"qb:font", &WebGame::buildFont},
+                    {"qb:atlas", &WebGame::paintSprites},
+                    {"qb:renderer", &WebGame::buildRenderer},
+                    {"qb:host", &WebGame::buildHost},
+                    {"qb:scene", &WebGame::loadBoot}};
+    // The bot plays the boot scene's frame itself, as the native bot does.
+    if (!options.autoplay) game->steps_.push_back({"qb:main-scene", &WebGame::loadMain});
     return game;
 }
 
@@ -111,42 +71,155 @@ bool WebGame::frame(double nowMs) {
         return false;
     }
     try {
-        FrameStats::Clock::time_point start = FrameStats::Clock::now();
-        // Sound opens once the first picture is up (see start()).
-        if (stats_.frames() > 0 && !audio_->opened()) audio_->open();
+        nowMs_ = nowMs;
         canvas_->updateSize();
-        World& world = host_->world();
-        if (bot_) {
-            if (!stepAutoplay()) return false;
-        } else {
-            for (const WebPointerEvent& e : canvas_->takePointerEvents()) {
-                if (e.type == WebPointerEvent::Type::press && e.inside)
-                    pointer_.press(world, e.position);
-                else if (e.type == WebPointerEvent::Type::release)
-                    pointer_.release(world, e.position);
-            }
-            // Real time between frames, capped so a stall does not leap the game ahead.
-            float dt = lastMs_ < 0 ? frameTime_ : static_cast<float>(std::clamp((nowMs - lastMs_) / 1000.0, 0.0, 0.1));
-            world.update(dt);
-        }
-        lastMs_ = nowMs;
-        const Vec2 reference = canvas_->canvas().reference();
-        sceneRenderer_->build(world, list_, reference.x / reference.y);
-        int calls = renderer_->render(list_, canvas_->canvas());
-        if (!bot_) world.endFrame();
-        FrameStats::Clock::time_point end = FrameStats::Clock::now();
-        bool first = stats_.frames() == 0;
-        if (first) mark("qb:first-frame");
-        stats_.addFrame(std::chrono::duration<double, std::milli>(end - start).count(), calls);
-        stats_.markFirstFrame(end);
-        if (first) tellPage("qbOnFirstFrame", "");
-        if (platform_->quitRequested()) stop("qbOnQuit", "");
+        if (running_)
+            play(nowMs);
+        else
+            startUp();
     } catch (const SceneError& e) {
         stop("qbOnError", std::string("bad scene data: ") + e.what());
     } catch (const std::exception& e) {
         stop("qbOnError", e.what());
     }
     return !stopped_;
+}
+
+float WebGame::progress() const {
+    return kDownloadShare + (1 - kDownloadShare) * static_cast<float>(nextStep_) / static_cast<float>(steps_.size());
+}
+
+void WebGame::startUp() {
+    // A press on the boot screen is no press on the menu that follows it.
+    canvas_->takePointerEvents();
+    if (!bootShown_) {
+        // The first frame is the boot screen alone, presented as soon as the module runs.
+        BootScreen::draw(canvas_->canvas(), progress());
+        bootShown_ = true;
+        mark("qb:first-frame");
+        stats_.markFirstFrame();
+        tellPage("qbOnFirstFrame", "");
+        return;
+    }
+    double begin = emscripten_get_now();
+    while (nextStep_ < steps_.size() && !stopped_) {
+        const Step& step = steps_[nextStep_];
+        if (!(this->*step.run)()) break;
+        mark(step.mark);
+        ++nextStep_;
+        if (emscripten_get_now() - begin >= kStepBudgetMs) break;
+    }
+    if (stopped_) return;
+    BootScreen::draw(canvas_->canvas(), progress());
+    running_ = nextStep_ == steps_.size();
+}
+
+bool WebGame::buildFont() {
+    font_ = GlyphAtlas::fromFile("/assets/fonts/DejaVuSans-Bold.ttf");
+    if (font_) atlas_.addFont(*font_);
+    return true;
+}
+
+bool WebGame::paintSprites() {
+    DefaultSprites::addTo(atlas_);
+    return true;
+}
+
+bool WebGame::buildRenderer() {
+    renderer_ = std::make_unique<GlesRenderer>(meshes_, atlas_, font_ ? &*font_ : nullptr);
+    std::string error;
+    if (!renderer_->init(&error)) {
+        stop("qbOnError", error);
+        return false;
+    }
+    sceneRenderer_ = std::make_unique<SceneRenderer>(atlas_);
+    return true;
+}
+
+bool WebGame::buildHost() {
+    // The settings live in the folder the page fills from the browser's storage.
+    if (!WebStorage::ready()) return false;
+    quillbrook::HostConfig config;
+    config.assets = "/assets";
+    config.seed = options_.seed;
+    config.echoLog = true;
+    // The bot plays on a profile in memory, never on the player's progress.
+    std::unique_ptr<StoreMedium> medium;
+    if (!options_.autoplay) {
+        config.dataDir = WebStorage::dataDir();
+        medium = std::make_unique<SyncedStoreMedium>(std::make_unique<FileStoreMedium>(config.dataDir));
+    }
+    // The output opens once the menu is up (play()); the browser starts it suspended and the
+    // audio library resumes it at the first key, mouse button or touch.
+    auto audio = std::make_unique<DeferredAudioDevice>(
+        [this] { return createOpenAlDevice([this](std::string_view line) { host_->log().print(line); }); });
+    audio_ = audio.get();
+    config.audio = std::move(audio);
+    host_ = std::make_unique<quillbrook::GameHost>(std::move(config), std::move(medium));
+    host_->log().print("render: " + canvas_->glVersion());
+    if (!font_) host_->log().print("render: font missing, text is not drawn");
+    return true;
+}
+
+bool WebGame::loadBoot() {
+    quillbrook::GameHost& host = *host_;
+    platform_ = std::make_unique<WebPlatform>(*canvas_);
+    World& world = host.world();
+    host.usePlatform(*platform_);
+    frameTime_ = options_.frameTime;
+    runner_ = std::make_unique<HeadlessRunner>(world, options_.frameTime);
+    control_ = std::make_unique<ControlSession>(*runner_, host.store(), host.log());
+    if (options_.autoplay) {
+        bot_ = std::make_unique<quillbrook::Autoplay>(*runner_, botLines_, options_.seed);
+        botLevels_ = options_.levels;
+    }
+    host.start("Boot");
+    // Hidden while it started: the game starts paused, as it would have paused.
+    if (hidden_) world.setApplicationPaused(true);
+    return true;
+}
+
+bool WebGame::loadMain() {
+    // The boot scene's one frame asks for the main scene, which loads at the frame's end; the
+    // boot scene draws nothing, so the boot screen stays up meanwhile.
+    World& world = host_->world();
+    world.update(frameTime_);
+    world.endFrame();
+    lastMs_ = nowMs_;
+    return true;
+}
+
+void WebGame::play(double nowMs) {
+    FrameStats::Clock::time_point start = FrameStats::Clock::now();
+    // Sound opens once the menu is up (see buildHost()).
+    if (stats_.frames() > 0 && !audio_->opened()) audio_->open();
+    World& world = host_->world();
+    if (bot_) {
+        if (!stepAutoplay()) return;
+    } else {
+        for (const WebPointerEvent& e : canvas_->takePointerEvents()) {
+            if (e.type == WebPointerEvent::Type::press && e.inside)
+                pointer_.press(world, e.position);
+            else if (e.type == WebPointerEvent::Type::release)
+                pointer_.release(world, e.position);
+        }
+        // Real time between frames, capped so a stall does not leap the game ahead.
+        float dt = lastMs_ < 0 ? frameTime_ : static_cast<float>(std::clamp((nowMs - lastMs_) / 1000.0, 0.0, 0.1));
+        world.update(dt);
+    }
+    lastMs_ = nowMs;
+    const Vec2 reference = canvas_->canvas().reference();
+    sceneRenderer_->build(world, list_, reference.x / reference.y);
+    int calls = renderer_->render(list_, canvas_->canvas());
+    if (!bot_) world.endFrame();
+    FrameStats::Clock::time_point end = FrameStats::Clock::now();
+    bool first = stats_.frames() == 0;
+    stats_.addFrame(std::chrono::duration<double, std::milli>(end - start).count(), calls);
+    if (first) {
+        mark("qb:menu");
+        tellPage("qbOnReady", "");
+    }
+    if (platform_->quitRequested()) stop("qbOnQuit", "");
 }
 
 bool WebGame::stepAutoplay() {
@@ -174,6 +247,8 @@ bool WebGame::stepAutoplay() {
 void WebGame::setHidden(bool hidden) {
     if (stopped_ || hidden == hidden_) return;
     hidden_ = hidden;
+    // Before the boot scene there is no game to pause yet (loadBoot() looks at the flag).
+    if (!runner_) return;
     host_->world().setApplicationPaused(hidden);
     // Coming back, the time spent hidden is not game time.
     lastMs_ = -1;
@@ -188,10 +263,12 @@ void WebGame::stop(const char* pageHook, const std::string& message) {
 
 std::string WebGame::control(const std::string& line) {
     if (stopped_) return "error the game has stopped";
+    if (!running_) return "error the game is starting";
     return control_->execute(line);
 }
 
 std::string WebGame::cssRectOf(const std::string& path) {
+    if (!running_) return {};
     GameObject* object = host_->world().findPath(path);
     if (!object || !object->activeInHierarchy()) return {};
     std::optional<Rect> rect = UiLayout::rectOf(*object);

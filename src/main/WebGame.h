@@ -1,11 +1,15 @@
 #pragma once
 // The game in a browser page: the canvas, the GLES renderer over WebGL2, OpenAL sound and the
 // settings in the browser's storage, around a GameHost; one frame per call from the browser's
-// frame callback. The page hears of the first drawn frame, a quit, a lost context and errors.
+// frame callback. The first frame is the boot screen; the start-up then runs in steps over the
+// following frames (the loading bar moves, the page stays responsive) until the menu is drawn.
+// The page hears of the first drawn frame, the menu, a quit, a lost context and errors.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "backends/headless/ControlSession.h"
 #include "backends/headless/HeadlessRunner.h"
@@ -30,10 +34,11 @@ class GlesRenderer;
 class WebGame {
 public:
     ~WebGame();
-    // Builds everything and loads the first scene; null after telling the page why.
+    // Takes the canvas; the rest starts in the frames that follow. Null after telling the page why.
     static std::unique_ptr<WebGame> start(const Options& options);
 
-    // One frame: input, update, draw. False once the game has stopped (quit or failure).
+    // One frame: a start-up step and the boot screen, or input, update and draw once running.
+    // False once the game has stopped (quit or failure).
     bool frame(double nowMs);
     // The application goes to the background (page hidden) or comes back.
     void setHidden(bool hidden);
@@ -45,10 +50,31 @@ public:
     std::string stats() const { return stats_.line(); }
 
 private:
+    // One part of the start-up; false while it waits for something (the browser's storage).
+    struct Step {
+        const char* mark;  // the performance mark set when it is done
+        bool (WebGame::*run)();
+    };
+
     WebGame() = default;
+    void startUp();
+    void play(double nowMs);
+    float progress() const;
+    bool buildFont();
+    bool paintSprites();
+    bool buildRenderer();
+    bool buildHost();
+    bool loadBoot();
+    bool loadMain();
     void stop(const char* pageHook, const std::string& message);
     bool stepAutoplay();
 
+    Options options_;
+    std::vector<Step> steps_;
+    std::size_t nextStep_ = 0;
+    bool bootShown_ = false;
+    bool running_ = false;  // every step done: the game's own frames
+    double nowMs_ = 0;
     std::unique_ptr<WebCanvas> canvas_;
     std::unique_ptr<WebPlatform> platform_;
     std::unique_ptr<quillbrook::GameHost> host_;

@@ -1,10 +1,11 @@
 // Figures of the browser build (make bench; not a test): bytes over the wire for everything the
-// page loads, time from navigation to the first drawn frame against a minimal WebGL2 page that
-// presents one frame after a synchronous GL call (same browser, medians of 5, alternating), and
+// page loads, time from navigation to the first drawn frame (the game's boot screen) against a
+// minimal WebGL2 page that presents one frame after a synchronous GL call (same browser, medians
+// of 5, alternating), the time until the menu is drawn and takes input, the start-up marks, and
 // frame times during a fight.
 import fs from 'node:fs';
 import path from 'node:path';
-import { launch, serve, waitForGame, control, rectOnPage, projectRoot } from './browser.mjs';
+import { launch, serve, waitForGame, waitForFirstFrame, control, rectOnPage, projectRoot } from './browser.mjs';
 
 const runs = Number(process.env.QB_BENCH_RUNS || 5);
 const web = process.env.QB_WEB_DIR ? path.resolve(process.env.QB_WEB_DIR) : path.join(projectRoot, 'build', 'web');
@@ -51,16 +52,18 @@ try {
   }
 
   // First drawn frame, each start in a fresh context (empty caches), game and floor alternating.
-  const times = { game: [], floor: [] };
+  const times = { game: [], floor: [], menu: [] };
   const marks = {};  // the game's start-up steps (performance marks), ms from navigation
   for (let i = 0; i < runs; ++i) {
     for (const [name, url] of [['floor', floor.url], ['game', `${game.url}?nosw`]]) {
       const context = await browser.newContext({ viewport });
       const page = await context.newPage();
       await page.goto(url);
-      await waitForGame(page);
+      if (name === 'game') await waitForGame(page);
+      else await waitForFirstFrame(page);
       times[name].push(await page.evaluate(() => window.qbState.firstFrame));
       if (name === 'game') {
+        times.menu.push(await page.evaluate(() => window.qbState.ready));
         for (const mark of await page.evaluate(() => performance.getEntriesByType('mark')
           .filter((m) => m.name.startsWith('qb:')).map((m) => [m.name, m.startTime])))
           (marks[mark[0]] ||= []).push(mark[1]);
@@ -68,11 +71,13 @@ try {
       await context.close();
     }
   }
-  const g = median(times.game), f = median(times.floor);
-  console.log(`first_frame_ms game=${times.game.map((t) => t.toFixed(0)).join(',')} floor=${times.floor.map((t) => t.toFixed(0)).join(',')}`);
+  const g = median(times.game), f = median(times.floor), m = median(times.menu);
+  const list = (xs) => xs.map((t) => t.toFixed(0)).join(',');
+  console.log(`first_frame_ms game=${list(times.game)} floor=${list(times.floor)} menu=${list(times.menu)}`);
   console.log(`start-up marks (medians, ms): ${Object.entries(marks).sort((a, b) => median(a[1]) - median(b[1]))
     .map(([n, t]) => `${n.slice(3)}=${median(t).toFixed(0)}`).join(' ')}`);
   console.log(`first_frame_ms_median game=${g.toFixed(0)} floor=${f.toFixed(0)} ratio=${(g / f).toFixed(2)}`);
+  console.log(`menu_ms_median=${m.toFixed(0)} (the menu drawn and taking input; ${(m / f).toFixed(2)} x the floor)`);
 
   // Frame times during a fight: the browser's frame intervals and the game's own CPU time.
   {

@@ -39,10 +39,20 @@ export function serve(dir = path.join(projectRoot, 'build', 'web')) {
   });
 }
 
-// Waits for the game's first drawn frame; fails with the page's own message if it shows one.
+// Waits until the game is ready: every start-up step done and the menu drawn (its first drawn
+// frame, the boot screen, comes earlier). Fails with the page's own message if it shows one.
 export async function waitForGame(page, timeout = 60000) {
-  await page.waitForFunction(() => window.qbState && (window.qbState.firstFrame > 0 || window.qbState.error),
-    null, { timeout });
+  await waitForState(page, 'ready', timeout);
+}
+
+// Waits for the first drawn frame only (the game's boot screen, or the bench's floor page).
+export async function waitForFirstFrame(page, timeout = 60000) {
+  await waitForState(page, 'firstFrame', timeout);
+}
+
+async function waitForState(page, key, timeout) {
+  await page.waitForFunction((k) => window.qbState && (window.qbState[k] > 0 || window.qbState.error),
+    key, { timeout });
   const error = await page.evaluate(() => window.qbState.error);
   if (error) throw new Error(`the page says: ${error}`);
 }

@@ -1,4 +1,5 @@
-// The game's page in headless Chromium, as a player meets it: it loads and draws, PLAY is clicked
+// The game's page in headless Chromium, as a player meets it: the boot screen comes first, the
+// menu follows, bad data or lost graphics show their message, PLAY is clicked
 // where it shows on the canvas, the precision bar is tapped, the fight runs, progress survives a
 // reload, saves keep landing, a second tab waits for the first, the bot plays the same lines as
 // the native game, and a second visit plays with the network cut. Screenshots are kept in build/web-tests/.
@@ -6,7 +7,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launch, serve, waitForGame, control, rectOnPage, projectRoot } from './browser.mjs';
+import { launch, serve, waitForGame, waitForFirstFrame, control, rectOnPage, projectRoot } from './browser.mjs';
 import { readPng, colourDistance, spread } from './picture.mjs';
 
 const shots = path.join(projectRoot, 'build', 'web-tests');
@@ -75,9 +76,52 @@ after(async () => {
   server?.close();
 });
 
-test('the page loads and draws the menu over WebGL2', async () => {
+// Reads a few pixels of the canvas the moment the game reports its first drawn frame (before the
+// browser presents and clears it): points are fractions of the canvas from its top-left.
+function recordFirstFrame(points) {
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get: () => module,
+    set: (m) => {
+      if (m === module) return;
+      module = m;
+      const shown = m.qbOnFirstFrame;
+      m.qbOnFirstFrame = function (...args) {
+        const canvas = document.getElementById('canvas');
+        const gl = canvas.getContext('webgl2');
+        window.qbFirstPixels = points.map(([x, y]) => {
+          const p = new Uint8Array(4);
+          gl.readPixels(Math.floor(x * canvas.width), Math.floor((1 - y) * canvas.height), 1, 1, gl.RGBA,
+            gl.UNSIGNED_BYTE, p);
+          return [...p.subarray(0, 3)].map((v) => v.toString(16).padStart(2, '0')).join('');
+        });
+        window.qbReadyAtFirstFrame = window.qbState.ready;
+        return shown.apply(this, args);
+      };
+    },
+  });
+}
+
+const near = (hex, want) => {
+  const a = [0, 2, 4].map((i) => parseInt(hex.slice(i, i + 2), 16));
+  const b = [0, 2, 4].map((i) => parseInt(want.slice(i, i + 2), 16));
+  return Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) <= 12;
+};
+
+test('the first frame is the game\'s boot screen, then the menu is drawn over WebGL2', async () => {
+  // The background above the bar, the bar's filled start and its empty end.
+  await page.addInitScript(recordFirstFrame, [[0.5, 0.3], [0.22, 0.556], [0.78, 0.556]]);
   await page.goto(server.url);
+  await waitForFirstFrame(page);
+  const [background, filled, empty] = await page.evaluate(() => window.qbFirstPixels);
+  assert.ok(near(background, '1c2138'), `the boot screen's background (${background})`);
+  assert.ok(near(filled, 'ff9c1a'), `the loading bar's filled part (${filled})`);
+  assert.ok(near(empty, '0d0f1c'), `the loading bar's empty part (${empty})`);
+  assert.equal(await page.evaluate(() => window.qbReadyAtFirstFrame), 0, 'the menu came before the boot screen');
   await waitForGame(page);
+  const times = await page.evaluate(() => [window.qbState.firstFrame, window.qbState.ready]);
+  assert.ok(times[1] > times[0], `the menu (${times[1]} ms) after the boot screen (${times[0]} ms)`);
   const version = await page.evaluate(() => document.getElementById('canvas').getContext('webgl2') !== null);
   assert.ok(version, 'the canvas holds a WebGL2 context');
   assert.equal(await ok('active @GameManager.formMenu'), '1');
@@ -163,6 +207,49 @@ test('a second tab waits for the first to close and never writes over it', async
   assert.equal(await page.locator('#message').isHidden(), true, 'the message left with the other tab');
   assert.equal(await ok('store get TabCheck'), 'first-tab');
   assert.equal(await ok('store get WebSaveCheck'), 'third');
+});
+
+// A page of its own (no lock shared with the player's tab, no offline copy): the page's text.
+async function freshPage() {
+  const own = await browser.newContext({ viewport });
+  const p = await own.newPage();
+  p.on('pageerror', (e) => console.log(`page error (own page): ${e.message}`));
+  return { own, p };
+}
+
+test('bad scene data shows its message on the page', async () => {
+  const { own, p } = await freshPage();
+  try {
+    // The main scene's JSON broken in the data file (same length): its start-up step fails.
+    await p.route('**/quillbrook.data', async (route) => {
+      const response = await route.fetch();
+      const body = Buffer.from(await response.body());
+      const at = body.indexOf('"clearColor":');
+      assert.ok(at > 0, 'the main scene is in the data file');
+      body[at + 12] = 0x3b;  // ':' -> ';'
+      await route.fulfill({ response, body, headers: { ...response.headers(), 'content-encoding': 'identity' } });
+    });
+    await p.goto(`${server.url}?nosw`);
+    await p.waitForFunction(() => window.qbState && window.qbState.error, null, { timeout: 60000 });
+    assert.match(await p.evaluate(() => window.qbState.error), /bad scene data/);
+    assert.match(await p.locator('#message').innerText(), /cannot run here[\s\S]*bad scene data/);
+    assert.equal(await p.evaluate(() => window.qbState.ready), 0, 'the menu came up anyway');
+  } finally {
+    await own.close();
+  }
+});
+
+test('lost graphics show their message', async () => {
+  const { own, p } = await freshPage();
+  try {
+    await p.goto(`${server.url}?nosw`);
+    await waitForFirstFrame(p);
+    await p.evaluate(() => document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context').loseContext());
+    await p.waitForFunction(() => !document.getElementById('message').hidden);
+    assert.match(await p.locator('#message').innerText(), /graphics stopped/);
+  } finally {
+    await own.close();
+  }
 });
 
 test('the bot plays the same lines as the native game', { skip: !process.env.QB_NATIVE_AUTOPLAY }, async () => {

@@ -1,5 +1,5 @@
 #pragma once
-// Sound in the page starts after the first drawn frame: the browser keeps it silent until the
+// Sound in the page starts once the menu is drawn: the browser keeps it silent until the
 // player's first gesture anyway, and opening the output and synthesising the clips would
 // otherwise hold up the first picture. Until then clips and voices are only noted; open() makes
 // the real device, creates the noted clips in order and starts the voices still wanted, so the

@@ -6,6 +6,10 @@ namespace qb {
 
 std::filesystem::path WebStorage::dataDir() { return "/data"; }
 
+bool WebStorage::ready() {
+    return EM_ASM_INT({ return Module.qbStorageReady ? 1 : 0; }) != 0;
+}
+
 void WebStorage::requestSync() {
     EM_ASM({
         if (Module.qbSyncStorage) Module.qbSyncStorage();

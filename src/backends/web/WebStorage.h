@@ -13,6 +13,9 @@ class WebStorage {
 public:
     // Where the page mounts the persistent folder before the game starts.
     static std::filesystem::path dataDir();
+    // Whether the page has filled the folder from the browser's storage (it reads while the
+    // module downloads and starts; true at once for a page that keeps nothing there).
+    static bool ready();
     // Asks the page to write the folder to the browser's storage (asynchronous, queued).
     static void requestSync();
 };

@@ -7,7 +7,8 @@
   var fill = document.getElementById('fill');
   var status = document.getElementById('status');
   var canvas = document.getElementById('canvas');
-  var state = (window.qbState = { firstFrame: 0, quit: false, blocked: false, error: '', lines: [] });
+  // firstFrame: the game's boot screen is drawn; ready: the menu is drawn and takes input.
+  var state = (window.qbState = { firstFrame: 0, ready: 0, quit: false, blocked: false, error: '', lines: [] });
 
   function message(title, text) {
     loading.hidden = true;
@@ -40,9 +41,11 @@
   var bot = args.indexOf('--autoplay') >= 0;
 
   // Writes of the data folder to IndexedDB, one at a time; one asked for meanwhile runs next.
+  // Nothing is written before the browser's copy has been read: the folder would still be empty
+  // and the write would wipe the player's progress.
   var syncing = false, again = false;
   function syncStorage() {
-    if (!Module.FS || bot) return;
+    if (!Module.FS || bot || !Module.qbStorageReady) return;
     if (syncing) { again = true; return; }
     syncing = true;
     Module.FS.syncfs(false, function (err) {
@@ -83,24 +86,31 @@
     arguments: args,
     print: function (line) { state.lines.push(line); console.log(line); },
     printErr: function (line) { console.warn(line); },
-    preRun: [function () {
+    // As soon as the module's script runs (the code may still be compiling): the data folder is
+    // read from the browser's storage meanwhile. The game starts without waiting for it and
+    // builds its settings only once Module.qbStorageReady is set.
+    preInit: [function () {
+      performance.mark('qb:glue');
       var FS = Module.FS;
-      var IDBFS = Module.IDBFS || FS.filesystems.IDBFS;
       FS.mkdir('/data');
-      if (bot) return;
-      FS.mount(IDBFS, {}, '/data');
-      Module.addRunDependency('storage');
+      if (bot) { Module.qbStorageReady = true; return; }
+      FS.mount(Module.IDBFS, {}, '/data');
       FS.syncfs(true, function (err) {
         if (err) console.warn('storage: could not read the browser\'s copy: ' + err);
         performance.mark('qb:storage');
-        Module.removeRunDependency('storage');
+        Module.qbStorageReady = true;
       });
     }],
     qbSyncStorage: syncStorage,
     qbOpenAddress: function (address) { window.open(address, '_blank', 'noopener'); },
+    // The game's own boot screen replaces the page's; the offline copy is fetched once the menu
+    // is up, so its downloads do not compete with the start.
     qbOnFirstFrame: function () {
       loading.hidden = true;
       state.firstFrame = performance.now();
+    },
+    qbOnReady: function () {
+      state.ready = performance.now();
       if ('serviceWorker' in navigator && !query.has('nosw'))
         navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('offline copy: ' + e); });
     },
@@ -114,14 +124,16 @@
   });
   window.addEventListener('pagehide', syncStorage);
 
-  // The module's code compiles while it downloads; the bar counts both large files' bytes.
+  // The module's code compiles while it downloads; the bar counts both large files' bytes up to
+  // this share of its length, and the game's boot screen fills the rest as it starts (WebGame).
+  var downloadShare = 0.4;
   var total = 0, done = {};
   Object.keys(files).forEach(function (name) { total += files[name]; });
   function progress(name, bytes) {
     done[name] = bytes;
     var sum = 0;
     Object.keys(done).forEach(function (n) { sum += done[n]; });
-    var part = total > 0 ? Math.min(1, sum / total) : 0;
+    var part = total > 0 ? downloadShare * Math.min(1, sum / total) : 0;
     fill.style.width = (part * 100).toFixed(1) + '%';
     status.textContent = 'Loading ' + Math.round(part * 100) + '%';
   }
@@ -137,12 +149,10 @@
       return response;
     });
   }
-  function load(name) {
-    return fetchOk(name).then(function (response) {
-      if (!response.body || typeof TransformStream === 'undefined') return response.arrayBuffer();
-      return new Response(counted(name, response.body)).arrayBuffer();
-    });
-  }
+  // The small data file first and whole (counting its chunks would hold it up behind the
+  // page's busy main thread), so it is there by the time the code has compiled.
+  var data = fetchOk('quillbrook.data').then(function (response) { return response.arrayBuffer(); })
+    .then(function (buffer) { performance.mark('qb:data'); progress('quillbrook.data', buffer.byteLength); return buffer; });
   var compiled = fetchOk('quillbrook.wasm').then(function (response) {
     if (response.body && typeof TransformStream !== 'undefined' && WebAssembly.compileStreaming) {
       var stream = counted('quillbrook.wasm', response.body);
@@ -152,20 +162,21 @@
   });
   Module.instantiateWasm = function (imports, receive) {
     compiled.then(function (module) { return WebAssembly.instantiate(module, imports); })
-      .then(function (instance) { receive(instance); })
+      .then(function (instance) { performance.mark('qb:instantiated'); receive(instance); })
       .catch(function (e) { fail('The game\'s code could not start (' + e.message + ').'); });
     return {};
   };
-  var data = load('quillbrook.data');
   function startModule(buffer) {
-    performance.mark('qb:data');
     Module.getPreloadedPackage = function () { return buffer; };
+    performance.mark('qb:script');
     var script = document.createElement('script');
     script.src = 'quillbrook.js';
     script.onerror = function () { fail('The game\'s code could not be loaded.'); };
     document.body.appendChild(script);
   }
-  data.then(function (buffer) { oneTab(function () { startModule(buffer); }); }).catch(function (e) {
+  // The tab's lock is asked for while the files download; the module starts with both.
+  var locked = new Promise(function (resolve) { oneTab(resolve); });
+  data.then(function (buffer) { return locked.then(function () { startModule(buffer); }); }).catch(function (e) {
     fail('The game\'s files could not be loaded (' + e.message + '). Check the connection and reload.');
   });
   compiled.then(function () { performance.mark('qb:compiled'); status.textContent = 'Starting'; }, function (e) {
