@@ -115,24 +115,25 @@ void WebGame::startUp() {
 }
 
 bool WebGame::buildFont() {
+    atlas_.emplace();
     font_ = GlyphAtlas::fromFile("/assets/fonts/DejaVuSans-Bold.ttf");
-    if (font_) atlas_.addFont(*font_);
+    if (font_) atlas_->addFont(*font_);
     return true;
 }
 
 bool WebGame::paintSprites() {
-    DefaultSprites::addTo(atlas_);
+    DefaultSprites::addTo(*atlas_);
     return true;
 }
 
 bool WebGame::buildRenderer() {
-    renderer_ = std::make_unique<GlesRenderer>(meshes_, atlas_, font_ ? &*font_ : nullptr);
+    renderer_ = std::make_unique<GlesRenderer>(meshes_, *atlas_, font_ ? &*font_ : nullptr);
     std::string error;
     if (!renderer_->init(&error)) {
         stop("qbOnError", error);
         return false;
     }
-    sceneRenderer_ = std::make_unique<SceneRenderer>(atlas_);
+    sceneRenderer_ = std::make_unique<SceneRenderer>(*atlas_);
     return true;
 }
 

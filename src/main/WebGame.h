@@ -80,7 +80,7 @@ private:
     std::unique_ptr<quillbrook::GameHost> host_;
     DeferredAudioDevice* audio_ = nullptr;  // owned by the host
     std::optional<GlyphAtlas> font_;
-    SpriteAtlas atlas_;
+    std::optional<SpriteAtlas> atlas_;  // made in the first step: its 4 MB are no part of the first frame
     MeshLibrary meshes_;
     std::unique_ptr<GlesRenderer> renderer_;
     std::unique_ptr<SceneRenderer> sceneRenderer_;

@@ -120,7 +120,7 @@
       message('The graphics stopped', 'The browser took the graphics away from the game. Reload the page to play on.');
     },
     onAbort: function (what) { fail('The game stopped: ' + what); },
-    setStatus: function () {},
+    // No setStatus here: with one, the module's start waits for a timer's turn (tens of ms).
   });
   window.addEventListener('pagehide', syncStorage);
 
@@ -185,6 +185,11 @@
 
   // The browser's graphics start up (slowly, the first time) while the files arrive; the game
   // takes over this same context.
+  // At the size the game keeps it (CSS size times the pixel ratio, WebCanvas), so the game's
+  // first frame does not wait for the drawing buffer to be made again.
+  var box = canvas.getBoundingClientRect();
+  canvas.width = Math.round(box.width * (window.devicePixelRatio || 1));
+  canvas.height = Math.round(box.height * (window.devicePixelRatio || 1));
   var gl = canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false,
     premultipliedAlpha: true, preserveDrawingBuffer: false });
   if (!gl) {
