@@ -1,7 +1,7 @@
 #include "main/Autoplay.h"
 
 #include <cstdio>
-#include <ostream>
+#include <utility>
 
 #include "battle/PlayerManager.h"
 #include "core/GameManager.h"
@@ -37,8 +37,8 @@ int leadingNumber(const std::string& text) {
 
 }  // namespace
 
-Autoplay::Autoplay(HeadlessRunner& runner, std::ostream& out, uint64_t seed)
-    : runner_(runner), out_(out), random_(seed) {}
+Autoplay::Autoplay(HeadlessRunner& runner, LineSink out, uint64_t seed)
+    : runner_(runner), out_(std::move(out)), random_(seed) {}
 
 double Autoplay::now() const { return runner_.world().time().time; }
 
@@ -52,11 +52,11 @@ bool Autoplay::click(const std::string& path, std::string& problem) {
     return problem.empty();
 }
 
-int Autoplay::run(long levels, std::ostream& errors) {
+int Autoplay::run(long levels, const LineSink& errors) {
     std::string problem;
     while (levels < 0 || finished_ < levels) {
         if (!frame(problem)) {
-            errors << "autoplay: " << problem << "\n";
+            errors("autoplay: " + problem);
             return 1;
         }
     }
@@ -206,7 +206,7 @@ bool Autoplay::stepResult(GameManager& game, std::string& problem) {
     char line[160];
     std::snprintf(line, sizeof line, "level=%d result=%s score=%d coins=%d squad=%d seconds=%.2f", levelPlayed_,
                   won_ ? "won" : "lost", score_, game.myCoins, squad_, seconds_);
-    out_ << line << '\n' << std::flush;
+    out_(line);
     ++finished_;
     enter(Phase::menu);
     waitUntil_ = now() + 0.5;

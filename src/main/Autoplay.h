@@ -6,7 +6,7 @@
 // interstitials as soon as they let it. Given the same seed it makes the same choices, so a run
 // repeats exactly.
 #include <cstdint>
-#include <iosfwd>
+#include <functional>
 #include <string>
 
 #include "backends/headless/HeadlessRunner.h"
@@ -19,11 +19,15 @@ namespace quillbrook {
 
 class Autoplay {
 public:
-    Autoplay(qb::HeadlessRunner& runner, std::ostream& out, uint64_t seed);
+    // Where the bot's lines go, one line (without its line break) a call.
+    using LineSink = std::function<void(const std::string& line)>;
+
+    // One line goes to `out` for every level finished.
+    Autoplay(qb::HeadlessRunner& runner, LineSink out, uint64_t seed);
 
     // Plays until `levels` levels are finished (negative: until the process is stopped).
     // Returns 0, or 1 with a message on `errors` when the game stops making progress.
-    int run(long levels, std::ostream& errors);
+    int run(long levels, const LineSink& errors);
 
     // Runs one frame and the bot's reaction to it; false (with the reason) when a control it
     // needs does not answer or the game has made no progress for too long.
@@ -51,7 +55,7 @@ private:
     void enter(Phase phase);
 
     qb::HeadlessRunner& runner_;
-    std::ostream& out_;
+    LineSink out_;
     qb::Random random_;
     Phase phase_ = Phase::menu;
     double phaseStarted_ = 0;

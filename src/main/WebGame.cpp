@@ -3,7 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 
 #include "backends/desktop/OpenAlAudioDevice.h"
 #include "backends/gles/GlesRenderer.h"
@@ -171,7 +171,13 @@ bool WebGame::loadBoot() {
     runner_ = std::make_unique<HeadlessRunner>(world, options_.frameTime);
     control_ = std::make_unique<ControlSession>(*runner_, host.store(), host.log());
     if (options_.autoplay) {
-        bot_ = std::make_unique<quillbrook::Autoplay>(*runner_, botLines_, options_.seed);
+        // Straight to the console, line by line (C stdio: the page's module carries no streams).
+        auto print = [](const std::string& line) {
+            std::fputs(line.c_str(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        };
+        bot_ = std::make_unique<quillbrook::Autoplay>(*runner_, print, options_.seed);
         botLevels_ = options_.levels;
     }
     host.start("Boot");
@@ -231,11 +237,6 @@ bool WebGame::stepAutoplay() {
         if (!bot_->frame(problem)) {
             stop("qbOnError", "autoplay: " + problem);
             return false;
-        }
-        std::string lines = botLines_.str();
-        if (!lines.empty()) {
-            std::cout << lines << std::flush;
-            botLines_.str({});
         }
         if (botLevels_ >= 0 && bot_->finishedLevels() >= botLevels_) {
             stop("qbOnQuit", "");

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,7 +94,6 @@ private:
     std::unique_ptr<ControlSession> control_;
     std::unique_ptr<quillbrook::Autoplay> bot_;
     long botLevels_ = -1;
-    std::ostringstream botLines_;
 };
 
 }  // namespace qb

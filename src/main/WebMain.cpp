@@ -3,7 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     std::string error;
     std::optional<qb::Options> options = qb::parseCommandLine(args, error);
     if (!options) {
-        std::cerr << "quillbrook: " << error << "\n";
+        std::fprintf(stderr, "quillbrook: %s\n", error.c_str());
         return 2;
     }
     game = qb::WebGame::start(*options);

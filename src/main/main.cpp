@@ -67,8 +67,10 @@ int runHeadless(quillbrook::GameHost& host, const qb::Options& options) {
         return 0;
     }
     if (options.autoplay) {
-        quillbrook::Autoplay bot(runner, std::cout, options.seed);
-        int status = bot.run(options.levels, std::cerr);
+        auto toOutput = [](const std::string& line) { std::cout << line << '\n' << std::flush; };
+        auto toErrors = [](const std::string& line) { std::cerr << line << '\n'; };
+        quillbrook::Autoplay bot(runner, toOutput, options.seed);
+        int status = bot.run(options.levels, toErrors);
         if (options.stats) {
             const qb::FrameTime& time = host.world().time();
             std::printf("frames=%llu game_seconds=%.2f\n", static_cast<unsigned long long>(time.frameCount), time.time);

@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "platform/log/Log.h"
+#include "platform/text/FileText.h"
 
 namespace qb {
 
@@ -47,11 +47,14 @@ void RecordFile::append(const nlohmann::json& record) {
         // A record torn by a crash during its write ends without a newline: start on a fresh line
         // so the torn one does not swallow the next.
         if (existed) {
-            std::ifstream in(path_, std::ios::binary | std::ios::ate);
-            if (in && in.tellg() > 0) {
-                in.seekg(-1, std::ios::end);
-                if (in.get() != '\n') (void)!::write(fd_, "\n", 1);
+            char last = '\n';
+            int in = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+            if (in >= 0) {
+                off_t size = ::lseek(in, 0, SEEK_END);
+                if (size > 0 && ::pread(in, &last, 1, size - 1) != 1) last = '\n';
+                ::close(in);
             }
+            if (last != '\n') (void)!::write(fd_, "\n", 1);
         }
     }
     std::string line = record.dump() + "\n";
@@ -74,9 +77,13 @@ std::vector<nlohmann::json> RecordFile::records() const { return path_.empty() ?
 
 std::vector<nlohmann::json> RecordFile::read(const std::filesystem::path& path) {
     std::vector<nlohmann::json> out;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
+    std::optional<std::string> text = readFileText(path);
+    if (!text) return out;
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+        size_t end = rest.find('\n');
+        std::string line(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         // A record cut short by a crash during its write is the only line that can fail to parse.
         nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
         if (!j.is_discarded()) out.push_back(std::move(j));

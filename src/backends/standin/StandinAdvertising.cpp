@@ -1,6 +1,5 @@
 #include "backends/standin/StandinAdvertising.h"
 
-#include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
@@ -8,14 +7,15 @@
 #include "backends/standin/StandinUi.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/text/FileText.h"
 #include "platform/ui/Widgets.h"
 
 namespace qb {
 
 std::string AdStandinConfig::readFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) return "";
-    nlohmann::json j = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, false);
+    std::optional<std::string> text = readFileText(file);
+    if (!text) return "";
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return file.string() + ": not a JSON object";
     if (j.contains("loadSeconds")) {
         if (!j["loadSeconds"].is_number() || j["loadSeconds"].get<double>() < 0)

@@ -1,7 +1,6 @@
 #include "backends/standin/StandinServices.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 
 #include "backends/standin/AdOverlay.h"
@@ -10,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/SdkServices.h"
+#include "platform/text/FileText.h"
 
 namespace qb {
 
@@ -42,9 +42,10 @@ void registerStandinTypes(TypeRegistry& registry) {
 std::optional<std::string> StandinServices::attributionKeyOverride(const std::filesystem::path& dataDir) {
     if (const char* env = std::getenv("QUILLBROOK_ATTRIBUTION_KEY"); env && *env) return trimmed(env);
     if (dataDir.empty()) return std::nullopt;
-    std::ifstream in(dataDir / "sdk" / "attribution-key");
-    std::string line;
-    if (in && std::getline(in, line) && !trimmed(line).empty()) return trimmed(line);
+    std::optional<std::string> text = readFileText(dataDir / "sdk" / "attribution-key");
+    if (!text) return std::nullopt;
+    std::string line = text->substr(0, text->find('\n'));  // the first line
+    if (!trimmed(line).empty()) return trimmed(line);
     return std::nullopt;
 }
 

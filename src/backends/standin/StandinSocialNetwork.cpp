@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "backends/standin/LoginDialog.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/text/FileText.h"
 
 namespace qb {
 
@@ -63,9 +63,9 @@ StandinSocialNetwork::StandinSocialNetwork(World& world, Log& log, const std::fi
       answer_(answer),
       random_(seed ^ 0x50c1a1u) {
     if (accountFile_.empty()) return;
-    std::ifstream in(accountFile_);
-    if (!in) return;
-    nlohmann::json j = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, false);
+    std::optional<std::string> text = readFileText(accountFile_);
+    if (!text) return;
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         log_.print("social: " + accountFile_.string() + " is damaged; starting logged out");
         return;

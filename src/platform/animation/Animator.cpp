@@ -1,7 +1,6 @@
 #include "platform/animation/Animator.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -10,6 +9,7 @@
 #include "platform/core/WorldResolver.h"
 #include "platform/core/internal/JsonValue.h"
 #include "platform/log/Log.h"
+#include "platform/text/FileText.h"
 
 namespace qb {
 
@@ -46,11 +46,11 @@ std::shared_ptr<const AnimatorController> AnimationSystem::controller(const std:
     auto it = cache_.find(name);
     if (it != cache_.end()) return it->second;
     if (name.find("..") != std::string::npos) throw std::runtime_error("'" + name + "' is outside the assets folder");
-    std::ifstream in(assetsRoot_ / name);
-    if (!in) throw std::runtime_error("cannot open animation file '" + name + "'");
+    std::optional<std::string> text = readFileText(assetsRoot_ / name);
+    if (!text) throw std::runtime_error("cannot open animation file '" + name + "'");
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+        doc = nlohmann::json::parse(*text);
     } catch (const nlohmann::json::parse_error& e) {
         throw std::runtime_error(name + ": not valid JSON: " + e.what());
     }

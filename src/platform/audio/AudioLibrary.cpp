@@ -1,7 +1,6 @@
 #include "platform/audio/AudioLibrary.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 #include "platform/audio/SoundFormatError.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/internal/JsonValue.h"
+#include "platform/text/FileText.h"
 
 namespace qb {
 
@@ -34,11 +34,11 @@ void AudioLibrary::loadFolder(const std::filesystem::path& folder) {
         std::string name = file.stem().string();
         if (sounds_.contains(name))
             throw std::runtime_error(source + ": a sound named \"" + name + "\" is already loaded");
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw SoundFormatError(source, "", "cannot be opened");
+        std::optional<std::string> text = readFileText(file);
+        if (!text) throw SoundFormatError(source, "", "cannot be opened");
         nlohmann::json json;
         try {
-            json = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+            json = nlohmann::json::parse(*text);
         } catch (const nlohmann::json::parse_error& e) {
             throw SoundFormatError(source, "", std::string("not valid JSON: ") + e.what());
         }

@@ -1,6 +1,6 @@
 #include "platform/log/Log.h"
 
-#include <iostream>
+#include <cstdio>
 
 namespace qb {
 
@@ -9,11 +9,15 @@ void Log::print(std::string_view line) {
     for (char& c : text) {
         if (c == '\n' || c == '\r') c = ' ';
     }
-    if (echo_) std::cerr << text << '\n';
-    if (file_.is_open() && !fileFailed_) {
+    if (echo_) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+    if (file_ && !fileFailed_) {
         // Flushed per line so the file holds everything up to a crash.
-        file_ << text << '\n' << std::flush;
-        if (!file_) {
+        bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size() &&
+                       std::fputc('\n', file_) != EOF && std::fflush(file_) == 0;
+        if (!written) {
             fileFailed_ = true;
             lines_.push_back(std::move(text));
             print("log: cannot write " + filePath_.string() + "; file logging stopped");
@@ -29,13 +33,16 @@ std::vector<std::string> Log::takeNew() {
     return fresh;
 }
 
+Log::~Log() {
+    if (file_) std::fclose(file_);
+}
+
 void Log::setFile(const std::filesystem::path& path) {
-    file_.close();
-    file_.clear();
+    if (file_) std::fclose(file_);
     filePath_ = path;
     fileFailed_ = false;
-    file_.open(path, std::ios::out | std::ios::app | std::ios::binary);
-    if (!file_.is_open()) {
+    file_ = std::fopen(path.c_str(), "ab");
+    if (!file_) {
         fileFailed_ = true;
         print("log: cannot open " + path.string() + " for appending");
     }

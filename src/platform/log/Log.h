@@ -2,8 +2,8 @@
 // The engine's line log: keeps every line in memory, hands out the lines not yet taken, and can
 // echo to standard error and append to a file. Passed by reference; there is no global instance.
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +15,7 @@ public:
     Log() = default;
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;
+    ~Log();
 
     // Appends one line; embedded line breaks become spaces so a line stays a line.
     void print(std::string_view line);
@@ -31,7 +32,7 @@ private:
     std::vector<std::string> lines_;
     std::size_t taken_ = 0;
     bool echo_ = false;
-    std::ofstream file_;
+    std::FILE* file_ = nullptr;  // C stdio: the browser's module carries no streams
     std::filesystem::path filePath_;
     bool fileFailed_ = false;
 };

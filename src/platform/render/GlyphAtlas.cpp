@@ -1,8 +1,9 @@
 #include "platform/render/GlyphAtlas.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
+
+#include "platform/text/FileText.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -57,9 +58,9 @@ std::optional<GlyphAtlas> GlyphAtlas::fromFont(const std::vector<std::uint8_t>& 
 }
 
 std::optional<GlyphAtlas> GlyphAtlas::fromFile(const std::string& path, float pixelSize, int width, int height) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::optional<std::string> bytes = readFileText(path);
+    if (!bytes) return std::nullopt;
+    std::vector<std::uint8_t> data(bytes->begin(), bytes->end());
     return fromFont(data, pixelSize, width, height);
 }
 

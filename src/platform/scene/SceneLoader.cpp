@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/internal/FieldCodecJson.h"
 #include "platform/scene/SceneError.h"
+#include "platform/text/FileText.h"
 
 namespace qb {
 
@@ -254,12 +253,10 @@ private:
 };
 
 json parseFile(const std::filesystem::path& file, const std::string& source) {
-    std::ifstream in(file);
-    if (!in) throw SceneError(source + ": cannot open " + file.string());
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+    std::optional<std::string> text = readFileText(file);
+    if (!text) throw SceneError(source + ": cannot open " + file.string());
     try {
-        return json::parse(buffer.str());
+        return json::parse(*text);
     } catch (const json::parse_error& e) {
         throw SceneError(source + ": not valid JSON: " + e.what());
     }
@@ -300,11 +297,9 @@ void SceneLoader::loadSceneText(World& world, std::string_view text, std::string
 }
 
 void SceneLoader::loadSceneFile(World& world, const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw SceneError(file.string() + ": cannot open the scene file");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    loadSceneText(world, buffer.str(), file.string());
+    std::optional<std::string> text = readFileText(file);
+    if (!text) throw SceneError(file.string() + ": cannot open the scene file");
+    loadSceneText(world, *text, file.string());
 }
 
 void SceneLoader::loadScene(World& world, std::string_view name) {
