@@ -1,7 +1,6 @@
 #pragma once
 // Per-type descriptor: the fields the designer may set (and tools may read) and the methods that
 // may be called by name (delayed calls, UI bindings, animation events, the control protocol).
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -9,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/FixedFunction.h"
 
 namespace qb {
 
@@ -53,10 +54,10 @@ struct FieldInfo {
     std::string name;
     std::string typeName;
     FieldAccess access = FieldAccess::designer;
-    std::function<void(void* owner, const JsonValue& value, Resolver& resolver)> load;
-    std::function<std::string(const void* owner, const Resolver& resolver)> print;
-    std::function<void(void* owner, std::string_view text, Resolver& resolver)> parse;
-    std::function<void(void* owner, const RemapTable& table)> remap;  // empty when the type holds no refs
+    FixedFunction<void(void* owner, const JsonValue& value, Resolver& resolver)> load;
+    FixedFunction<std::string(const void* owner, const Resolver& resolver)> print;
+    FixedFunction<void(void* owner, std::string_view text, Resolver& resolver)> parse;
+    FixedFunction<void(void* owner, const RemapTable& table)> remap;  // empty when the type holds no refs
 };
 
 struct MethodInfo {
@@ -64,11 +65,11 @@ struct MethodInfo {
     std::vector<std::string> parameterTypes;
     bool returnsValue = false;
     // Calls the method with arguments in text form; returns the printed result, if any.
-    std::function<std::optional<std::string>(Component& self, std::span<const std::string> args, Resolver& resolver)>
+    FixedFunction<std::optional<std::string>(Component& self, std::span<const std::string> args, Resolver& resolver)>
         call;
     // Reads the arguments as `call` would, without calling; throws FieldError for a bad one, so data
     // that names the call (an animation event) is checked when it loads.
-    std::function<void(std::span<const std::string> args, Resolver& resolver)> checkArguments;
+    FixedFunction<void(std::span<const std::string> args, Resolver& resolver)> checkArguments;
 };
 
 // Which engine hooks a component type overrides, so the world only visits those.
@@ -82,8 +83,8 @@ public:
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     HookMask hooks;
-    std::function<std::unique_ptr<Component>()> create;
-    std::function<std::unique_ptr<Component>(const Component&)> clone;
+    FixedFunction<std::unique_ptr<Component>()> create;
+    FixedFunction<std::unique_ptr<Component>(const Component&)> clone;
     // Turns `target`, a component of this very type, into a fresh copy of `original` in the same
     // memory, as clone() would build it (the world's spawn pools reuse components this way).
     void (*recopy)(Component& target, const Component& original) = nullptr;
