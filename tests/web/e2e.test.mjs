@@ -111,7 +111,7 @@ const near = (hex, want) => {
 
 test('the first frame is the game\'s boot screen, then the menu is drawn over WebGL2', async () => {
   // The background above the bar, the bar's filled start and its empty end.
-  await page.addInitScript(recordFirstFrame, [[0.5, 0.3], [0.22, 0.556], [0.78, 0.556]]);
+  await page.addInitScript(recordFirstFrame, [[0.5, 0.3], [0.22, 0.507], [0.78, 0.507]]);
   await page.goto(server.url);
   await waitForFirstFrame(page);
   const [background, filled, empty] = await page.evaluate(() => window.qbFirstPixels);

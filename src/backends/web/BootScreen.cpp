@@ -33,10 +33,11 @@ struct Bar {
 };
 Bar barIn(const Rect2D& viewport, float progress) {
     Bar out;
-    // As wide as the page's bar looks on a phone, a little below the middle.
-    float width = viewport.width * 0.6f;
-    float height = std::max(4.0f, viewport.height * 0.012f);
-    out.track = {viewport.x + (viewport.width - width) * 0.5f, viewport.y + viewport.height * 0.55f, width, height};
+    // Where the page's own bar was (index.html: 320 CSS pixels of a 540-wide phone screen, 14
+    // tall, just below the middle), so the bar stays in place when the game's screen takes over.
+    float width = viewport.width * 0.593f;
+    float height = std::max(4.0f, viewport.height * 0.0146f);
+    out.track = {viewport.x + (viewport.width - width) * 0.5f, viewport.y + viewport.height * 0.5f, width, height};
     out.fill = out.track;
     out.fill.width = width * std::clamp(progress, 0.0f, 1.0f);
     return out;
