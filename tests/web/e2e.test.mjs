@@ -1,8 +1,9 @@
 // The game's page in headless Chromium, as a player meets it: the boot screen comes first, the
-// menu follows, bad data or lost graphics show their message, PLAY is clicked
-// where it shows on the canvas, the precision bar is tapped, the fight runs, progress survives a
-// reload, saves keep landing, a second tab waits for the first, the bot plays the same lines as
-// the native game, and a second visit plays with the network cut. Screenshots are kept in build/web-tests/.
+// menu follows, bad data or lost graphics show their message, no write of the storage comes
+// before its read, PLAY is clicked where it shows on the canvas, the precision bar is tapped, the
+// fight runs, progress survives a reload, saves keep landing, a second tab waits for the first,
+// the bot plays the same lines as the native game, and a second visit plays with the network cut.
+// Screenshots are kept in build/web-tests/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -216,6 +217,69 @@ async function freshPage() {
   p.on('pageerror', (e) => console.log(`page error (own page): ${e.message}`));
   return { own, p };
 }
+
+// Holds back the answer of every IndexedDB open by `ms`, as a slow disk would.
+function slowStorage(ms) {
+  const open = indexedDB.open.bind(indexedDB);
+  indexedDB.open = (...args) => {
+    const request = open(...args);
+    let handler = null;
+    request.addEventListener('success', (e) => setTimeout(() => handler && handler.call(request, e), ms));
+    return new Proxy(request, {
+      set(target, key, value) {
+        if (key === 'onsuccess') handler = value;
+        else target[key] = value;
+        return true;
+      },
+      get(target, key) {
+        const value = target[key];
+        return typeof value === 'function' ? value.bind(target) : value;
+      },
+    });
+  };
+}
+
+test('nothing is written to the browser\'s storage before it has been read', async () => {
+  const { own, p } = await freshPage();
+  try {
+    await p.goto(`${server.url}?nosw`);
+    await waitForGame(p);
+    const saved = async (line) => {
+      const answer = await control(p, line);
+      assert.match(answer, /^ok\b/, `${line} answered ${answer}`);
+      return answer.slice(3);
+    };
+    await saved('store set GuardCheck kept');
+    await saved('store save');
+    await p.waitForFunction(() => window.qbState.synced > 0);
+    await p.waitForTimeout(300);
+
+    // The next visit starts while its read is held back; a write asked for meanwhile (a hidden
+    // page, a save) would put the still-empty folder over the player's copy.
+    await p.addInitScript(slowStorage, 3000);
+    await p.reload();
+    await waitForFirstFrame(p);
+    const early = await p.evaluate(() => {
+      // Every write of the folder, and whether the read had finished when it started.
+      const writes = (window.qbWrites = []);
+      const syncfs = Module.FS.syncfs;
+      Module.FS.syncfs = function (populate, done) {
+        if (!populate) writes.push(!!Module.qbStorageReady);
+        return syncfs.call(this, populate, done);
+      };
+      const ready = !!Module.qbStorageReady;
+      Module.qbSyncStorage();
+      window.dispatchEvent(new Event('pagehide'));
+      return ready;
+    });
+    assert.equal(early, false, 'the read was not held back');
+    await waitForGame(p);
+    assert.ok(!(await p.evaluate(() => window.qbWrites.includes(false))), 'a write started before the read finished');
+    assert.equal(await saved('store get GuardCheck'), 'kept');
+  } finally {
+    await own.close();
+  }
+});
 
 test('bad scene data shows its message on the page', async () => {
   const { own, p } = await freshPage();
