@@ -1,6 +1,5 @@
 #include "backends/standin/StandinAdvertising.h"
 
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "backends/standin/AdOverlay.h"

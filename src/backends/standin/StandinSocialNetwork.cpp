@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "backends/standin/LoginDialog.h"

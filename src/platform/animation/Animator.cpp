@@ -1,7 +1,6 @@
 #include "platform/animation/Animator.h"
 
 #include <algorithm>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 

@@ -1,7 +1,6 @@
 #include "platform/audio/AudioLibrary.h"
 
 #include <algorithm>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 

@@ -1,7 +1,6 @@
 #include "platform/render/GlyphAtlas.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "platform/text/FileText.h"
 
