@@ -27,37 +27,19 @@ void SpritePainter::blend(std::size_t i, Color c, float coverage) {
     d = {mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), outA};
 }
 
-void SpritePainter::fill(const Shape& shape, Color color) {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            float d = shape({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
-            float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
-            if (coverage > 0) blend(static_cast<std::size_t>(y * width_ + x), color, coverage);
-        }
-}
-
-void SpritePainter::fillSoft(const Shape& shape, Color color, float softness) {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            float d = shape({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
-            float t = std::clamp(-d / softness, 0.0f, 1.0f);
-            float coverage = t * t * (3 - 2 * t);
-            if (coverage > 0) blend(static_cast<std::size_t>(y * width_ + x), color, coverage);
-        }
-}
-
-void SpritePainter::erase(const Shape& shape) {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            float d = shape({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
-            float keep = std::clamp(0.5f + d, 0.0f, 1.0f);
-            pixels_[static_cast<std::size_t>(y * width_ + x)].a *= keep;
-        }
+SpritePainter::Box SpritePainter::Box::of(const Vec2* begin, const Vec2* end) {
+    Box box{begin->x, begin->y, begin->x, begin->y};
+    for (const Vec2* p = begin; p != end; ++p) box = box.joined({p->x, p->y, p->x, p->y});
+    return box;
 }
 
 std::vector<std::uint8_t> SpritePainter::rgba() const {
     std::vector<std::uint8_t> out(pixels_.size() * 4);
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    // Rounds half away from zero as std::lround does, without its call per channel: x + 0.5 is
+    // exact in double for any float x in [0, 255].
+    auto byte = [](float v) {
+        return static_cast<std::uint8_t>(static_cast<double>(std::clamp(v, 0.0f, 1.0f) * 255.0f) + 0.5);
+    };
     for (std::size_t i = 0; i < pixels_.size(); ++i) {
         out[i * 4 + 0] = byte(pixels_[i].r);
         out[i * 4 + 1] = byte(pixels_[i].g);
