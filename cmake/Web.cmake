@@ -30,7 +30,15 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E touch ${QB_WEB_ASSETS}/.stamp
   DEPENDS ${QB_ASSET_FILES} ${CMAKE_SOURCE_DIR}/scripts/web-assets ${CMAKE_SOURCE_DIR}/scripts/font-subset
   COMMENT "Web assets: copying what the game loads, cutting the font")
-add_custom_target(qb_web_assets DEPENDS ${QB_WEB_ASSETS}/.stamp)
+# One data file for the page, and its index (the page puts the files into the module's folder).
+set(QB_WEB_ASSET_INDEX ${CMAKE_BINARY_DIR}/web-assets-index.json)
+add_custom_command(
+  OUTPUT ${QB_WEB_OUT}/quillbrook.data ${QB_WEB_ASSET_INDEX}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QB_WEB_OUT}
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-pack ${QB_WEB_ASSETS} ${QB_WEB_OUT}/quillbrook.data ${QB_WEB_ASSET_INDEX}
+  DEPENDS ${QB_WEB_ASSETS}/.stamp ${CMAKE_SOURCE_DIR}/scripts/web-pack
+  COMMENT "Web assets: packing them into one data file")
+add_custom_target(qb_web_assets DEPENDS ${QB_WEB_ASSETS}/.stamp ${QB_WEB_OUT}/quillbrook.data)
 
 # The web backend: canvas, storage and page services, with the GLES renderer and OpenAL audio
 # shared with the desktop.
@@ -43,15 +51,13 @@ target_link_libraries(qb_web PUBLIC qb_platform)
 add_executable(quillbrook_web src/main/WebMain.cpp src/main/WebGame.cpp)
 target_link_libraries(quillbrook_web PRIVATE qb_app qb_web)
 add_dependencies(quillbrook_web qb_web_assets)
-set_target_properties(quillbrook_web PROPERTIES OUTPUT_NAME quillbrook RUNTIME_OUTPUT_DIRECTORY ${QB_WEB_OUT}
-  LINK_DEPENDS ${QB_WEB_ASSETS}/.stamp)
+set_target_properties(quillbrook_web PROPERTIES OUTPUT_NAME quillbrook RUNTIME_OUTPUT_DIRECTORY ${QB_WEB_OUT})
 target_link_options(quillbrook_web PRIVATE
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sALLOW_MEMORY_GROWTH=1
   -sTOTAL_STACK=1048576 -lopenal -lidbfs.js
   "-sEXPORTED_FUNCTIONS=['_main','_qb_control','_qb_button_rect','_qb_stats']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','UTF8ToString']"
-  --preload-file ${QB_WEB_ASSETS}@/assets --exclude-file ${QB_WEB_ASSETS}/.stamp)
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','UTF8ToString']")
 # The glue emscripten writes keeps its long names; mangled, it is a fifth smaller on the wire.
 add_custom_command(TARGET quillbrook_web POST_BUILD
   COMMAND node ${CMAKE_SOURCE_DIR}/scripts/web-minify $<TARGET_FILE:quillbrook_web>
@@ -76,8 +82,9 @@ file(GLOB QB_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/w
 add_custom_command(
   OUTPUT ${QB_WEB_OUT}/sw.js
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-page ${CMAKE_SOURCE_DIR}/src/backends/web/page ${QB_WEB_OUT}
-  DEPENDS quillbrook_web qb_web_icons ${QB_WEB_PAGE_FILES} ${CMAKE_SOURCE_DIR}/scripts/web-page
-    ${QB_WEB_OUT}/icon-192.png $<TARGET_FILE:quillbrook_web>
+    ${QB_WEB_ASSET_INDEX}
+  DEPENDS quillbrook_web qb_web_icons qb_web_assets ${QB_WEB_PAGE_FILES} ${CMAKE_SOURCE_DIR}/scripts/web-page
+    ${QB_WEB_OUT}/icon-192.png $<TARGET_FILE:quillbrook_web> ${QB_WEB_ASSET_INDEX}
   COMMENT "Web page: manifest, service worker, compressed copies")
 add_custom_target(quillbrook_page ALL DEPENDS ${QB_WEB_OUT}/sw.js)
 

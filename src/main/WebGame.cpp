@@ -9,6 +9,7 @@
 #include "backends/gles/GlesRenderer.h"
 #include "backends/web/BootScreen.h"
 #include "backends/web/DeferredAudioDevice.h"
+#include "backends/web/WebAssets.h"
 #include "backends/web/WebStorage.h"
 #include "platform/render/DefaultSprites.h"
 #include "platform/scene/SceneError.h"
@@ -52,13 +53,11 @@ std::unique_ptr<WebGame> WebGame::start(const Options& options) {
         return nullptr;
     }
     game->options_ = options;
-    // Font, sprites and renderer need nothing of the player's data, so they run while the page
-    // may still be reading the browser's storage; the host waits for it.
-    game->steps_ = {{"qb:font", &WebGame::buildFont},
-                    {"qb:atlas", &WebGame::paintSprites},
-                    {"qb:renderer", &WebGame::buildRenderer},
-                    {"qb:host", &WebGame::buildHost},
-                    {"qb:scene", &WebGame::loadBoot}};
+    // The game's files, font, sprites and renderer need nothing of the player's data, so they run
+    // while the page may still be reading the browser's storage; the host waits for it.
+    game->steps_ = {{"qb:assets", &WebGame::installAssets}, {"qb:font", &WebGame::buildFont},
+                    {"qb:atlas", &WebGame::paintSprites},   {"qb:renderer", &WebGame::buildRenderer},
+                    {"qb:host", &WebGame::buildHost},       {"qb:scene", &WebGame::loadBoot}};
     // The bot plays the boot scene's frame itself, as the native bot does.
     if (!options.autoplay) game->steps_.push_back({"qb:main-scene", &WebGame::loadMain});
     return game;
@@ -114,9 +113,11 @@ void WebGame::startUp() {
     running_ = nextStep_ == steps_.size();
 }
 
+bool WebGame::installAssets() { return WebAssets::install(); }
+
 bool WebGame::buildFont() {
     atlas_.emplace();
-    font_ = GlyphAtlas::fromFile("/assets/fonts/DejaVuSans-Bold.ttf");
+    font_ = GlyphAtlas::fromFile((WebAssets::dir() / "fonts" / "DejaVuSans-Bold.ttf").string());
     if (font_) atlas_->addFont(*font_);
     return true;
 }
@@ -127,7 +128,8 @@ bool WebGame::paintSprites() {
 }
 
 bool WebGame::buildRenderer() {
-    renderer_ = std::make_unique<GlesRenderer>(meshes_, *atlas_, font_ ? &*font_ : nullptr);
+    meshes_.emplace();
+    renderer_ = std::make_unique<GlesRenderer>(*meshes_, *atlas_, font_ ? &*font_ : nullptr);
     std::string error;
     if (!renderer_->init(&error)) {
         stop("qbOnError", error);
@@ -141,7 +143,7 @@ bool WebGame::buildHost() {
     // The settings live in the folder the page fills from the browser's storage.
     if (!WebStorage::ready()) return false;
     quillbrook::HostConfig config;
-    config.assets = "/assets";
+    config.assets = WebAssets::dir();
     config.seed = options_.seed;
     config.echoLog = true;
     // The bot plays on a profile in memory, never on the player's progress.

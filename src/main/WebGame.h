@@ -59,6 +59,7 @@ private:
     void startUp();
     void play(double nowMs);
     float progress() const;
+    bool installAssets();
     bool buildFont();
     bool paintSprites();
     bool buildRenderer();
@@ -79,8 +80,8 @@ private:
     std::unique_ptr<quillbrook::GameHost> host_;
     DeferredAudioDevice* audio_ = nullptr;  // owned by the host
     std::optional<GlyphAtlas> font_;
-    std::optional<SpriteAtlas> atlas_;  // made in the first step: its 4 MB are no part of the first frame
-    MeshLibrary meshes_;
+    std::optional<SpriteAtlas> atlas_;   // made in the first step: its 4 MB are no part of the first frame
+    std::optional<MeshLibrary> meshes_;  // built with the renderer, after the first frame
     std::unique_ptr<GlesRenderer> renderer_;
     std::unique_ptr<SceneRenderer> sceneRenderer_;
     DrawList list_;

@@ -59,6 +59,9 @@ try {
       const context = await browser.newContext({ viewport });
       const page = await context.newPage();
       await page.goto(url);
+      // Hands off during the start: polling the page runs the test driver's own script on its
+      // main thread, which would land in the middle of the longer start.
+      await page.waitForTimeout(1500);
       if (name === 'game') await waitForGame(page);
       else await waitForFirstFrame(page);
       times[name].push(await page.evaluate(() => window.qbState.firstFrame));

@@ -192,11 +192,19 @@ test('a save after a save still lands', async () => {
 test('a second tab waits for the first to close and never writes over it', async () => {
   const second = await context.newPage();
   second.on('pageerror', (e) => console.log(`page error (second tab): ${e.message}`));
+  // Every opening of the browser's storage in the waiting tab is counted.
+  await second.addInitScript(() => {
+    const open = indexedDB.open.bind(indexedDB);
+    window.storageOpens = 0;
+    indexedDB.open = (...args) => { window.storageOpens += 1; return open(...args); };
+  });
   await second.goto(server.url);
-  await second.waitForFunction(() => window.qbState && (window.qbState.blocked || window.qbState.firstFrame > 0));
-  assert.equal(await second.evaluate(() => window.qbState.firstFrame), 0, 'the second tab started a game');
+  await second.waitForFunction(() => window.qbState && (window.qbState.blocked || window.qbState.ready > 0));
   assert.match(await second.locator('#message').innerText(), /already open in another tab/);
-  assert.equal(await second.evaluate(() => typeof Module.FS), 'undefined', 'the second tab opened the storage');
+  // It may draw its boot screen under the message, but goes no further than that.
+  await second.waitForTimeout(500);
+  assert.equal(await second.evaluate(() => window.storageOpens), 0, 'the second tab opened the storage');
+  assert.equal(await second.evaluate(() => window.qbState.ready), 0, 'the second tab started a game');
 
   // The first tab plays on and saves; the waiting tab must come up with that, not its own copy.
   await ok('store set TabCheck first-tab');

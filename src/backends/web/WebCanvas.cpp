@@ -103,7 +103,11 @@ void WebCanvas::updateSize() {
     cssWidth_ = w;
     cssHeight_ = h;
     if (pw == canvas_.framebufferWidth() && ph == canvas_.framebufferHeight()) return;
-    emscripten_set_canvas_element_size(selector_.c_str(), pw, ph);
+    // Setting the element's size makes its drawing buffer again, even at the same size: the page
+    // has usually sized it already.
+    int elementWidth = 0, elementHeight = 0;
+    emscripten_get_canvas_element_size(selector_.c_str(), &elementWidth, &elementHeight);
+    if (elementWidth != pw || elementHeight != ph) emscripten_set_canvas_element_size(selector_.c_str(), pw, ph);
     canvas_.resize(pw, ph);
 }
 

@@ -58,7 +58,8 @@
 
   // One tab at a time: two tabs would each keep their own copy of the data folder, and the later
   // write to the browser's storage would wipe the other's progress. The tab that holds the lock
-  // keeps it until it closes; another one waits, says why, and starts once the lock is free.
+  // keeps it until it closes; another one waits, says why, and reads the storage (and so gets
+  // past its boot screen) once the lock is free.
   // A reload's new page may ask before the old page's lock is let go: the message waits a moment.
   function oneTab(start) {
     if (bot || !navigator.locks) { start(); return; }
@@ -74,7 +75,7 @@
         clearTimeout(shown);
         state.blocked = false;
         document.getElementById('message').hidden = true;
-        loading.hidden = false;
+        loading.hidden = state.firstFrame > 0;  // the game's boot screen may be up already
         start();
         return hold();
       });
@@ -86,19 +87,23 @@
     arguments: args,
     print: function (line) { state.lines.push(line); console.log(line); },
     printErr: function (line) { console.warn(line); },
-    // As soon as the module's script runs (the code may still be compiling): the data folder is
-    // read from the browser's storage meanwhile. The game starts without waiting for it and
-    // builds its settings only once Module.qbStorageReady is set.
+    // As soon as the module's script runs (the code may still be compiling). Only the tab that
+    // holds the lock opens the browser's storage; the data folder is read meanwhile. The game
+    // starts without waiting for either and builds its settings only once Module.qbStorageReady
+    // is set.
     preInit: [function () {
       performance.mark('qb:glue');
+      graphicsAfterOne();
       var FS = Module.FS;
       FS.mkdir('/data');
       if (bot) { Module.qbStorageReady = true; return; }
-      FS.mount(Module.IDBFS, {}, '/data');
-      FS.syncfs(true, function (err) {
-        if (err) console.warn('storage: could not read the browser\'s copy: ' + err);
-        performance.mark('qb:storage');
-        Module.qbStorageReady = true;
+      locked.then(function () {
+        FS.mount(Module.IDBFS, {}, '/data');
+        FS.syncfs(true, function (err) {
+          if (err) console.warn('storage: could not read the browser\'s copy: ' + err);
+          performance.mark('qb:storage');
+          Module.qbStorageReady = true;
+        });
       });
     }],
     qbSyncStorage: syncStorage,
@@ -127,20 +132,23 @@
   // The module's code compiles while it downloads; the bar counts both large files' bytes up to
   // this share of its length, and the game's boot screen fills the rest as it starts (WebGame).
   var downloadShare = 0.4;
-  var total = 0, done = {};
+  var total = 0, done = {}, sum = 0, shown = -1;
   Object.keys(files).forEach(function (name) { total += files[name]; });
+  // Called for every chunk: the page is written only when the whole percentage moves.
   function progress(name, bytes) {
+    sum += bytes - (done[name] || 0);
     done[name] = bytes;
-    var sum = 0;
-    Object.keys(done).forEach(function (n) { sum += done[n]; });
-    var part = total > 0 ? downloadShare * Math.min(1, sum / total) : 0;
-    fill.style.width = (part * 100).toFixed(1) + '%';
-    status.textContent = 'Loading ' + Math.round(part * 100) + '%';
+    var percent = total > 0 ? Math.round(100 * downloadShare * Math.min(1, sum / total)) : 0;
+    if (percent === shown) return;
+    shown = percent;
+    fill.style.width = percent + '%';
+    status.textContent = 'Loading ' + percent + '%';
   }
-  function counted(name, stream) {
+  function counted(name, stream, whenDone) {
     var got = 0;
     return stream.pipeThrough(new TransformStream({
       transform: function (chunk, out) { got += chunk.length; progress(name, got); out.enqueue(chunk); },
+      flush: whenDone,
     }));
   }
   function fetchOk(name) {
@@ -149,55 +157,88 @@
       return response;
     });
   }
-  // The small data file first and whole (counting its chunks would hold it up behind the
-  // page's busy main thread), so it is there by the time the code has compiled.
-  var data = fetchOk('quillbrook.data').then(function (response) { return response.arrayBuffer(); })
-    .then(function (buffer) { performance.mark('qb:data'); progress('quillbrook.data', buffer.byteLength); return buffer; });
-  var compiled = fetchOk('quillbrook.wasm').then(function (response) {
-    if (response.body && typeof TransformStream !== 'undefined' && WebAssembly.compileStreaming) {
-      var stream = counted('quillbrook.wasm', response.body);
-      return WebAssembly.compileStreaming(new Response(stream, { headers: { 'Content-Type': 'application/wasm' } }));
-    }
-    return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
-  });
-  Module.instantiateWasm = function (imports, receive) {
-    compiled.then(function (module) { return WebAssembly.instantiate(module, imports); })
-      .then(function (instance) { performance.mark('qb:instantiated'); receive(instance); })
-      .catch(function (e) { fail('The game\'s code could not start (' + e.message + ').'); });
-    return {};
-  };
-  function startModule(buffer) {
-    Module.getPreloadedPackage = function () { return buffer; };
-    performance.mark('qb:script');
-    var script = document.createElement('script');
-    script.src = 'quillbrook.js';
-    script.onerror = function () { fail('The game\'s code could not be loaded.'); };
-    document.body.appendChild(script);
-  }
-  // The tab's lock is asked for while the files download; the module starts with both.
-  var locked = new Promise(function (resolve) { oneTab(resolve); });
-  data.then(function (buffer) { return locked.then(function () { startModule(buffer); }); }).catch(function (e) {
+  // The data file whole (counting its chunks would hold it up behind the page's busy main
+  // thread). Its files go into the module's folder in the game's first start-up step, after the
+  // boot screen is up: the module asks for them (WebAssets) and waits until they are in.
+  var assets = @ASSETS@;  // [path under /assets, first byte, end] in quillbrook.data
+  var dataBytes = null, assetsIn = false;
+  fetchOk('quillbrook.data').then(function (response) { return response.arrayBuffer(); }).then(function (buffer) {
+    performance.mark('qb:data');
+    progress('quillbrook.data', buffer.byteLength);
+    dataBytes = new Uint8Array(buffer);
+  }).catch(function (e) {
     fail('The game\'s files could not be loaded (' + e.message + '). Check the connection and reload.');
   });
+  Module.qbInstallAssets = function () {
+    if (assetsIn || !dataBytes) return assetsIn;
+    var FS = Module.FS;
+    assets.forEach(function (file) {
+      var path = '/assets/' + file[0];
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, dataBytes.subarray(file[1], file[2]), { canOwn: true });
+    });
+    dataBytes = null;
+    assetsIn = true;
+    return true;
+  };
+  var compiled = fetchOk('quillbrook.wasm').then(function (response) {
+    if (response.body && typeof TransformStream !== 'undefined' && WebAssembly.compileStreaming) {
+      var stream = counted('quillbrook.wasm', response.body, graphicsAfterOne);
+      return WebAssembly.compileStreaming(new Response(stream, { headers: { 'Content-Type': 'application/wasm' } }));
+    }
+    return response.arrayBuffer().then(function (bytes) {
+      var module = WebAssembly.compile(bytes);
+      startGraphics();
+      return module;
+    });
+  });
+  Module.instantiateWasm = function (imports, receive) {
+    compiled.then(function (module) {
+      if (!graphics) throw new Error('no graphics');  // the page has said why
+      return WebAssembly.instantiate(module, imports);
+    }).then(function (instance) { performance.mark('qb:instantiated'); receive(instance); }, function (e) {
+        if (!state.error) fail('The game\'s code could not start (' + e.message + ').');
+      });
+    return {};
+  };
+  // The tab's lock is asked for while the files download.
+  var locked = new Promise(function (resolve) { oneTab(resolve); });
   compiled.then(function () { performance.mark('qb:compiled'); status.textContent = 'Starting'; }, function (e) {
     fail('The game\'s files could not be loaded (' + e.message + '). Check the connection and reload.');
   });
 
-  // The browser's graphics start up (slowly, the first time) while the files arrive; the game
-  // takes over this same context.
-  // At the size the game keeps it (CSS size times the pixel ratio, WebCanvas), so the game's
-  // first frame does not wait for the drawing buffer to be made again.
-  var box = canvas.getBoundingClientRect();
-  canvas.width = Math.round(box.width * (window.devicePixelRatio || 1));
-  canvas.height = Math.round(box.height * (window.devicePixelRatio || 1));
-  var gl = canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false,
-    premultipliedAlpha: true, preserveDrawingBuffer: false });
-  if (!gl) {
-    fail('This browser could not start WebGL2 graphics for the game.');
-    return;
+  // The browser's graphics start up (slowly the first time: tens of milliseconds of the main
+  // thread) once the code's bytes are all in and the module's script has run, so that the code
+  // compiles on other threads meanwhile; on a slow connection after a short wait, while the rest
+  // downloads. The game takes over this context, made at the size the game keeps it (CSS size
+  // times the pixel ratio, WebCanvas), so its first frame does not wait for the drawing buffer to
+  // be made again.
+  var graphics;  // the page's context, null when the browser gave none
+  var graphicsWaits = 2;
+  function graphicsAfterOne() { if (--graphicsWaits === 0) startGraphics(); }
+  function startGraphics() {
+    if (graphics !== undefined) return;
+    var box = canvas.getBoundingClientRect();
+    canvas.width = Math.round(box.width * (window.devicePixelRatio || 1));
+    canvas.height = Math.round(box.height * (window.devicePixelRatio || 1));
+    graphics = canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false,
+      premultipliedAlpha: true, preserveDrawingBuffer: false });
+    if (!graphics) {
+      fail('This browser could not start WebGL2 graphics for the game.');
+      return;
+    }
+    graphics.clearColor(0.05, 0.05, 0.07, 1);
+    graphics.clear(graphics.COLOR_BUFFER_BIT);
+    graphics.readPixels(0, 0, 1, 1, graphics.RGBA, graphics.UNSIGNED_BYTE, new Uint8Array(4));
+    performance.mark('qb:gl');
   }
-  gl.clearColor(0.05, 0.05, 0.07, 1);
-  gl.clear(gl.COLOR_BUFFER_BIT);
-  gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
-  performance.mark('qb:gl');
+  setTimeout(startGraphics, 50);
+
+  // The module's script runs as soon as it is in, while the code may still compile: it waits for
+  // the code (instantiateWasm), its game for the tab's lock (preInit).
+  performance.mark('qb:script');
+  var script = document.createElement('script');
+  script.src = 'quillbrook.js';
+  script.onerror = function () { fail('The game\'s code could not be loaded.'); };
+  document.body.appendChild(script);
 })();
