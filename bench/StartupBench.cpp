@@ -42,6 +42,18 @@ void BM_BakeFont(benchmark::State& state) {
 }
 BENCHMARK(BM_BakeFont)->Unit(benchmark::kMillisecond);
 
+// The start's first step: the empty atlas, the font baked into it.
+void BM_AtlasWithFont(benchmark::State& state) {
+    for (auto _ : state) {
+        auto atlas = std::make_unique<qb::SpriteAtlas>();
+        std::optional<qb::GlyphAtlas> font = qb::GlyphAtlas::fromFile(kAssets + "/fonts/DejaVuSans-Bold.ttf");
+        if (!font) state.SkipWithError("no font");
+        atlas->addFont(*font);
+        benchmark::DoNotOptimize(atlas->pixels().data());
+    }
+}
+BENCHMARK(BM_AtlasWithFont)->Unit(benchmark::kMillisecond);
+
 void BM_ParseMainScene(benchmark::State& state) {
     std::optional<std::string> text = qb::readFileText(kAssets + "/scenes/main.json");
     if (!text) state.SkipWithError("no main scene");

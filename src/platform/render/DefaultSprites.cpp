@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "platform/render/SpriteAtlas.h"
@@ -15,7 +16,10 @@ using Box = SpritePainter::Box;
 constexpr Color kWhite{1, 1, 1, 1};
 
 void put(SpriteAtlas& atlas, const char* name, const SpritePainter& p, int border = 0) {
-    atlas.add(name, p.width(), p.height(), p.rgba(), border);
+    std::size_t bytes = static_cast<std::size_t>(p.width()) * static_cast<std::size_t>(p.height()) * 4;
+    std::unique_ptr<std::uint8_t[]> rgba(new std::uint8_t[bytes]);
+    p.writeRgba(rgba.get());
+    atlas.add(name, p.width(), p.height(), {rgba.get(), bytes}, border);
 }
 
 // The polygons, made once: a list built inside a shape would be built again for every pixel.

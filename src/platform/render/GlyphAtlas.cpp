@@ -38,9 +38,10 @@ std::optional<GlyphAtlas> GlyphAtlas::fromFont(const std::vector<std::uint8_t>& 
     atlas.width_ = width;
     atlas.height_ = height;
     atlas.pixelSize_ = pixelSize;
-    atlas.pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    // Left uninitialised: the bake clears the whole image first.
+    atlas.pixels_.reset(new std::uint8_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
     stbtt_bakedchar baked[kCharCount];
-    int rows = stbtt_BakeFontBitmap(ttf.data(), 0, pixelSize, atlas.pixels_.data(), width, height, kFirstChar,
+    int rows = stbtt_BakeFontBitmap(ttf.data(), 0, pixelSize, atlas.pixels_.get(), width, height, kFirstChar,
                                     kCharCount, baked);
     if (rows <= 0) return std::nullopt;
     for (int i = 0; i < kCharCount; ++i) {
@@ -59,7 +60,10 @@ std::optional<GlyphAtlas> GlyphAtlas::fromFont(const std::vector<std::uint8_t>& 
 std::optional<GlyphAtlas> GlyphAtlas::fromFile(const std::string& path, float pixelSize, int width, int height) {
     std::optional<std::string> bytes = readFileText(path);
     if (!bytes) return std::nullopt;
-    std::vector<std::uint8_t> data(bytes->begin(), bytes->end());
+    // From pointers, the copy is one memcpy; from the string's iterators it went byte by byte in
+    // the browser build.
+    const auto* first = reinterpret_cast<const std::uint8_t*>(bytes->data());
+    std::vector<std::uint8_t> data(first, first + bytes->size());
     return fromFont(data, pixelSize, width, height);
 }
 

@@ -3,7 +3,9 @@
 // with it at any font size.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +36,10 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     float pixelSize() const { return pixelSize_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // Coverage, one byte a pixel, rows top first.
+    std::span<const std::uint8_t> pixels() const {
+        return {pixels_.get(), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)};
+    }
 
     // Distance between baselines of consecutive lines.
     float lineHeight(float fontSize) const;
@@ -56,7 +61,7 @@ private:
     int width_ = 0, height_ = 0;
     float pixelSize_ = 0;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;  // at pixelSize_
-    std::vector<std::uint8_t> pixels_;
+    std::unique_ptr<std::uint8_t[]> pixels_;
     std::array<Glyph, kCharCount> glyphs_{};
 };
 

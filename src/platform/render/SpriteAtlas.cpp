@@ -1,6 +1,7 @@
 #include "platform/render/SpriteAtlas.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/render/GlyphAtlas.h"
 
@@ -13,7 +14,8 @@ constexpr int kPadding = 2;
 SpriteAtlas::SpriteAtlas(int width, int height)
     : width_(width),
       height_(height),
-      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0) {
+      pixels_(std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(std::max(width, 0)) *
+                                               static_cast<std::size_t>(std::max(height, 0)) * 4)) {
     add(kWhite, 4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255));
     // Sample the middle of the white block only, never its filtered edge.
     SpriteInfo& white = sprites_.front();
@@ -36,15 +38,10 @@ bool SpriteAtlas::place(int w, int h, int& x, int& y) {
     return true;
 }
 
-SpriteId SpriteAtlas::add(std::string name, int width, int height, const std::vector<std::uint8_t>& rgba, int border) {
-    if (width <= 0 || height <= 0 || find(name) != kNoSprite ||
-        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
-        return kNoSprite;
+SpriteId SpriteAtlas::claim(std::string name, int width, int height, int border) {
+    if (width <= 0 || height <= 0 || find(name) != kNoSprite) return kNoSprite;
     int x = 0, y = 0;
     if (!place(width, height, x, y)) return kNoSprite;
-    for (int row = 0; row < height; ++row)
-        std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(row) * width * 4, width * 4,
-                    pixels_.begin() + (static_cast<std::ptrdiff_t>(y + row) * width_ + x) * 4);
     SpriteInfo info{std::move(name), x, y, width, height, std::clamp(border, 0, std::min(width, height) / 2), {}};
     info.uv = uvOf(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width),
                    static_cast<float>(y + height));
@@ -53,13 +50,33 @@ SpriteId SpriteAtlas::add(std::string name, int width, int height, const std::ve
     return static_cast<SpriteId>(sprites_.size() - 1);
 }
 
+SpriteId SpriteAtlas::add(std::string name, int width, int height, std::span<const std::uint8_t> rgba, int border) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return kNoSprite;
+    SpriteId id = claim(std::move(name), width, height, border);
+    if (id == kNoSprite) return kNoSprite;
+    const SpriteInfo& s = sprite(id);
+    std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int row = 0; row < height; ++row)
+        std::memcpy(pixelAt(s.x, s.y + row), rgba.data() + static_cast<std::size_t>(row) * rowBytes, rowBytes);
+    return id;
+}
+
 SpriteId SpriteAtlas::addFont(const GlyphAtlas& font) {
-    std::vector<std::uint8_t> rgba(font.pixels().size() * 4);
-    for (std::size_t i = 0; i < font.pixels().size(); ++i) {
-        rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
-        rgba[i * 4 + 3] = font.pixels()[i];
+    font_ = claim(kFont, font.width(), font.height(), 0);
+    if (font_ == kNoSprite) return font_;
+    // Straight from the coverage image: white, with coverage as alpha.
+    const SpriteInfo& s = sprite(font_);
+    const std::uint8_t* coverage = font.pixels().data();
+    for (int row = 0; row < s.height; ++row) {
+        std::uint8_t* out = pixelAt(s.x, s.y + row);
+        const std::uint8_t* in = coverage + static_cast<std::size_t>(row) * static_cast<std::size_t>(s.width);
+        for (int x = 0; x < s.width; ++x, out += 4) {
+            out[0] = out[1] = out[2] = 255;
+            out[3] = in[x];
+        }
     }
-    font_ = add(kFont, font.width(), font.height(), rgba);
     return font_;
 }
 

@@ -2,6 +2,8 @@
 // One RGBA image holding every UI sprite and the glyphs, with a name -> rectangle registry, so the
 // whole UI draws from a single texture.
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +31,7 @@ public:
 
     // Copies `rgba` (width * height * 4 bytes, rows top first) into free space. Gives kNoSprite
     // when the name is taken, the size does not match the data, or the atlas is full.
-    SpriteId add(std::string name, int width, int height, const std::vector<std::uint8_t>& rgba, int border = 0);
+    SpriteId add(std::string name, int width, int height, std::span<const std::uint8_t> rgba, int border = 0);
     // Adds the glyph image as white with coverage as alpha, under kFont.
     SpriteId addFont(const GlyphAtlas& font);
 
@@ -44,15 +46,26 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // RGBA, rows top first.
+    std::span<const std::uint8_t> pixels() const {
+        return {pixels_.get(), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4};
+    }
     // Grows with each change, so a renderer knows when to upload again.
     std::uint32_t version() const { return version_; }
 
 private:
     bool place(int w, int h, int& x, int& y);
+    // Registers a sprite of that size in free space, its pixels left to the caller; kNoSprite when
+    // the size is empty, the name taken or the atlas full.
+    SpriteId claim(std::string name, int width, int height, int border);
+    std::uint8_t* pixelAt(int x, int y) {
+        return pixels_.get() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + x) * 4;
+    }
 
     int width_, height_;
-    std::vector<std::uint8_t> pixels_;
+    // Zero-filled in one go: a byte vector's element-wise construction and destruction are not
+    // folded into one memset by the browser build's size optimisation (~20 ms for 4 MB).
+    std::unique_ptr<std::uint8_t[]> pixels_;
     std::vector<SpriteInfo> sprites_;
     SpriteId font_ = kNoSprite;
     std::uint32_t version_ = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -40,29 +41,37 @@ public:
     // Paints the shape over what is there ("over" blending, one pixel of edge smoothing).
     template <class Shape>
     void fill(const Box& box, Color color, const Shape& shape) {
-        forEachPixel(box, [&](std::size_t i, Vec2 p) {
-            float coverage = std::clamp(0.5f - shape(p), 0.0f, 1.0f);
-            if (coverage > 0) blend(i, color, coverage);
-        });
+        Span r = spanOf(box);
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) {
+                float coverage = clamp01(0.5f - shape(centre(x, y)));
+                if (coverage > 0) blend(index(x, y), color, coverage);
+            }
     }
     // Paints the area within `softness` pixels inside the shape edge with alpha fading outwards.
     template <class Shape>
     void fillSoft(const Box& box, Color color, float softness, const Shape& shape) {
-        forEachPixel(box, [&](std::size_t i, Vec2 p) {
-            float t = std::clamp(-shape(p) / softness, 0.0f, 1.0f);
-            float coverage = t * t * (3 - 2 * t);
-            if (coverage > 0) blend(i, color, coverage);
-        });
+        Span r = spanOf(box);
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) {
+                float t = clamp01(-shape(centre(x, y)) / softness);
+                float coverage = t * t * (3 - 2 * t);
+                if (coverage > 0) blend(index(x, y), color, coverage);
+            }
     }
     // Cuts the shape out of what is there.
     template <class Shape>
     void erase(const Box& box, const Shape& shape) {
-        forEachPixel(box, [&](std::size_t i, Vec2 p) { pixels_[i].a *= std::clamp(0.5f + shape(p), 0.0f, 1.0f); });
+        Span r = spanOf(box);
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) pixels_[index(x, y)].a *= clamp01(0.5f + shape(centre(x, y)));
     }
 
     int width() const { return width_; }
     int height() const { return height_; }
     std::vector<std::uint8_t> rgba() const;
+    // The same bytes into `out` (width * height * 4 of them).
+    void writeRgba(std::uint8_t* out) const;
 
     static float circle(Vec2 p, Vec2 center, float radius);
     static float roundedBox(Vec2 p, Vec2 center, Vec2 halfSize, float radius);
@@ -71,23 +80,30 @@ public:
     static float polygon(Vec2 p, const std::vector<Vec2>& points);
 
 private:
-    // Visits the pixels of the box and one more around it (the edge smoothing reaches half a
-    // pixel out; the second half is slack for rounding), clipped to the image.
-    template <class Visit>
-    void forEachPixel(const Box& box, const Visit& visit) {
-        int xBegin = std::max(0, static_cast<int>(std::floor(box.x0)) - 1);
-        int yBegin = std::max(0, static_cast<int>(std::floor(box.y0)) - 1);
-        int xEnd = std::min(width_, static_cast<int>(std::ceil(box.x1)) + 1);
-        int yEnd = std::min(height_, static_cast<int>(std::ceil(box.y1)) + 1);
-        for (int y = yBegin; y < yEnd; ++y)
-            for (int x = xBegin; x < xEnd; ++x)
-                visit(static_cast<std::size_t>(y * width_ + x),
-                      Vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+    // Pixels [x0, x1) x [y0, y1).
+    struct Span {
+        int x0, y0, x1, y1;
+    };
+    // The pixels of the box and one more around it (the edge smoothing reaches half a pixel out;
+    // the second half is slack for rounding), clipped to the image.
+    Span spanOf(const Box& box) const {
+        return {std::max(0, static_cast<int>(std::floor(box.x0)) - 1),
+                std::max(0, static_cast<int>(std::floor(box.y0)) - 1),
+                std::min(width_, static_cast<int>(std::ceil(box.x1)) + 1),
+                std::min(height_, static_cast<int>(std::ceil(box.y1)) + 1)};
     }
+    // The helpers of the per-pixel loops are always inlined: the browser build optimises for size
+    // and would otherwise make a call of each for every pixel.
+    [[gnu::always_inline]] static float clamp01(float v) { return v < 0.0f ? 0.0f : (1.0f < v ? 1.0f : v); }
+    [[gnu::always_inline]] static Vec2 centre(int x, int y) {
+        return {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+    }
+    [[gnu::always_inline]] std::size_t index(int x, int y) const { return static_cast<std::size_t>(y * width_ + x); }
     void blend(std::size_t i, Color c, float coverage);
 
     int width_, height_;
-    std::vector<Color> pixels_;
+    // Not a vector: its element-wise construction and destruction stay calls in the browser build.
+    std::unique_ptr<Color[]> pixels_;
 };
 
 }  // namespace qb
