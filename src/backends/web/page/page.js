@@ -1,5 +1,7 @@
 // Loads the game's module with a progress bar, keeps its folder in the browser's storage, and
 // shows a message when the browser cannot run it, the graphics are lost or the game closes.
+// The build writes it, minified, into index.html: a file of its own would be one more round
+// trip before anything starts.
 (function () {
   'use strict';
   var files = window.QB_FILES || {};  // name -> uncompressed size, written by the build
@@ -93,7 +95,6 @@
     // is set.
     preInit: [function () {
       performance.mark('qb:glue');
-      graphicsAfterOne();
       var FS = Module.FS;
       FS.mkdir('/data');
       if (bot) { Module.qbStorageReady = true; return; }
@@ -144,11 +145,10 @@
     fill.style.width = percent + '%';
     status.textContent = 'Loading ' + percent + '%';
   }
-  function counted(name, stream, whenDone) {
+  function counted(name, stream) {
     var got = 0;
     return stream.pipeThrough(new TransformStream({
       transform: function (chunk, out) { got += chunk.length; progress(name, got); out.enqueue(chunk); },
-      flush: whenDone,
     }));
   }
   function fetchOk(name) {
@@ -183,20 +183,13 @@
   };
   var compiled = fetchOk('quillbrook.wasm').then(function (response) {
     if (response.body && typeof TransformStream !== 'undefined' && WebAssembly.compileStreaming) {
-      var stream = counted('quillbrook.wasm', response.body, graphicsAfterOne);
+      var stream = counted('quillbrook.wasm', response.body);
       return WebAssembly.compileStreaming(new Response(stream, { headers: { 'Content-Type': 'application/wasm' } }));
     }
-    return response.arrayBuffer().then(function (bytes) {
-      var module = WebAssembly.compile(bytes);
-      startGraphics();
-      return module;
-    });
+    return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
   });
   Module.instantiateWasm = function (imports, receive) {
-    compiled.then(function (module) {
-      if (!graphics) throw new Error('no graphics');  // the page has said why
-      return WebAssembly.instantiate(module, imports);
-    }).then(function (instance) { performance.mark('qb:instantiated'); receive(instance); }, function (e) {
+    compiled.then(function (module) { return WebAssembly.instantiate(module, imports); }).then(function (instance) { performance.mark('qb:instantiated'); receive(instance); }, function (e) {
         if (!state.error) fail('The game\'s code could not start (' + e.message + ').');
       });
     return {};
@@ -208,31 +201,22 @@
   });
 
   // The browser's graphics start up (slowly the first time: tens of milliseconds of the main
-  // thread) once the code's bytes are all in and the module's script has run, so that the code
-  // compiles on other threads meanwhile; on a slow connection after a short wait, while the rest
-  // downloads. The game takes over this context, made at the size the game keeps it (CSS size
-  // times the pixel ratio, WebCanvas), so its first frame does not wait for the drawing buffer to
-  // be made again.
-  var graphics;  // the page's context, null when the browser gave none
-  var graphicsWaits = 2;
-  function graphicsAfterOne() { if (--graphicsWaits === 0) startGraphics(); }
-  function startGraphics() {
-    if (graphics !== undefined) return;
-    var box = canvas.getBoundingClientRect();
-    canvas.width = Math.round(box.width * (window.devicePixelRatio || 1));
-    canvas.height = Math.round(box.height * (window.devicePixelRatio || 1));
-    graphics = canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false,
-      premultipliedAlpha: true, preserveDrawingBuffer: false });
-    if (!graphics) {
-      fail('This browser could not start WebGL2 graphics for the game.');
-      return;
-    }
-    graphics.clearColor(0.05, 0.05, 0.07, 1);
-    graphics.clear(graphics.COLOR_BUFFER_BIT);
-    graphics.readPixels(0, 0, 1, 1, graphics.RGBA, graphics.UNSIGNED_BYTE, new Uint8Array(4));
-    performance.mark('qb:gl');
+  // thread) while the files arrive; the game takes over this same context. It is made at the size
+  // the game keeps it (CSS size times the pixel ratio, WebCanvas), so the game's first frame does
+  // not wait for the drawing buffer to be made again.
+  var box = canvas.getBoundingClientRect();
+  canvas.width = Math.round(box.width * (window.devicePixelRatio || 1));
+  canvas.height = Math.round(box.height * (window.devicePixelRatio || 1));
+  var gl = canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false,
+    premultipliedAlpha: true, preserveDrawingBuffer: false });
+  if (!gl) {
+    fail('This browser could not start WebGL2 graphics for the game.');
+    return;
   }
-  setTimeout(startGraphics, 50);
+  gl.clearColor(0.05, 0.05, 0.07, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+  performance.mark('qb:gl');
 
   // The module's script runs as soon as it is in, while the code may still compile: it waits for
   // the code (instantiateWasm), its game for the tab's lock (preInit).
