@@ -46,74 +46,100 @@ public:
 
     GameObject& build(const json& node, GameObject* parent, bool asTemplate, const std::string& templateName,
                       std::size_t depth = 1) {
-        if (!node.is_object()) fail(pathFor(parent, "?"), "", "an object must be a JSON object");
+        const std::string& parentPath = parent ? paths_.at(parent) : kNoPath;
+        if (!node.is_object()) fail(parentPath + "/?", "", "an object must be a JSON object");
         if (depth > kMaxObjectDepth)
-            fail(pathFor(parent, "?"), "children",
+            fail(parentPath + "/?", "children",
                  "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
-        if (!node.contains("name") || !node.at("name").is_string() || node.at("name").get<std::string>().empty())
-            fail(pathFor(parent, "?"), "name", "every object needs a non-empty name");
-        std::string name = node.at("name").get<std::string>();
-        if (name.find('/') != std::string::npos) fail(pathFor(parent, name), "name", "names cannot contain '/'");
+        // One pass over the properties finds each of them; they are checked in the same order as
+        // ever, so a file with several faults reports the same one.
+        const json *nameValue = nullptr, *active = nullptr, *tag = nullptr, *layer = nullptr;
+        const json *components = nullptr, *children = nullptr;
+        const json* transform[3] = {nullptr, nullptr, nullptr};  // position, rotation, scale
+        const std::string* unknown = nullptr;
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            const std::string& key = it.key();
+            const json* value = &it.value();
+            if (key == "name")
+                nameValue = value;
+            else if (key == "active")
+                active = value;
+            else if (key == "tag")
+                tag = value;
+            else if (key == "layer")
+                layer = value;
+            else if (key == "position")
+                transform[0] = value;
+            else if (key == "rotation")
+                transform[1] = value;
+            else if (key == "scale")
+                transform[2] = value;
+            else if (key == "components")
+                components = value;
+            else if (key == "children")
+                children = value;
+            else if (!unknown)
+                unknown = &key;
+        }
+        if (!nameValue || !nameValue->is_string() || nameValue->get_ref<const std::string&>().empty())
+            fail(parentPath + "/?", "name", "every object needs a non-empty name");
+        const std::string& name = nameValue->get_ref<const std::string&>();
+        if (name.find('/') != std::string::npos) fail(parentPath + "/" + name, "name", "names cannot contain '/'");
         GameObject& object =
             asTemplate && !parent ? world_.createTemplateRoot(name, templateName) : world_.createDormant(name, parent);
-        std::string path = pathFor(parent, name);
-        paths_[&object] = path;
-        static const char* known[] = {"name",     "active", "tag",        "layer",   "position",
-                                      "rotation", "scale",  "components", "children"};
-        for (auto it = node.begin(); it != node.end(); ++it)
-            if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
-                fail(path, it.key(), "unknown object property");
-        if (node.contains("active")) {
-            if (!node.at("active").is_boolean()) fail(path, "active", "expected true or false");
-            object.setActive(node.at("active").get<bool>());
+        // Node-based: the stored path keeps its address while the map grows.
+        const std::string& path = paths_.emplace(&object, parentPath + "/" + name).first->second;
+        if (unknown) fail(path, *unknown, "unknown object property");
+        if (active) {
+            if (!active->is_boolean()) fail(path, "active", "expected true or false");
+            object.setActive(active->get<bool>());
         }
-        if (node.contains("tag")) {
-            if (!node.at("tag").is_string()) fail(path, "tag", "expected a string");
-            object.setTag(node.at("tag").get<std::string>());
+        if (tag) {
+            if (!tag->is_string()) fail(path, "tag", "expected a string");
+            object.setTag(tag->get_ref<const std::string&>());
         }
-        if (node.contains("layer")) {
+        if (layer) {
             // Checked as a JSON whole number first: a real such as 3e38 has no int value.
-            const json& layer = node.at("layer");
-            bool inRange = layer.is_number_integer() && layer.get<int64_t>() >= 0 && layer.get<int64_t>() <= 31 &&
-                           !(layer.is_number_unsigned() && layer.get<uint64_t>() > 31);
+            bool inRange = layer->is_number_integer() && layer->get<int64_t>() >= 0 && layer->get<int64_t>() <= 31 &&
+                           !(layer->is_number_unsigned() && layer->get<uint64_t>() > 31);
             if (!inRange) fail(path, "layer", "layers are whole numbers from 0 to 31");
-            object.setLayer(static_cast<int>(layer.get<int64_t>()));
+            object.setLayer(static_cast<int>(layer->get<int64_t>()));
         }
-        for (const char* key : {"position", "rotation", "scale"}) {
-            if (!node.contains(key)) continue;
+        static const char* const transformKeys[3] = {"position", "rotation", "scale"};
+        for (int k = 0; k < 3; ++k) {
+            if (!transform[k]) continue;
             Vec3 v{};
             try {
-                v = vec3(node.at(key));
+                v = vec3(*transform[k]);
             } catch (const FieldError& e) {
-                fail(path, key, e.what());
+                fail(path, transformKeys[k], e.what());
             }
-            if (key[0] == 'p')
+            if (k == 0)
                 object.setLocalPosition(v);
-            else if (key[0] == 'r')
+            else if (k == 1)
                 object.setLocalRotation(Quat::euler(v));
             else
                 object.setLocalScale(v);
         }
-        if (node.contains("components")) {
-            const json& list = node.at("components");
-            if (!list.is_array()) fail(path, "components", "expected a list");
-            for (size_t i = 0; i < list.size(); ++i) {
-                const json& c = list[i];
-                std::string where = "components[" + std::to_string(i) + "]";
-                if (!c.is_object() || !c.contains("type") || !c.at("type").is_string())
-                    fail(path, where + ".type", "every component needs a type");
-                const TypeInfo* type = world_.types().find(c.at("type").get<std::string>());
-                if (!type)
-                    fail(path, where + ".type", "unknown component type '" + c.at("type").get<std::string>() + "'");
-                if (!type->create) fail(path, where + ".type", "'" + type->name + "' cannot be placed in a scene");
+        if (components) {
+            if (!components->is_array()) fail(path, "components", "expected a list");
+            for (size_t i = 0; i < components->size(); ++i) {
+                const json& c = (*components)[i];
+                auto typeIt = c.is_object() ? c.find("type") : c.end();
+                if (!c.is_object() || typeIt == c.end() || !typeIt->is_string())
+                    fail(path, componentWhere(i) + ".type", "every component needs a type");
+                const std::string& typeName = typeIt->get_ref<const std::string&>();
+                const TypeInfo* type = world_.types().find(typeName);
+                if (!type) fail(path, componentWhere(i) + ".type", "unknown component type '" + typeName + "'");
+                if (!type->create)
+                    fail(path, componentWhere(i) + ".type", "'" + type->name + "' cannot be placed in a scene");
                 Component& added = object.addComponent(type->create());
-                pending_.push_back({&added, &c, path, where});
+                pending_.push_back({&added, &c, &path, i});
             }
         }
-        if (node.contains("children")) {
-            const json& list = node.at("children");
-            if (!list.is_array()) fail(path, "children", "expected a list");
-            for (const json& child : list) build(child, &object, asTemplate, templateName, depth + 1);
+        if (children) {
+            if (!children->is_array()) fail(path, "children", "expected a list");
+            for (const json& child : *children) build(child, &object, asTemplate, templateName, depth + 1);
         }
         return object;
     }
@@ -124,17 +150,18 @@ public:
             current_ = &p.component->gameObject();
             const TypeInfo& type = p.component->typeInfo();
             for (auto it = p.data->begin(); it != p.data->end(); ++it) {
-                if (it.key() == "type") continue;
-                const FieldInfo* field = type.findField(it.key());
-                std::string where = p.where + "." + it.key();
-                if (!field) fail(p.path, where, "unknown field of " + type.name);
+                const std::string& key = it.key();
+                if (key == "type") continue;
+                const FieldInfo* field = type.findField(key);
+                // The field's place is spelled out only for a message.
+                if (!field) fail(*p.path, componentWhere(p.index) + "." + key, "unknown field of " + type.name);
                 try {
                     field->load(p.component, it.value(), *this);
                 } catch (const FieldError& e) {
-                    fail(p.path, where, e.what());
+                    fail(*p.path, componentWhere(p.index) + "." + key, e.what());
                 } catch (const std::exception& e) {
                     // A template named here that fails carries its own file, path and field.
-                    fail(p.path, where, e.what());
+                    fail(*p.path, componentWhere(p.index) + "." + key, e.what());
                 }
             }
         }
@@ -150,10 +177,11 @@ public:
                 std::size_t colon = message.find(": ");
                 std::string_view field = colon == std::string_view::npos ? "" : message.substr(0, colon);
                 if (!field.empty() && p.component->typeInfo().findField(field))
-                    fail(p.path, p.where + "." + std::string(field), std::string(message.substr(colon + 2)));
-                fail(p.path, p.where, e.what());
+                    fail(*p.path, componentWhere(p.index) + "." + std::string(field),
+                         std::string(message.substr(colon + 2)));
+                fail(*p.path, componentWhere(p.index), e.what());
             } catch (const std::exception& e) {
-                fail(p.path, p.where, e.what());
+                fail(*p.path, componentWhere(p.index), e.what());
             }
         }
     }
@@ -165,7 +193,7 @@ public:
                 bool found = world_.findComponent(*need) != nullptr;
                 for (const Pending& other : pending_) found = found || other.component->typeInfo().isA(*need);
                 if (!found)
-                    fail(p.path, p.where,
+                    fail(*p.path, componentWhere(p.index),
                          p.component->typeInfo().name + " needs a " + need->name + " in the scene, and it has none");
             }
         }
@@ -222,16 +250,15 @@ public:
     struct Pending {
         Component* component;
         const json* data;
-        std::string path;
-        std::string where;
+        const std::string* path;  // of its object, in paths_
+        std::size_t index;        // in the object's component list
     };
 
 private:
+    static inline const std::string kNoPath;
+    static std::string componentWhere(std::size_t index) { return "components[" + std::to_string(index) + "]"; }
+
     std::vector<Pending> pending_;
-    std::string pathFor(GameObject* parent, std::string_view name) const {
-        std::string base = parent ? pathOf(parent) : "";
-        return base + "/" + std::string(name);
-    }
     static Vec3 vec3(const json& j) {
         auto f = codec::jsonFloats(j, 3);
         return {f[0], f[1], f[2]};
