@@ -46,18 +46,25 @@ public:
         return s;
     }
     float number(const json& j, const std::string& path) const {
-        if (!j.is_number()) fail(path, "bad number: expected a number");
+        return numberAt(j, [&] { return path; });
+    }
+    // As number(), the path made only for a message: a clip's keys are many.
+    template <class Path>
+    float numberAt(const json& j, const Path& path) const {
+        if (!j.is_number()) fail(path(), "bad number: expected a number");
         double d = j.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > 3.0e38) fail(path, "bad number: not finite");
+        if (!std::isfinite(d) || std::fabs(d) > 3.0e38) fail(path(), "bad number: not finite");
         return static_cast<float>(d);
     }
     bool boolean(const json& j, const std::string& path) const {
         if (!j.is_boolean()) fail(path, "expected true or false");
         return j.get<bool>();
     }
-    Vec3 vec3(const json& j, const std::string& path) const {
-        if (!j.is_array() || j.size() != 3) fail(path, "expected an array of three numbers");
-        return {number(j[0], index(path, 0)), number(j[1], index(path, 1)), number(j[2], index(path, 2))};
+    template <class Path>
+    Vec3 vec3At(const json& j, const Path& path) const {
+        if (!j.is_array() || j.size() != 3) fail(path(), "expected an array of three numbers");
+        return {numberAt(j[0], [&] { return index(path(), 0); }), numberAt(j[1], [&] { return index(path(), 1); }),
+                numberAt(j[2], [&] { return index(path(), 2); })};
     }
 
     static std::string join(const std::string& path, std::string_view key) {
@@ -88,13 +95,15 @@ AnimationClip::Track readTrack(const Reader& r, const json& j, const std::string
     const json& keys = r.array(j["keys"], keysPath);
     if (keys.empty()) r.fail(keysPath, "a track needs at least one key");
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        std::string keyPath = Reader::index(keysPath, k);
-        if (!keys[k].is_array() || keys[k].size() != 2) r.fail(keyPath, "expected [time, [x, y, z]]");
-        float time = r.number(keys[k][0], Reader::index(keyPath, 0));
-        if (time < 0) r.fail(Reader::index(keyPath, 0), "bad number: negative time");
+        const json& key = keys[k];
+        auto keyPath = [&] { return Reader::index(keysPath, k); };
+        auto timePath = [&] { return Reader::index(keyPath(), 0); };
+        if (!key.is_array() || key.size() != 2) r.fail(keyPath(), "expected [time, [x, y, z]]");
+        float time = r.numberAt(key[0], timePath);
+        if (time < 0) r.fail(timePath(), "bad number: negative time");
         if (!track.times.empty() && time < track.times.back())
-            r.fail(Reader::index(keyPath, 0), "bad number: keys must be in time order");
-        Vec3 value = r.vec3(keys[k][1], Reader::index(keyPath, 1));
+            r.fail(timePath(), "bad number: keys must be in time order");
+        Vec3 value = r.vec3At(key[1], [&] { return Reader::index(keyPath(), 1); });
         track.times.push_back(time);
         if (track.property == TrackProperty::localRotation)
             track.rotations.push_back(Quat::euler(value));
