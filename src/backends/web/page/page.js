@@ -189,9 +189,9 @@
     return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
   });
   Module.instantiateWasm = function (imports, receive) {
-    compiled.then(function (module) { return WebAssembly.instantiate(module, imports); }).then(function (instance) { performance.mark('qb:instantiated'); receive(instance); }, function (e) {
-        if (!state.error) fail('The game\'s code could not start (' + e.message + ').');
-      });
+    compiled.then(function (module) { return WebAssembly.instantiate(module, imports); })
+      .then(function (instance) { performance.mark('qb:instantiated'); receive(instance); })
+      .catch(function (e) { if (!state.error) fail('The game\'s code could not start (' + e.message + ').'); });
     return {};
   };
   // The tab's lock is asked for while the files download.
