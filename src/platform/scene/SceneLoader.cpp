@@ -18,17 +18,19 @@ using nlohmann::json;
 constexpr std::size_t kMaxObjectDepth = 64;
 constexpr std::size_t kMaxValueDepth = 128;
 
-// Nesting depth of a JSON value, measured without recursion.
+// Nesting depth of a JSON value, measured without recursion. Only lists and objects go on the
+// stack: a plain value's depth is known from its parent's.
 std::size_t depthOf(const json& root) {
-    std::size_t deepest = 0;
-    std::vector<std::pair<const json*, std::size_t>> stack{{&root, 1}};
+    std::size_t deepest = 1;
+    std::vector<std::pair<const json*, std::size_t>> stack;
+    if (root.is_structured()) stack.emplace_back(&root, 1);
     while (!stack.empty()) {
         auto [value, depth] = stack.back();
         stack.pop_back();
-        deepest = std::max(deepest, depth);
         if (depth > kMaxValueDepth) break;
-        if (value->is_structured())
-            for (const json& child : *value) stack.emplace_back(&child, depth + 1);
+        if (!value->empty()) deepest = std::max(deepest, depth + 1);
+        for (const json& child : *value)
+            if (child.is_structured()) stack.emplace_back(&child, depth + 1);
     }
     return deepest;
 }

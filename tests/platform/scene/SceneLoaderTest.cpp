@@ -195,6 +195,29 @@ TEST(SceneLoader, RejectsABadDocumentNamingFileObjectAndField) {
     }
 }
 
+// The depth limit counts every value, lists and plain ones alike: the deepest allowed sits exactly
+// at the limit (128 levels, the document being the first), one more is refused.
+TEST(SceneLoader, RefusesValuesNestedPastTheLimitOnly) {
+    struct Case {
+        const char* name;
+        int lists;
+        const char* innermost;
+        bool refused;
+    };
+    // The argument is the seventh level: document, objects, object, components, component, onClick.
+    for (Case c : {Case{"empty list at the limit", 122, "", false}, Case{"empty list past it", 123, "", true},
+                   Case{"number at the limit", 121, "1", false}, Case{"number past it", 122, "1", true}}) {
+        SCOPED_TRACE(c.name);
+        std::string argument = std::string(c.lists, '[') + c.innermost + std::string(c.lists, ']');
+        Loading l;
+        std::string message = l.loadError(
+            scene(R"({"name": "A", "components": [{"type": "Button", "onClick": {"target": "/Good", "method": "Open", )"
+                  R"("argument": )" +
+                  argument + "}}]}"));
+        EXPECT_EQ(message.find("deeper than") != std::string::npos, c.refused) << message;
+    }
+}
+
 TEST(SceneLoader, ABrokenTemplateStaysRejected) {
     Loading l;
     std::string text =
