@@ -142,14 +142,27 @@
     var percent = total > 0 ? Math.round(100 * downloadShare * Math.min(1, sum / total)) : 0;
     if (percent === shown) return;
     shown = percent;
-    fill.style.width = percent + '%';
+    fill.style.transform = 'scaleX(' + percent / 100 + ')';
     status.textContent = 'Loading ' + percent + '%';
   }
-  function counted(name, stream) {
-    var got = 0;
-    return stream.pipeThrough(new TransformStream({
-      transform: function (chunk, out) { got += chunk.length; progress(name, got); out.enqueue(chunk); },
-    }));
+  // The whole body, counted as it arrives.
+  function readCounted(name, response) {
+    if (!response.body) return response.arrayBuffer();
+    var reader = response.body.getReader(), chunks = [], got = 0;
+    function next() {
+      return reader.read().then(function (part) {
+        if (part.done) return;
+        chunks.push(part.value);
+        got += part.value.length;
+        progress(name, got);
+        return next();
+      });
+    }
+    return next().then(function () {
+      var bytes = new Uint8Array(got), at = 0;
+      chunks.forEach(function (chunk) { bytes.set(chunk, at); at += chunk.length; });
+      return bytes;
+    });
   }
   function fetchOk(name) {
     return fetch(name).then(function (response) {
@@ -181,13 +194,11 @@
     assetsIn = true;
     return true;
   };
-  var compiled = fetchOk('quillbrook.wasm').then(function (response) {
-    if (response.body && typeof TransformStream !== 'undefined' && WebAssembly.compileStreaming) {
-      var stream = counted('quillbrook.wasm', response.body);
-      return WebAssembly.compileStreaming(new Response(stream, { headers: { 'Content-Type': 'application/wasm' } }));
-    }
-    return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
-  });
+  // The code is read whole and then compiled on other threads: compiling it as it streams in
+  // decodes it on the page's main thread (Chromium), which the start is short of. The compile is
+  // quick either way, since Chromium compiles each function when it first runs.
+  var compiled = fetchOk('quillbrook.wasm').then(function (response) { return readCounted('quillbrook.wasm', response); })
+    .then(function (bytes) { return WebAssembly.compile(bytes); });
   Module.instantiateWasm = function (imports, receive) {
     compiled.then(function (module) { return WebAssembly.instantiate(module, imports); })
       .then(function (instance) { performance.mark('qb:instantiated'); receive(instance); })
