@@ -130,7 +130,8 @@
   });
   window.addEventListener('pagehide', syncStorage);
 
-  // The bar counts both large files' bytes as they arrive up to this share of its length, and the game's boot screen fills the rest as it starts (WebGame).
+  // The bar counts both large files' bytes as they arrive, up to this share of its length; the
+  // game's boot screen fills the rest as it starts (WebGame).
   var downloadShare = 0.4;
   var total = 0, done = {}, sum = 0, shown = -1;
   Object.keys(files).forEach(function (name) { total += files[name]; });
