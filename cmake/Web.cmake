@@ -48,7 +48,7 @@ add_library(qb_web STATIC ${QB_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/src/backends/gle
 target_link_libraries(qb_web PUBLIC qb_platform)
 
 # The renderer draws with WebGL2's core alone, so no extension is switched on at start.
-add_executable(quillbrook_web src/main/WebMain.cpp src/main/WebGame.cpp)
+add_executable(quillbrook_web src/main/WebMain.cpp src/main/WebGame.cpp src/main/FrameRenderer.cpp)
 target_link_libraries(quillbrook_web PRIVATE qb_app qb_web)
 add_dependencies(quillbrook_web qb_web_assets)
 set_target_properties(quillbrook_web PROPERTIES OUTPUT_NAME quillbrook RUNTIME_OUTPUT_DIRECTORY ${QB_WEB_OUT})

@@ -15,17 +15,11 @@
 #include "backends/desktop/DesktopWindow.h"
 #include "backends/desktop/PngWriter.h"
 #include "backends/desktop/ScriptRunner.h"
-#include "backends/gles/GlesRenderer.h"
 #include "backends/openal/OpenAlAudioDevice.h"
+#include "main/FrameRenderer.h"
 #include "main/FrameStats.h"
 #include "main/InputScript.h"
 #include "platform/audio/SilentAudioDevice.h"
-#include "platform/render/DefaultSprites.h"
-#include "platform/render/GlyphAtlas.h"
-#include "platform/render/MeshLibrary.h"
-#include "platform/render/SceneRenderer.h"
-#include "platform/render/SpriteAtlas.h"
-#include "platform/ui/UiLayout.h"
 
 namespace qb {
 namespace {
@@ -34,12 +28,6 @@ using Clock = FrameStats::Clock;
 
 // The pace when the game sets no frame rate of its own.
 constexpr int kDefaultFrameRate = 60;
-
-// The font's glyphs and the built-in sprites, in the one texture the UI draws from.
-struct UiAtlas {
-    std::optional<GlyphAtlas> font;
-    SpriteAtlas atlas;
-};
 
 std::unique_ptr<AudioDevice> openAudio(std::vector<std::string>& logLines) {
     std::unique_ptr<AudioDevice> device =
@@ -71,11 +59,10 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
 
     // Work the window does not need runs while it opens: the glyph and sprite atlas (pure CPU) and
     // the sound output (its own library, which may take a while to find no device).
-    auto uiAtlas = std::async(std::launch::async, [fontFile = config.assets / "fonts" / "DejaVuSans-Bold.ttf"] {
-        UiAtlas built;
-        built.font = GlyphAtlas::fromFile(fontFile.string());
-        if (built.font) built.atlas.addFont(*built.font);
-        DefaultSprites::addTo(built.atlas);
+    auto art = std::async(std::launch::async, [fontFile = FrameArt::fontFile(config.assets)] {
+        FrameArt built;
+        built.loadFont(fontFile);
+        built.paint();
         return built;
     });
     std::vector<std::string> audioLog;
@@ -95,18 +82,12 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     for (const std::string& line : audioLog) host.log().print(line);
     host.log().print("render: " + window->glVersion());
 
-    UiAtlas ui = uiAtlas.get();
-    std::optional<GlyphAtlas>& font = ui.font;
-    if (!font) host.log().print("render: font missing, text is not drawn");
-    SpriteAtlas& atlas = ui.atlas;
-    MeshLibrary meshes;
-    GlesRenderer renderer(meshes, atlas, font ? &*font : nullptr);
-    if (!renderer.init(&error)) {
+    FrameRenderer frame(art.get());
+    if (!frame.init(&error)) {
         std::cerr << "quillbrook: " << error << "\n";
         return 1;
     }
-    SceneRenderer sceneRenderer(atlas);
-    sceneRenderer.setTexture("stars", renderer.addTexture(128, 128, DefaultSprites::starField(128), true));
+    frame.attachLog(host.log());
 
     // QUILLBROOK_OPENER names another opener program (scripted runs use a harmless one).
     const char* opener = std::getenv("QUILLBROOK_OPENER");
@@ -118,24 +99,12 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     else
         host.startFile(options.scene);
 
-    const Vec2 reference = window->canvas().reference();
-    const float aspect = reference.x / reference.y;
-    DrawList list;
     PointerInput pointer;
     FrameStats stats;
-    // A lowered render resolution: the same canvas at the smaller size, scaled up to the window.
-    CanvasScaler lowered(reference);
-    auto draw = [&]() {
-        int rw = platform.renderWidth(), rh = platform.renderHeight();
-        int fw = window->framebufferWidth(), fh = window->framebufferHeight();
-        if (rw <= 0 || rh <= 0 || (rw >= fw && rh >= fh)) return renderer.render(list, window->canvas());
-        lowered.resize(rw, rh);
-        return renderer.renderScaled(list, lowered, fw, fh);
-    };
     auto screenshot = [&](const std::string& file) {
         int w = window->framebufferWidth(), h = window->framebufferHeight();
-        draw();
-        return writePng(file, renderer.readPixels(w, h), w, h);
+        frame.redraw(window->canvas(), platform.renderWidth(), platform.renderHeight());
+        return writePng(file, frame.readPixels(w, h), w, h);
     };
 
     // Every frame is paced to the target rate after the swap, whether or not the swap waited for
@@ -148,7 +117,6 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     double cpuFrom = FrameStats::processCpuSeconds();
     double renderCpu = 0;
     bool paused = false;
-    std::uint32_t picturesSeen = 0;
     while (!window->closeRequested()) {
         window->pollEvents();
         if (window->backgrounded() != paused) {
@@ -167,15 +135,8 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
             scripted ? options.frameTime : std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, 0.1f);
         last = start;
         world.update(dt);
-        // Pictures made during the frame (an avatar, say) join the atlas before anything names them in a draw.
-        if (world.pictures().version() != picturesSeen) {
-            for (const auto& [name, picture] : world.pictures().all())
-                if (atlas.find(name) == kNoSprite) atlas.add(name, picture.width, picture.height, picture.rgba);
-            picturesSeen = world.pictures().version();
-        }
         const double renderFrom = FrameStats::processCpuSeconds();
-        sceneRenderer.build(world, list, aspect);
-        int calls = draw();
+        int calls = frame.draw(world, window->canvas(), platform.renderWidth(), platform.renderHeight());
         renderCpu += FrameStats::processCpuSeconds() - renderFrom;
         world.endFrame();
         const double swapFrom = FrameStats::processCpuSeconds();

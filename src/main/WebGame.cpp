@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "backends/gles/GlesRenderer.h"
 #include "backends/openal/OpenAlAudioDevice.h"
 #include "backends/web/BootScreen.h"
 #include "backends/web/DeferredAudioDevice.h"
 #include "backends/web/WebAssets.h"
 #include "backends/web/WebStorage.h"
-#include "platform/render/DefaultSprites.h"
 #include "platform/scene/SceneError.h"
 #include "platform/store/FileStoreMedium.h"
 
@@ -116,26 +114,22 @@ void WebGame::startUp() {
 bool WebGame::installAssets() { return WebAssets::install(); }
 
 bool WebGame::buildFont() {
-    atlas_.emplace();
-    font_ = GlyphAtlas::fromFile((WebAssets::dir() / "fonts" / "DejaVuSans-Bold.ttf").string());
-    if (font_) atlas_->addFont(*font_);
+    frame_ = std::make_unique<FrameRenderer>();
+    frame_->art().loadFont(FrameArt::fontFile(WebAssets::dir()));
     return true;
 }
 
 bool WebGame::paintSprites() {
-    DefaultSprites::addTo(*atlas_);
+    frame_->art().paint();
     return true;
 }
 
 bool WebGame::buildRenderer() {
-    meshes_.emplace();
-    renderer_ = std::make_unique<GlesRenderer>(*meshes_, *atlas_, font_ ? &*font_ : nullptr);
     std::string error;
-    if (!renderer_->init(&error)) {
+    if (!frame_->init(&error)) {
         stop("qbOnError", error);
         return false;
     }
-    sceneRenderer_ = std::make_unique<SceneRenderer>(*atlas_);
     return true;
 }
 
@@ -160,7 +154,7 @@ bool WebGame::buildHost() {
     config.audio = std::move(audio);
     host_ = std::make_unique<quillbrook::GameHost>(std::move(config), std::move(medium));
     host_->log().print("render: " + canvas_->glVersion());
-    if (!font_) host_->log().print("render: font missing, text is not drawn");
+    frame_->attachLog(host_->log());
     return true;
 }
 
@@ -171,7 +165,7 @@ bool WebGame::loadBoot() {
     host.usePlatform(*platform_);
     frameTime_ = options_.frameTime;
     runner_ = std::make_unique<HeadlessRunner>(world, options_.frameTime);
-    control_ = std::make_unique<ControlSession>(*runner_, host.store(), host.log());
+    control_ = std::make_unique<ControlSession>(*runner_, host.store(), host.log(), host.controlHooks());
     if (options_.autoplay) {
         // Straight to the console, line by line (C stdio: the page's module carries no streams).
         auto print = [](const std::string& line) {
@@ -217,9 +211,7 @@ void WebGame::play(double nowMs) {
         world.update(dt);
     }
     lastMs_ = nowMs;
-    const Vec2 reference = canvas_->canvas().reference();
-    sceneRenderer_->build(world, list_, reference.x / reference.y);
-    int calls = renderer_->render(list_, canvas_->canvas());
+    int calls = frame_->draw(world, canvas_->canvas());
     if (!bot_) world.endFrame();
     FrameStats::Clock::time_point end = FrameStats::Clock::now();
     bool first = stats_.frames() == 0;

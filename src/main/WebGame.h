@@ -16,19 +16,14 @@
 #include "backends/web/WebPlatform.h"
 #include "main/Autoplay.h"
 #include "main/CommandLine.h"
+#include "main/FrameRenderer.h"
 #include "main/FrameStats.h"
 #include "main/GameHost.h"
-#include "platform/render/DrawList.h"
-#include "platform/render/GlyphAtlas.h"
-#include "platform/render/MeshLibrary.h"
-#include "platform/render/SceneRenderer.h"
-#include "platform/render/SpriteAtlas.h"
 #include "platform/ui/UiLayout.h"
 
 namespace qb {
 
 class DeferredAudioDevice;
-class GlesRenderer;
 
 class WebGame {
 public:
@@ -79,12 +74,8 @@ private:
     std::unique_ptr<WebPlatform> platform_;
     std::unique_ptr<quillbrook::GameHost> host_;
     DeferredAudioDevice* audio_ = nullptr;  // owned by the host
-    std::optional<GlyphAtlas> font_;
-    std::optional<SpriteAtlas> atlas_;   // made in the first step: its 4 MB are no part of the first frame
-    std::optional<MeshLibrary> meshes_;  // built with the renderer, after the first frame
-    std::unique_ptr<GlesRenderer> renderer_;
-    std::unique_ptr<SceneRenderer> sceneRenderer_;
-    DrawList list_;
+    // Made in the first step (its atlas's 4 MB are no part of the first frame), its renderer after it.
+    std::unique_ptr<FrameRenderer> frame_;
     PointerInput pointer_;
     FrameStats stats_;
     float frameTime_ = 1.0f / 60.0f;

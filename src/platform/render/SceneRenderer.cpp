@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshShape.h"
 #include "platform/render/SpriteAtlas.h"
@@ -13,17 +15,22 @@
 namespace qb {
 namespace {
 
-// Mesh names are checked at load, so the first letter and the length tell them apart.
-MeshKind meshKindOf(const std::string& name) {
+// The built-in mesh of that name; the first letter and the length pick the one name to compare.
+std::optional<MeshKind> meshKindOf(const std::string& name) {
+    auto is = [&](std::string_view want, MeshKind kind) { return name == want ? std::optional(kind) : std::nullopt; };
     switch (name.empty() ? '\0' : name[0]) {
+        case 'b':
+            return is("box", MeshKind::box);
         case 's':
-            return MeshKind::sphere;
+            return is("sphere", MeshKind::sphere);
         case 'p':
-            return MeshKind::plane;
+            return is("plane", MeshKind::plane);
         case 'c':
-            return name.size() == 7 ? MeshKind::capsule : name.size() == 8 ? MeshKind::cylinder : MeshKind::cone;
+            return name.size() == 7   ? is("capsule", MeshKind::capsule)
+                   : name.size() == 8 ? is("cylinder", MeshKind::cylinder)
+                                      : is("cone", MeshKind::cone);
         default:
-            return MeshKind::box;
+            return std::nullopt;
     }
 }
 
@@ -58,15 +65,31 @@ Color SceneRenderer::disabledColor(Color c) {
     return {grey, grey, grey, c.a * 0.85f};
 }
 
-SpriteId SceneRenderer::spriteOf(const std::string& name) {
+SpriteId SceneRenderer::spriteOf(const std::string& name, const GameObject& asker, const char* kind) {
     if (name.empty()) return kNoSprite;
     auto it = sprites_.find(std::string_view(name));
-    if (it == sprites_.end()) it = sprites_.emplace(name, atlas_.find(name)).first;
+    if (it == sprites_.end()) {
+        it = sprites_.emplace(name, atlas_.find(name)).first;
+        if (it->second == kNoSprite) reportMissing(kind, name, asker);
+    }
     return it->second;
+}
+
+MeshKind SceneRenderer::meshOf(const std::string& name, const GameObject& asker) {
+    if (std::optional<MeshKind> kind = meshKindOf(name)) return *kind;
+    reportMissing("mesh", name, asker);
+    return MeshKind::box;
+}
+
+void SceneRenderer::reportMissing(const char* kind, const std::string& name, const GameObject& asker) {
+    if (!log_ || !reported_.insert(std::string(kind) + " " + name).second) return;
+    const std::string who = world_ ? world_->pathOf(asker) : asker.name();
+    log_->print(std::string("render: unknown ") + kind + " '" + name + "' asked for by " + who);
 }
 
 void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
     list.clear();
+    world_ = &world;
     camera_ = nullptr;
     lit_ = false;
     const Mat4 identity;
@@ -86,6 +109,7 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
         if (!root->activeInHierarchy()) continue;
         if (const Canvas* canvas = root->getComponent<Canvas>()) visitUi(*root, canvas->rect(), nullptr, list);
     }
+    world_ = nullptr;
 }
 
 void SceneRenderer::visitWorld(const GameObject& o, const Mat4& parentWorld, DrawList& list) {
@@ -94,7 +118,7 @@ void SceneRenderer::visitWorld(const GameObject& o, const Mat4& parentWorld, Dra
         const Component& c = *owned;
         if (isType<MeshShape>(c)) {
             const auto& shape = static_cast<const MeshShape&>(c);
-            list.addMesh(meshKindOf(shape.mesh), Material{shape.color, shape.unlit}, world);
+            list.addMesh(meshOf(shape.mesh, o), Material{shape.color, shape.unlit}, world);
             if (shape.shadowRadius > 0) {
                 Vec3 p = translationOf(world);
                 list.addShadow({{p.x, 0, p.z}, shape.shadowRadius});
@@ -159,7 +183,7 @@ void SceneRenderer::visitUi(const GameObject& o, Rect rect, const SliderScope* s
             // The element's window runs up the texture; texture rows run down.
             q.uv = {uv.x, -(uv.y + uv.w), uv.x + uv.z, -uv.y};
         } else {
-            q.sprite = spriteOf(textured->texture.name);
+            q.sprite = spriteOf(textured->texture.name, o, "texture");
         }
         list.addUi(q);
     }
@@ -171,7 +195,7 @@ void SceneRenderer::visitUi(const GameObject& o, Rect rect, const SliderScope* s
             q.color = disabledColor(q.color);
         else if (button && button->pressed)
             q.color = pressedColor(q.color);
-        q.sprite = spriteOf(image->sprite.name);
+        q.sprite = spriteOf(image->sprite.name, o, "sprite");
         q.fill = image->fillMethod;
         q.fillAmount = image->fillAmount;
         list.addUi(q);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/World.h"
 #include "platform/render/DrawList.h"
@@ -15,6 +16,7 @@ namespace qb {
 
 class SpriteAtlas;
 class Camera;
+class Log;
 
 class SceneRenderer {
 public:
@@ -23,6 +25,10 @@ public:
     // A texture a TexturedImage may name; names not registered fall back to the sprite of that
     // name, else to a flat colour.
     void setTexture(std::string name, TextureId id);
+    // Where art the frame cannot find is reported: a sprite, texture or mesh name that nothing
+    // registered logs one line per name, naming the object that asked for it (it draws white, or
+    // as a box). Null: nothing is reported.
+    void setLog(Log* log) { log_ = log; }
 
     // Clears `list` and fills it from the world. `aspect` is the canvas's width / height.
     void build(const World& world, DrawList& list, float aspect = 720.0f / 1280.0f);
@@ -46,13 +52,19 @@ private:
 
     void visitWorld(const GameObject& object, const Mat4& parentWorld, DrawList& list);
     void visitUi(const GameObject& object, Rect rect, const SliderScope* slider, DrawList& list);
-    SpriteId spriteOf(const std::string& name);
+    // The sprite of that name; an unknown one is reported as a `kind` the object asked for.
+    SpriteId spriteOf(const std::string& name, const GameObject& asker, const char* kind);
+    MeshKind meshOf(const std::string& name, const GameObject& asker);
+    void reportMissing(const char* kind, const std::string& name, const GameObject& asker);
 
     const SpriteAtlas& atlas_;
     std::unordered_map<std::string, SpriteId, StringHash, std::equal_to<>> sprites_;
     std::unordered_map<std::string, TextureId, StringHash, std::equal_to<>> textures_;
     const Camera* camera_ = nullptr;
     bool lit_ = false;
+    const World* world_ = nullptr;  // during build()
+    Log* log_ = nullptr;
+    std::unordered_set<std::string> reported_;  // kind and name of every missing piece of art told
 };
 
 }  // namespace qb

@@ -7,6 +7,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DefaultSprites.h"
+#include "platform/render/MeshShape.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/Visibility.h"
@@ -198,6 +199,42 @@ TEST_F(SceneRendererTest, DrawCallsDoNotGrowWithTheNumberOfUnits) {
     EXPECT_EQ(list_.batches()[0].instances.size(), 1000u);
     EXPECT_EQ(ten, thousand);
     EXPECT_LE(thousand, 32);
+}
+
+TEST_F(SceneRendererTest, ArtNothingRegisteredIsLoggedOncePerNameNamingTheObjectThatAskedForIt) {
+    Log art;
+    renderer_.setLog(&art);
+    struct Ask {
+        const char* path;
+        const char* texture;  // a TexturedImage added with this name, or null
+        const char* sprite;   // the Image's sprite, or null to keep it
+    };
+    const Ask asks[] = {
+        {"/Canvas/Panel", "panel", "nope"},   // a texture name that is a sprite draws it, quietly
+        {"/Canvas/Play", "nebula", nullptr},  // neither a texture nor a sprite
+        {"/Canvas/Gauge", nullptr, "nope"},   // the same unknown sprite again: no second line
+    };
+    for (const Ask& ask : asks) {
+        GameObject& o = object(ask.path);
+        if (ask.texture) o.addComponent<TexturedImage>().texture.name = ask.texture;
+        if (ask.sprite) o.getComponent<Image>()->sprite.name = ask.sprite;
+    }
+    // Mesh names are checked when a scene loads, but code and tools can still set one.
+    object("/UnitB").getComponent<MeshShape>()->mesh = "slab";
+
+    for (int frame = 0; frame < 3; ++frame) build();
+    EXPECT_EQ(art.lines(), (std::vector<std::string>{"render: unknown mesh 'slab' asked for by /UnitB",
+                                                     "render: unknown sprite 'nope' asked for by /Canvas/Panel",
+                                                     "render: unknown texture 'nebula' asked for by /Canvas/Play"}));
+    // Each still draws: white, or as a box.
+    ASSERT_EQ(list_.batches().size(), 1u);
+    EXPECT_EQ(list_.batches()[0].mesh, meshIdOf(MeshKind::box));
+    EXPECT_EQ(list_.batches()[0].instances.size(), 2u);
+    std::vector<UiQuad> q = quads();
+    ASSERT_GE(q.size(), 4u);
+    EXPECT_EQ(q[0].sprite, atlas_.find("panel"));  // the Panel's textured image
+    EXPECT_EQ(q[1].sprite, kNoSprite);             // its image
+    EXPECT_EQ(q[2].sprite, kNoSprite);             // the Play's textured image
 }
 
 }  // namespace

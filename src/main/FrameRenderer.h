@@ -1,0 +1,60 @@
+#pragma once
+// The one frame path of every windowed front end (desktop and browser): owns the art (atlas, font,
+// textures), the mesh library, the GLES renderer and the scene renderer, and turns the world into
+// a drawn frame. The front ends differ only in how a frame is scheduled and how input arrives.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/FrameArt.h"
+#include "platform/render/CanvasScaler.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/MeshLibrary.h"
+
+namespace qb {
+
+class GlesRenderer;
+class Log;
+class SceneRenderer;
+class World;
+
+class FrameRenderer {
+public:
+    // The art may be built beforehand (on another thread) or filled in through art() before init().
+    FrameRenderer();
+    explicit FrameRenderer(FrameArt art);
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+    FrameArt& art() { return art_; }
+
+    // Needs the GL context current: builds the meshes and the renderer and uploads every texture of
+    // the art under its name. False with a message when the renderer cannot start.
+    bool init(std::string* error);
+    // The log that hears of missing art: a missing font now, and later each unknown sprite,
+    // texture or mesh name once, and each run-time picture the atlas has no room for.
+    void attachLog(Log& log);
+
+    // One frame: pictures made since the last one join the atlas, the world becomes a draw list,
+    // and that is drawn into the framebuffer `canvas` describes. A render size below the
+    // framebuffer's (a lowered resolution) draws at that size and scales up. Gives the draw calls.
+    int draw(const World& world, const CanvasScaler& canvas, int renderWidth = 0, int renderHeight = 0);
+    // The last frame's draw list again (for a screenshot of it).
+    int redraw(const CanvasScaler& canvas, int renderWidth = 0, int renderHeight = 0);
+    // The framebuffer as RGBA bytes, bottom row first (as GL reads it).
+    std::vector<std::uint8_t> readPixels(int width, int height) const;
+
+private:
+    FrameArt art_;
+    std::optional<MeshLibrary> meshes_;  // built with the renderer
+    std::unique_ptr<GlesRenderer> renderer_;
+    std::unique_ptr<SceneRenderer> scene_;
+    DrawList list_;
+    std::optional<CanvasScaler> lowered_;  // the canvas at a lowered render resolution
+    Log* log_ = nullptr;
+};
+
+}  // namespace qb
