@@ -1,5 +1,7 @@
 #include "main/FrameArt.h"
 
+#include <algorithm>
+
 #include "platform/render/DefaultSprites.h"
 
 namespace qb {
@@ -32,11 +34,12 @@ std::vector<std::string> FrameArt::takePictures(const PictureLibrary& pictures) 
     std::vector<std::string> unplaced;
     if (pictures.version() == picturesSeen_) return unplaced;
     picturesSeen_ = pictures.version();
-    for (const auto& [name, picture] : pictures.all())
-        if (!hasSprite(name) && !tried_.contains(name)) {
-            tried_.insert(name);
-            if (atlas_.add(name, picture.width, picture.height, picture.rgba) == kNoSprite) unplaced.push_back(name);
-        }
+    for (const auto& [name, picture] : pictures.all()) {
+        if (hasSprite(name) || std::find(unplaced_.begin(), unplaced_.end(), name) != unplaced_.end()) continue;
+        if (atlas_.add(name, picture.width, picture.height, picture.rgba) != kNoSprite) continue;
+        unplaced_.push_back(name);
+        unplaced.push_back(name);
+    }
     return unplaced;
 }
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +54,7 @@ private:
     std::optional<GlyphAtlas> font_;
     std::vector<TextureArt> textures_;
     std::uint32_t picturesSeen_ = 0;
-    std::set<std::string, std::less<>> tried_;  // pictures offered to the atlas, placed or not
+    std::vector<std::string> unplaced_;  // pictures the atlas had no room for, not offered again
 };
 
 }  // namespace qb

@@ -29,12 +29,21 @@ void FrameRenderer::attachLog(Log& log) {
     if (!art_.hasFont()) log.print("render: font missing, text is not drawn");
 }
 
-int FrameRenderer::draw(const World& world, const CanvasScaler& canvas, int renderWidth, int renderHeight) {
+void FrameRenderer::build(const World& world, const CanvasScaler& canvas) {
     // Pictures made during the frame (an avatar, say) join the atlas before anything names them in a draw.
     for (const std::string& name : art_.takePictures(world.pictures()))
         if (log_) log_->print("render: no room in the atlas for the picture '" + name + "'");
     const Vec2 reference = canvas.reference();
     scene_->build(world, list_, reference.x / reference.y);
+}
+
+int FrameRenderer::draw(const World& world, const CanvasScaler& canvas) {
+    build(world, canvas);
+    return renderer_->render(list_, canvas);
+}
+
+int FrameRenderer::draw(const World& world, const CanvasScaler& canvas, int renderWidth, int renderHeight) {
+    build(world, canvas);
     return redraw(canvas, renderWidth, renderHeight);
 }
 

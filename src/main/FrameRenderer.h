@@ -39,15 +39,19 @@ public:
     void attachLog(Log& log);
 
     // One frame: pictures made since the last one join the atlas, the world becomes a draw list,
-    // and that is drawn into the framebuffer `canvas` describes. A render size below the
-    // framebuffer's (a lowered resolution) draws at that size and scales up. Gives the draw calls.
-    int draw(const World& world, const CanvasScaler& canvas, int renderWidth = 0, int renderHeight = 0);
+    // and that is drawn into the framebuffer `canvas` describes. Gives the draw calls.
+    int draw(const World& world, const CanvasScaler& canvas);
+    // The same where the game may lower its render resolution: a render size below the
+    // framebuffer's draws at that size and scales up (0 x 0: the framebuffer's own).
+    int draw(const World& world, const CanvasScaler& canvas, int renderWidth, int renderHeight);
     // The last frame's draw list again (for a screenshot of it).
     int redraw(const CanvasScaler& canvas, int renderWidth = 0, int renderHeight = 0);
     // The framebuffer as RGBA bytes, bottom row first (as GL reads it).
     std::vector<std::uint8_t> readPixels(int width, int height) const;
 
 private:
+    void build(const World& world, const CanvasScaler& canvas);
+
     FrameArt art_;
     std::optional<MeshLibrary> meshes_;  // built with the renderer
     std::unique_ptr<GlesRenderer> renderer_;

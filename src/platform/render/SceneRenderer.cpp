@@ -77,12 +77,15 @@ SpriteId SceneRenderer::spriteOf(const std::string& name, const GameObject& aske
 
 MeshKind SceneRenderer::meshOf(const std::string& name, const GameObject& asker) {
     if (std::optional<MeshKind> kind = meshKindOf(name)) return *kind;
-    reportMissing("mesh", name, asker);
+    if (std::find(missingMeshes_.begin(), missingMeshes_.end(), name) == missingMeshes_.end()) {
+        missingMeshes_.push_back(name);
+        reportMissing("mesh", name, asker);
+    }
     return MeshKind::box;
 }
 
-void SceneRenderer::reportMissing(const char* kind, const std::string& name, const GameObject& asker) {
-    if (!log_ || !reported_.insert(std::string(kind) + " " + name).second) return;
+void SceneRenderer::reportMissing(const char* kind, const std::string& name, const GameObject& asker) const {
+    if (!log_) return;
     const std::string who = world_ ? world_->pathOf(asker) : asker.name();
     log_->print(std::string("render: unknown ") + kind + " '" + name + "' asked for by " + who);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/render/DrawList.h"
@@ -55,7 +55,7 @@ private:
     // The sprite of that name; an unknown one is reported as a `kind` the object asked for.
     SpriteId spriteOf(const std::string& name, const GameObject& asker, const char* kind);
     MeshKind meshOf(const std::string& name, const GameObject& asker);
-    void reportMissing(const char* kind, const std::string& name, const GameObject& asker);
+    void reportMissing(const char* kind, const std::string& name, const GameObject& asker) const;
 
     const SpriteAtlas& atlas_;
     std::unordered_map<std::string, SpriteId, StringHash, std::equal_to<>> sprites_;
@@ -64,7 +64,7 @@ private:
     bool lit_ = false;
     const World* world_ = nullptr;  // during build()
     Log* log_ = nullptr;
-    std::unordered_set<std::string> reported_;  // kind and name of every missing piece of art told
+    std::vector<std::string> missingMeshes_;  // told once each (sprites once through their cache)
 };
 
 }  // namespace qb
