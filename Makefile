@@ -55,11 +55,13 @@ bench: build
 
 # The balance report (docs/balance.md): the bot over SEEDS x LEVELS attempts on JOBS cores, written
 # to build/balance/index.html and balance.csv. DATA is the data folder played, BASE a second one to
-# compare with; VIDEOS=off plays without rewarded videos, POLICY=retry also watches one on a retry.
+# compare with (BASE_GAME: played by another build of the game); VIDEOS=off plays without rewarded
+# videos, POLICY=retry also watches one on a retry.
 SEEDS ?= 1-10
 LEVELS ?= 150
 DATA ?= assets
 BASE ?=
+BASE_GAME ?=
 VIDEOS ?= on
 POLICY ?= level
 
@@ -67,7 +69,7 @@ balance: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target quillbrook
 	@scripts/balance --seeds '$(SEEDS)' --levels '$(LEVELS)' --jobs '$(JOBS)' --data '$(DATA)' \
-		$(if $(BASE),--base '$(BASE)') --videos '$(VIDEOS)' --policy '$(POLICY)'
+		$(if $(BASE),--base '$(BASE)') $(if $(BASE_GAME),--base-game '$(BASE_GAME)') --videos '$(VIDEOS)' --policy '$(POLICY)'
 
 # A Debian package of the game alone (build/package/quillbrook_<version>_<arch>.deb).
 package: setup
