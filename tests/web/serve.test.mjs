@@ -8,7 +8,8 @@ import os from 'node:os';
 import path from 'node:path';
 import http from 'node:http';
 import zlib from 'node:zlib';
-import { serve } from './browser.mjs';
+import { spawnSync } from 'node:child_process';
+import { serve, projectRoot } from './browser.mjs';
 
 let dir, server;
 
@@ -104,4 +105,23 @@ test('a rebuilt file is sent whole under a new tag', async () => {
   assert.equal(after.body.toString(), fs.readFileSync(file, 'utf8'));
   assert.equal((await get('index.html', { 'if-modified-since': before.headers['last-modified'] })).status, 200,
     'an older Last-Modified fetches it again');
+});
+
+// A port it cannot have ends in one line that says so and names what to try, never in a stack trace.
+test('a port in use or no port number ends with a message, not a stack trace', () => {
+  const taken = Number(new URL(server.url).port);
+  const cases = [
+    { port: String(taken), status: 1, says: new RegExp(`port ${taken} .*already in use.*PORT=${taken + 1}`) },
+    { port: 'eighty', status: 2, says: /"eighty" is no port number/ },
+    { port: '70000', status: 2, says: /"70000" is no port number/ },
+  ];
+  for (const c of cases) {
+    const run = spawnSync(process.execPath, [path.join(projectRoot, 'scripts', 'serve-web'), dir, c.port],
+      { encoding: 'utf8', timeout: 20000 });
+    assert.equal(run.status, c.status, `port ${c.port}: ${run.stderr}`);
+    assert.match(run.stderr, c.says);
+    assert.equal(run.stderr.trim().split('\n').length, 1, `port ${c.port}: one line, got ${run.stderr}`);
+    assert.doesNotMatch(run.stderr, /\bat .*:\d+:\d+|node:events/, 'a stack trace');
+    assert.equal(run.stdout, '', 'no address printed');
+  }
 });
