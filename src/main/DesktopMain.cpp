@@ -83,10 +83,9 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     host.log().print("render: " + window->glVersion());
 
     FrameRenderer frame(art.get());
-    if (!frame.init(&error)) {
-        std::cerr << "quillbrook: " << error << "\n";
-        return 1;
-    }
+    // The shaders are built and the atlas uploaded after the first frame is shown (the boot
+    // scene's, a plain clear), or by that frame itself if it draws more.
+    frame.start();
     frame.attachLog(host.log());
 
     // QUILLBROOK_OPENER names another opener program (scripted runs use a harmless one).
@@ -117,6 +116,7 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     double cpuFrom = FrameStats::processCpuSeconds();
     double renderCpu = 0;
     bool paused = false;
+    bool prepared = false, failed = false;
     while (!window->closeRequested()) {
         window->pollEvents();
         if (window->backgrounded() != paused) {
@@ -138,13 +138,20 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
         const double renderFrom = FrameStats::processCpuSeconds();
         int calls = frame.draw(world, window->canvas(), platform.renderWidth(), platform.renderHeight());
         renderCpu += FrameStats::processCpuSeconds() - renderFrom;
-        world.endFrame();
+        // The picture is shown before the end of the frame's step, which draws nothing: on the
+        // boot scene's first frame that step loads the main scene.
         const double swapFrom = FrameStats::processCpuSeconds();
         window->swapBuffers();
         renderCpu += FrameStats::processCpuSeconds() - swapFrom;
+        stats.markFirstFrame(Clock::now());
+        if (!prepared && !(prepared = frame.prepare(&error))) {
+            std::cerr << "quillbrook: " << error << "\n";
+            failed = true;
+            break;
+        }
+        world.endFrame();
         Clock::time_point end = Clock::now();
         stats.addFrame(std::chrono::duration<double, std::milli>(end - start).count(), calls);
-        stats.markFirstFrame(end);
 
         if (paced) {
             const int target = world.time().targetFrameRate;
@@ -164,7 +171,7 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     const double cpuTo = FrameStats::processCpuSeconds();
     stats.addCpu(std::chrono::duration<double>(Clock::now() - measuredFrom).count(), cpuTo - cpuFrom, renderCpu);
     if (options.stats) std::cout << stats.line() << "\n" << std::flush;
-    return runner && runner->failed() ? 1 : 0;
+    return failed || (runner && runner->failed()) ? 1 : 0;
 }
 
 }  // namespace qb

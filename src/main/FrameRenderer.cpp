@@ -11,16 +11,21 @@ FrameRenderer::FrameRenderer() = default;
 FrameRenderer::FrameRenderer(FrameArt art) : art_(std::move(art)) {}
 FrameRenderer::~FrameRenderer() = default;
 
-bool FrameRenderer::init(std::string* error) {
+void FrameRenderer::start() {
+    if (renderer_) return;
     meshes_.emplace();
     renderer_ = std::make_unique<GlesRenderer>(*meshes_, art_.atlas(), art_.font());
-    if (!renderer_->init(error)) return false;
+    renderer_->start();
     scene_ = std::make_unique<SceneRenderer>(art_.atlas());
     for (const TextureArt& texture : art_.textures())
         scene_->setTexture(texture.name,
                            renderer_->addTexture(texture.width, texture.height, texture.rgba, texture.repeat));
     scene_->setLog(log_);
-    return true;
+}
+
+bool FrameRenderer::prepare(std::string* error) {
+    start();
+    return renderer_->prepare(error);
 }
 
 void FrameRenderer::attachLog(Log& log) {

@@ -31,9 +31,16 @@ public:
 
     FrameArt& art() { return art_; }
 
-    // Needs the GL context current: builds the meshes and the renderer and uploads every texture of
-    // the art under its name. False with a message when the renderer cannot start.
-    bool init(std::string* error);
+    // Need the GL context current. start(): the meshes, the renderer with its buffers and every
+    // texture of the art under its name, so a frame can be drawn at once; prepare(): the shaders
+    // built and the atlas and meshes uploaded (a frame drawn before that does it itself). False
+    // with a message when the shaders do not build. init(): both at once.
+    void start();
+    bool prepare(std::string* error);
+    bool init(std::string* error) {
+        start();
+        return prepare(error);
+    }
     // The log that hears of missing art: a missing font now, and later each unknown sprite,
     // texture or mesh name once, and each run-time picture the atlas has no room for.
     void attachLog(Log& log);
