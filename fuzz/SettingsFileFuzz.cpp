@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "backends/posix/FileStoreMedium.h"
 #include "platform/log/Log.h"
-#include "platform/store/FileStoreMedium.h"
 #include "platform/store/MemoryStoreMedium.h"
 #include "platform/store/SettingsStore.h"
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "backends/posix/SafeFileWriter.h"
 #include "backends/standin/RecordFile.h"
 #include "backends/standin/TimerQueue.h"
 #include "platform/core/Ref.h"
@@ -65,6 +66,7 @@ private:
     World& world_;
     Log& log_;
     std::filesystem::path accountFile_;
+    SafeFileWriter writer_;
     RecordFile records_;
     LoginAnswer answer_;
     Random random_;

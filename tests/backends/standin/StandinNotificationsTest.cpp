@@ -52,13 +52,15 @@ TEST(ReminderStandIn, TheScheduleOutlivesTheRunWithEveryField) {
     qb::Log log;
     ManualClock clock(5000);
     {
-        StandinNotifications s(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json"), clock, log);
+        StandinNotifications s(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", log), clock,
+                               log);
         s.send(note(0, 10800, "You have \"$150\" waiting\nfor you!"));
         s.send(note(1, 21600, "caf\xc3\xa9"));
         s.onApplicationPause(true);  // written here, at the end of the pause step
     }
     EXPECT_TRUE(std::filesystem::exists(data.path() / "sdk" / "notifications.json"));
-    StandinNotifications again(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json"), clock, log);
+    StandinNotifications again(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", log), clock,
+                               log);
     auto pending = again.pending();
     ASSERT_EQ(pending.size(), 2u);
     const auto& n = pending[0].notification;
@@ -76,14 +78,16 @@ TEST(ReminderStandIn, ADamagedRecordFallsBackToThePreviousGoodCopy) {
     qb::Log log;
     ManualClock clock(0);
     {
-        StandinNotifications s(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json"), clock, log);
+        StandinNotifications s(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", log), clock,
+                               log);
         s.send(note(0, 100, "first"));
         s.flush();
         s.send(note(1, 100, "second"));
         s.flush();
     }
     std::ofstream(data.path() / "sdk" / "notifications.json", std::ios::trunc) << "{\"crc32\":\"00";
-    StandinNotifications again(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json"), clock, log);
+    StandinNotifications again(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", log), clock,
+                               log);
     // The previous good copy, not an empty schedule and not a crash.
     EXPECT_FALSE(again.pending().empty());
 }
