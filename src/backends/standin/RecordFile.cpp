@@ -58,14 +58,17 @@ bool RecordFile::append(const nlohmann::json& record) {
 std::vector<nlohmann::json> RecordFile::records() const { return path_.empty() ? memory_ : read(path_); }
 
 std::vector<nlohmann::json> RecordFile::read(const std::filesystem::path& path) {
-    std::vector<nlohmann::json> out;
     std::string text;
-    if (SafeFileWriter().read(path, text)) return out;
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        size_t end = rest.find('\n');
-        std::string line(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (SafeFileWriter().read(path, text)) return {};
+    return parse(text);
+}
+
+std::vector<nlohmann::json> RecordFile::parse(std::string_view text) {
+    std::vector<nlohmann::json> out;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         // A record cut short by a crash during its write is the only line that can fail to parse.
         nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
         if (!j.is_discarded()) out.push_back(std::move(j));

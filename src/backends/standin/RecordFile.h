@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backends/posix/SafeFileWriter.h"
@@ -32,6 +33,8 @@ public:
 
     // Reads the records of a file written by an earlier run (never waiting on a named pipe).
     static std::vector<nlohmann::json> read(const std::filesystem::path& path);
+    // The records of a file's text, one a line; lines that do not parse are skipped.
+    static std::vector<nlohmann::json> parse(std::string_view text);
 
 private:
     bool open();

@@ -34,22 +34,29 @@ std::optional<int> queryNumber(const std::string& path, const std::string& key) 
     return std::nullopt;
 }
 
-// The account as stored, or nothing when a field has the wrong type. Absent fields keep their
-// defaults.
-bool readAccount(const std::string& text, std::string& userId, std::string& firstName, bool& loggedIn) {
+}  // namespace
+
+bool StandinSocialNetwork::parseAccount(const std::string& text, Account& account) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return false;
-    auto field = [&j](const char* name) { return j.find(name); };
-    if (auto it = field("userId"); it != j.end() && !it->is_string()) return false;
-    if (auto it = field("firstName"); it != j.end() && !it->is_string()) return false;
-    if (auto it = field("loggedIn"); it != j.end() && !it->is_boolean()) return false;
-    userId = j.value("userId", std::string());
-    firstName = j.value("firstName", firstName);
-    loggedIn = j.value("loggedIn", false) && !userId.empty();
+    auto typed = [&j](const char* name, bool (nlohmann::json::*is)() const noexcept) {
+        auto it = j.find(name);
+        return it == j.end() || ((*it).*is)();
+    };
+    if (!typed("userId", &nlohmann::json::is_string) || !typed("firstName", &nlohmann::json::is_string) ||
+        !typed("loggedIn", &nlohmann::json::is_boolean))
+        return false;
+    account.userId = j.value("userId", std::string());
+    account.firstName = j.value("firstName", account.firstName);
+    account.loggedIn = j.value("loggedIn", false) && !account.userId.empty();
     return true;
 }
 
-}  // namespace
+std::string StandinSocialNetwork::accountText(const Account& account) {
+    nlohmann::json j = {{"userId", account.userId}, {"firstName", account.firstName}, {"loggedIn", account.loggedIn}};
+    // A name that is not valid UTF-8 is kept with replacement characters rather than lost.
+    return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
 
 StandinSocialNetwork::StandinSocialNetwork(World& world, Log& log, const std::filesystem::path& sdkFolder,
                                            LoginAnswer answer, uint64_t seed)
@@ -67,12 +74,12 @@ StandinSocialNetwork::StandinSocialNetwork(World& world, Log& log, const std::fi
     std::string text;
     std::error_code ec = writer_.read(accountFile_, text);
     if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return;
-    std::string userId, firstName = firstName_;
-    bool loggedIn = false;
-    if (!ec && readAccount(text, userId, firstName, loggedIn)) {
-        userId_ = std::move(userId);
-        firstName_ = std::move(firstName);
-        loggedIn_ = loggedIn;
+    Account account;
+    account.firstName = firstName_;
+    if (!ec && parseAccount(text, account)) {
+        userId_ = std::move(account.userId);
+        firstName_ = std::move(account.firstName);
+        loggedIn_ = account.loggedIn;
         return;
     }
     // The game starts logged out, and the file is kept for whoever wants to look at it.
@@ -164,9 +171,7 @@ void StandinSocialNetwork::saveAccount() {
     if (accountFile_.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(accountFile_.parent_path(), ec);
-    nlohmann::json j = {{"userId", userId_}, {"firstName", firstName_}, {"loggedIn", loggedIn_}};
-    // A name that is not valid UTF-8 is kept with replacement characters rather than lost.
-    std::string text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string text = accountText({userId_, firstName_, loggedIn_});
     if (SafeFileWriter::Result r = writer_.writeWhole(accountFile_, text, ".new"); !r)
         log_.print("social: cannot save the account: " + r.describe(accountFile_));
 }
