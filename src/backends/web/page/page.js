@@ -38,6 +38,8 @@
   var args = [];
   if (/^\d{1,9}$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
   if (/^\d{1,4}$/.test(query.get('autoplay') || '')) args.push('--autoplay', '--levels', query.get('autoplay'));
+  // ?login=accept|cancel|ask: how the local social network answers a login (tests, tours).
+  if (/^(accept|cancel|ask)$/.test(query.get('login') || '')) args.push('--login', query.get('login'));
 
   // The bot plays on a profile in memory: its tab neither reads nor writes the browser's copy.
   var bot = args.indexOf('--autoplay') >= 0;
@@ -107,6 +109,9 @@
         });
       });
     }],
+    // ?stepped: the game moves only when its control session says so (frames, wait); the page's
+    // frames take input and draw. Scripted pictures of both front ends then show the same moment.
+    qbStepped: query.has('stepped'),
     qbSyncStorage: syncStorage,
     qbOpenAddress: function (address) { window.open(address, '_blank', 'noopener'); },
     // The game's own boot screen replaces the page's; the offline copy is fetched once the menu
