@@ -94,7 +94,7 @@ void WebGame::startUp() {
     canvas_->takePointerEvents();
     if (!bootShown_) {
         // The first frame is the boot screen alone, presented as soon as the module runs.
-        BootScreen::draw(canvas_->canvas(), progress());
+        BootScreen::draw(canvas_->canvas());
         bootShown_ = true;
         mark("qb:first-frame");
         stats_.markFirstFrame();
@@ -110,7 +110,13 @@ void WebGame::startUp() {
         if (emscripten_get_now() - begin >= kStepBudgetMs) break;
     }
     if (stopped_) return;
-    BootScreen::draw(canvas_->canvas(), progress());
+    BootScreen::draw(canvas_->canvas());
+    // The page's bar, in front of the boot screen, shows how far the start has come.
+    EM_ASM(
+        {
+            if (Module.qbOnProgress) Module.qbOnProgress($0);
+        },
+        progress());
     running_ = nextStep_ == steps_.size();
 }
 
