@@ -25,7 +25,7 @@ bool parseNumber(const std::string& text, T& out) {
 std::string usage() {
     return "usage: quillbrook [--help] [--version] [--headless] [--data-dir DIR] [--seed N] [--frame-time SECONDS]\n"
            "                  [--control] [--autoplay] [--levels N] [--screenshot FILE --frames N] [--stats]\n"
-           "                  [--scene FILE] [--script FILE]\n"
+           "                  [--scene FILE] [--script FILE] [--window WxH]\n"
            "                  [--ad-load-seconds S] [--ad-fill-rate R] [--login ask|accept|cancel]\n"
            "       quillbrook --notifications [--data-dir DIR]";
 }
@@ -47,6 +47,7 @@ std::string helpText() {
            "  --stats              one line of frame figures at exit\n"
            "  --scene FILE         start this scene file instead of the game's first scene\n"
            "  --script FILE        scripted clicks and screenshots for the window\n"
+           "  --window WxH         the window's size (default 540x960); headless, the screen laid out for\n"
            "  --help, --version    print this text or the version and stop\n"
            "\n"
            "The game's data is found beside the executable; QUILLBROOK_ASSETS names another folder.";
@@ -152,6 +153,18 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                 error = "--login needs ask, accept or cancel, not '" + *v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--window") {
+            const std::string* v = value("a size such as 540x960");
+            if (!v) return std::nullopt;
+            std::size_t x = v->find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !parseNumber(v->substr(0, x), w) || !parseNumber(v->substr(x + 1), h) ||
+                w < 16 || h < 16 || w > 16384 || h > 16384) {
+                error = "--window needs a size such as 540x960, each side from 16 to 16384, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
         } else if (a == "--screenshot") {
             const std::string* v = value("a file name");
             if (!v) return std::nullopt;

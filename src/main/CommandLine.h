@@ -23,6 +23,9 @@ struct Options {
     std::filesystem::path screenshot;
     long frames = -1;
     bool stats = false;
+    // --window WxH: the window's size in window units (the screen a headless run lays out for);
+    // 0 x 0 for the default, a 540 x 960 window and a 720 x 1280 headless screen.
+    int windowWidth = 0, windowHeight = 0;
     std::filesystem::path scene;   // start this scene file instead of "Boot" (tests, tools)
     std::filesystem::path script;  // scripted input for the window (see docs/desktop.md)
     bool notifications = false;    // list the pending reminders of the data folder and exit

@@ -172,6 +172,10 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     std::string error;
     DesktopWindow::Options windowOptions;
     windowOptions.vsync = !scripted && !options.stats;
+    if (options.windowWidth > 0) {
+        windowOptions.width = options.windowWidth;
+        windowOptions.height = options.windowHeight;
+    }
     std::unique_ptr<DesktopWindow> window = DesktopWindow::open(windowOptions, &error);
     if (!window) {
         std::cerr << "quillbrook: " << error << "\n";
@@ -207,7 +211,6 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
         host.startFile(options.scene);
 
     const Vec2 reference = window->canvas().reference();
-    const float aspect = reference.x / reference.y;
     DrawList list;
     PointerInput pointer;
     FrameStats stats;
@@ -262,7 +265,8 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
             picturesSeen = world.pictures().version();
         }
         const double renderFrom = FrameStats::processCpuSeconds();
-        sceneRenderer.build(world, list, aspect);
+        const Vec2 screen = window->canvas().size();
+        sceneRenderer.build(world, list, screen.x / screen.y);
         int calls = draw();
         renderCpu += FrameStats::processCpuSeconds() - renderFrom;
         world.endFrame();

@@ -18,6 +18,7 @@ namespace qb {
 void registerPlatformTypes(TypeRegistry& registry) {
     registry.add<UiRect>();
     registry.add<Canvas>();
+    registry.add<SafeArea>();
     registry.add<Image>();
     registry.add<Text>();
     registry.add<Button>();

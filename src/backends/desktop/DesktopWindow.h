@@ -1,6 +1,6 @@
 #pragma once
 // A resizable portrait GLFW window with an OpenGL ES 3.0 context over EGL; pointer input comes
-// out in canvas units through the letterboxing CanvasScaler.
+// out in canvas units through the CanvasScaler.
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ struct PointerEvent {
     enum class Type { press, release, move };
     Type type = Type::move;
     Vec2 position;        // canvas units, bottom-left origin
-    bool inside = false;  // on the canvas rather than a letterbox bar
+    bool inside = false;  // on the canvas (a release may come from outside the window)
 };
 
 class DesktopWindow {

@@ -12,7 +12,6 @@ namespace {
 
 // The page's loading screen has the same colours (page/index.html), so the hand-over from the
 // page's screen to the game's is seamless.
-constexpr Color kLetterbox{0.05f, 0.05f, 0.07f, 1};
 constexpr Color kBackground{28 / 255.0f, 33 / 255.0f, 56 / 255.0f, 1};
 constexpr Color kTrack{13 / 255.0f, 15 / 255.0f, 28 / 255.0f, 1};
 constexpr Color kFill{1.0f, 156 / 255.0f, 26 / 255.0f, 1};
@@ -27,7 +26,7 @@ void clearRect(const Rect2D& r, int framebufferHeight, const Color& colour) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-// The bar's track and fill in framebuffer pixels (top-left origin) inside the canvas area.
+// The bar's track and fill in framebuffer pixels (top-left origin) inside the reference area.
 struct Bar {
     Rect2D track, fill;
 };
@@ -50,12 +49,11 @@ void BootScreen::draw(const CanvasScaler& canvas, float progress) {
     if (fbw <= 0 || fbh <= 0) return;
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, fbw, fbh);
-    glClearColor(kLetterbox.r, kLetterbox.g, kLetterbox.b, 1);
+    // The page's loading screen covers the whole window, and so does this.
+    glClearColor(kBackground.r, kBackground.g, kBackground.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
-    Rect2D viewport = canvas.viewport();
-    clearRect(viewport, fbh, kBackground);
-    Bar bar = barIn(viewport, progress);
+    Bar bar = barIn(canvas.referenceViewport(), progress);
     clearRect(bar.track, fbh, kTrack);
     clearRect(bar.fill, fbh, kFill);
     glDisable(GL_SCISSOR_TEST);

@@ -8,7 +8,7 @@ namespace qb {
 
 class BootScreen {
 public:
-    // Draws the whole framebuffer: letterbox, background, the bar at `progress` (0..1).
+    // Draws the whole framebuffer: the background, the bar at `progress` (0..1) in the reference area.
     static void draw(const CanvasScaler& canvas, float progress);
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The page's canvas as the game's screen: a WebGL2 context, the drawing buffer kept at the
-// element's size times the device pixel ratio, and mouse and touch input in canvas units
-// through the letterboxing CanvasScaler.
+// element's size times the device pixel ratio, the page's safe area, and mouse and touch input in
+// canvas units through the CanvasScaler.
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ struct WebPointerEvent {
     enum class Type { press, release };
     Type type = Type::press;
     Vec2 position;        // canvas units, bottom-left origin
-    bool inside = false;  // on the canvas rather than a letterbox bar
+    bool inside = false;  // on the canvas (a release may come from off it)
 };
 
 class WebCanvas {
@@ -33,6 +33,8 @@ public:
     void cssRectOf(Vec2 canvasMin, Vec2 canvasMax, float out[4]) const;
 
     const CanvasScaler& canvas() const { return canvas_; }
+    // The page's safe area (env(safe-area-inset-*)) in drawing-buffer pixels.
+    Insets safeArea() const { return safe_; }
     bool contextLost() const { return lost_; }
     std::string glVersion() const;
 
@@ -44,6 +46,7 @@ private:
     int context_ = 0;
     double cssWidth_ = 0, cssHeight_ = 0;
     CanvasScaler canvas_;
+    Insets safe_;
     std::vector<WebPointerEvent> pointer_;
     long touchId_ = -1;  // the finger that acts as the pointer; others are ignored
     bool mouseDown_ = false;
