@@ -104,8 +104,8 @@ double safeInsetCss(int side) {
             var probe = document.getElementById('safe-area');
             if (!probe) return 0;
             var style = getComputedStyle(probe);
-            var names = [ 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft' ];
-            var v = parseFloat(style[names[$0]]);
+            var name = $0 == 0 ? 'paddingTop' : $0 == 1 ? 'paddingRight' : $0 == 2 ? 'paddingBottom' : 'paddingLeft';
+            var v = parseFloat(style[name]);
             return isFinite(v) && v > 0 ? v : 0;
         },
         side);
