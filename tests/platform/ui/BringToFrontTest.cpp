@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -72,7 +71,7 @@ TEST_F(BringToFrontTest, TheDialogOpenedLastIsInFrontAndTakesThePointer) {
         {{"+A"}, "PlainA", "A"},
         {{"+A", "+B"}, "PlainAB", "B"},
         {{"+B", "+A"}, "PlainBA", "A"},
-        {{"+A", "+B", "-B"}, "PlainA", "A"},       // the other is still there when it closes
+        {{"+A", "+B", "-B"}, "PlainA", "A"},         // the other is still there when it closes
         {{"+A", "+B", "-A", "+A"}, "PlainBA", "A"},  // reopened: in front again
         {{"+C", "+A", "+B"}, "PlainCAB", "B"},
     };
