@@ -1,7 +1,7 @@
 # Thin wrapper: every target installs what is missing first, then drives CMake.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test bench package fuzz clean web run-web test-web format
+.PHONY: setup build run test bench balance package fuzz clean web run-web test-web format
 
 setup:
 	@scripts/setup
@@ -52,6 +52,29 @@ test-web: setup
 bench: build
 	@scripts/bench
 	@scripts/build-web && node tests/web/bench.mjs
+
+# The balance report (docs/balance.md): the bot over SEEDS x LEVELS attempts on JOBS cores, written
+# to OUT/index.html and balance.csv. DATA is the data folder played, BASE a second one to compare
+# with (BASE_GAME: played by another build of the game; NAME and BASE_NAME label them); VIDEOS=off
+# plays without rewarded videos, POLICY=retry also watches one on a retry.
+SEEDS ?= 1-10
+LEVELS ?= 150
+DATA ?= assets
+BASE ?=
+BASE_GAME ?=
+NAME ?=
+BASE_NAME ?=
+OUT ?= build/balance
+VIDEOS ?= on
+POLICY ?= level
+
+balance: setup
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target quillbrook
+	@scripts/balance --seeds '$(SEEDS)' --levels '$(LEVELS)' --jobs '$(JOBS)' --data '$(DATA)' \
+		$(if $(BASE),--base '$(BASE)') $(if $(BASE_GAME),--base-game '$(BASE_GAME)') \
+		$(if $(NAME),--name '$(NAME)') $(if $(BASE_NAME),--base-name '$(BASE_NAME)') \
+		--videos '$(VIDEOS)' --policy '$(POLICY)' --out '$(OUT)'
 
 # A Debian package of the game alone (build/package/quillbrook_<version>_<arch>.deb).
 package: setup

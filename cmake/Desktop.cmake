@@ -7,9 +7,10 @@ pkg_check_modules(QB_OPENAL REQUIRED IMPORTED_TARGET openal)
 
 file(GLOB QB_DESKTOP_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/backends/gles/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/backends/desktop/*.cpp)
+  ${CMAKE_SOURCE_DIR}/src/backends/desktop/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/backends/openal/*.cpp)
 add_library(qb_desktop STATIC ${QB_DESKTOP_SOURCES})
-target_link_libraries(qb_desktop PUBLIC qb_platform PkgConfig::QB_GLFW PkgConfig::QB_GLES PkgConfig::QB_EGL
+target_link_libraries(qb_desktop PUBLIC qb_platform qb_posix PkgConfig::QB_GLFW PkgConfig::QB_GLES PkgConfig::QB_EGL
   PkgConfig::QB_OPENAL)
 
 # A test scene for the renderer: `render_demo --screenshot out.png --frames 5`.

@@ -44,7 +44,7 @@ add_custom_target(qb_web_assets DEPENDS ${QB_WEB_ASSETS}/.stamp ${QB_WEB_OUT}/qu
 # shared with the desktop.
 file(GLOB QB_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/web/*.cpp)
 add_library(qb_web STATIC ${QB_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/src/backends/gles/GlesRenderer.cpp
-  ${CMAKE_SOURCE_DIR}/src/backends/gles/GlesProgram.cpp ${CMAKE_SOURCE_DIR}/src/backends/desktop/OpenAlAudioDevice.cpp)
+  ${CMAKE_SOURCE_DIR}/src/backends/gles/GlesProgram.cpp ${CMAKE_SOURCE_DIR}/src/backends/openal/OpenAlAudioDevice.cpp)
 target_link_libraries(qb_web PUBLIC qb_platform)
 
 # The renderer draws with WebGL2's core alone, so no extension is switched on at start.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "battle/PlayerManager.h"
+#include "battlefield/TerrainManager.h"
 #include "core/GameManager.h"
 #include "meta/BoxWatchAd.h"
 #include "meta/PrecisionManager.h"
@@ -37,8 +38,8 @@ int leadingNumber(const std::string& text) {
 
 }  // namespace
 
-Autoplay::Autoplay(HeadlessRunner& runner, LineSink out, uint64_t seed)
-    : runner_(runner), out_(std::move(out)), random_(seed) {}
+Autoplay::Autoplay(HeadlessRunner& runner, LineSink out, uint64_t seed, AutoplayPolicy policy)
+    : runner_(runner), out_(std::move(out)), random_(seed), policy_(policy) {}
 
 double Autoplay::now() const { return runner_.world().time().time; }
 
@@ -69,6 +70,11 @@ bool Autoplay::frame(std::string& problem) {
     if (now() - phaseStarted_ > kLevelLimitSeconds) {
         problem = "no progress for " + std::to_string(static_cast<int>(kLevelLimitSeconds)) +
                   " game seconds on level " + std::to_string(levelPlayed_);
+        if (policy_.details && GameManager::instane) {
+            char line[96];
+            std::snprintf(line, sizeof line, "level=%d result=stalled seconds=%.2f", levelPlayed_, now() - startedAt_);
+            out_(std::string(line) + " field=\"" + describeField(*GameManager::instane) + "\"");
+        }
         return false;
     }
     return true;
@@ -126,14 +132,17 @@ bool Autoplay::stepMenu(GameManager& game, std::string& problem) {
     // A stat waiting for a video gets this level's video; else the cheapest upgrade that coins
     // can buy.
     UpgradeButtons* panel = game.formButtons ? game.formButtons->getComponent<UpgradeButtons>() : nullptr;
-    if (panel && shown(game.formButtons) && videoForLevel_ != game.myLevel) {
+    if (panel && shown(game.formButtons) && videoFor_ != videoKey(game.myLevel)) {
         const std::pair<const ObjectRef*, const char*> waiting[] = {{&panel->iconAdDamage, "ButDamage"},
                                                                     {&panel->iconAdHealth, "ButHealth"},
                                                                     {&panel->iconAdEarning, "ButEarning"}};
         for (const auto& [icon, button] : waiting) {
             if (!*icon || !(*icon)->activeSelf()) continue;
-            videoForLevel_ = game.myLevel;
+            videoFor_ = videoKey(game.myLevel);
             ++videos_;
+            videoWhat_ = button == std::string("ButDamage")   ? "damage"
+                         : button == std::string("ButHealth") ? "health"
+                                                              : "earning";
             // Game time stands still while the video plays; the grant follows half a second after.
             waitUntil_ = now() + 0.8;
             return click(childPath(world, game.formButtons, button), problem);
@@ -155,6 +164,7 @@ bool Autoplay::stepMenu(GameManager& game, std::string& problem) {
             if (!best || offer.cost < best->cost) best = &offer;
         }
         if (best) {
+            spent_ += best->cost;
             waitUntil_ = now() + 0.1;
             return click(childPath(world, game.formButtons, best->button), problem);
         }
@@ -162,6 +172,9 @@ bool Autoplay::stepMenu(GameManager& game, std::string& problem) {
 
     levelPlayed_ = game.myLevel;
     squad_ = static_cast<int>(game.myPlayers.size());
+    coinsAtStart_ = game.myCoins;
+    enemyHealth_ = 0;
+    wave_ = 0;
     if (!click(childPath(world, game.formMenu, "ButStart"), problem)) return false;
     startedAt_ = now();
     enter(Phase::precision);
@@ -184,6 +197,7 @@ bool Autoplay::stepPrecision(GameManager& game, std::string& problem) {
 }
 
 void Autoplay::stepFight(GameManager& game) {
+    if (policy_.details) observeFight(game);
     if (!shown(game.boxWatchAd)) return;
     BoxWatchAd* box = game.boxWatchAd->getComponent<BoxWatchAd>();
     score_ = game.myScore;
@@ -196,21 +210,74 @@ void Autoplay::stepFight(GameManager& game) {
 bool Autoplay::stepResult(GameManager& game, std::string& problem) {
     // Without a video this level, one for the tripled coins; then the coins are taken.
     BoxWatchAd* box = game.boxWatchAd ? game.boxWatchAd->getComponent<BoxWatchAd>() : nullptr;
-    if (box && !box->isWatched && videoForLevel_ != levelPlayed_ && box->butWatchAd && box->butWatchAd->interactable) {
-        videoForLevel_ = levelPlayed_;
+    if (box && !box->isWatched && videoFor_ != videoKey(levelPlayed_) && box->butWatchAd &&
+        box->butWatchAd->interactable) {
+        videoFor_ = videoKey(levelPlayed_);
         ++videos_;
+        videoWhat_ = "coins";
         waitUntil_ = now() + 0.8;
         return click(childPath(runner_.world(), game.boxWatchAd, "Panel/ButWatchAd"), problem);
     }
     if (!click(childPath(runner_.world(), game.boxWatchAd, "Panel/ButClose"), problem)) return false;
-    char line[160];
-    std::snprintf(line, sizeof line, "level=%d result=%s score=%d coins=%d squad=%d seconds=%.2f", levelPlayed_,
-                  won_ ? "won" : "lost", score_, game.myCoins, squad_, seconds_);
+    char line[320];
+    int length = std::snprintf(line, sizeof line, "level=%d result=%s score=%d coins=%d squad=%d seconds=%.2f",
+                               levelPlayed_, won_ ? "won" : "lost", score_, game.myCoins, squad_, seconds_);
+    if (policy_.details && length > 0 && static_cast<size_t>(length) < sizeof line) {
+        std::snprintf(line + length, sizeof line - static_cast<size_t>(length),
+                      " damage=%d health=%d earning=%d hit=%d enemy_health=%d wave=%d video=%s earned=%d spent=%d",
+                      game.myDamage, game.myHealth, game.myEarning, hit_, enemyHealth_, wave_, videoWhat_,
+                      game.myCoins - coinsAtStart_, spent_);
+    }
     out_(line);
+    videoWhat_ = "none";
+    spent_ = 0;
     ++finished_;
     enter(Phase::menu);
     waitUntil_ = now() + 0.5;
     return true;
+}
+
+void Autoplay::observeFight(GameManager& game) {
+    // The squad's hit with this level's precision bonus, as every hero's projectile carries it.
+    hit_ = game.GetDamageByLevel() + game.bonusDamage;
+    TerrainManager* terrain = game.myTerrain.get();
+    if (!terrain) return;
+    wave_ = terrain->waveSize();
+    for (const ObjectRef& point : terrain->pointEnemys) {
+        if (!point) continue;
+        for (GameObject* child : point->children()) {
+            PlayerManager* unit = child->getComponent<PlayerManager>();
+            if (unit && unit->maxHealth > enemyHealth_) enemyHealth_ = unit->maxHealth;
+        }
+    }
+}
+
+std::string Autoplay::describeField(GameManager& game) const {
+    static const char* const kStates[] = {"idle", "run", "attack", "getHit", "die"};
+    std::string text;
+    auto add = [&](const char* side, const PlayerManager& unit) {
+        const GameObject& object = unit.gameObject();
+        Vec3 at = object.position();
+        int state = static_cast<int>(unit.stateHero);
+        char entry[160];
+        std::snprintf(entry, sizeof entry, "%s%s %s %s %d/%d at %.1f,%.1f", text.empty() ? "" : "; ", side,
+                      object.name().c_str(), state >= 0 && state < 5 ? kStates[state] : "?", unit.nowHealth,
+                      unit.maxHealth, at.x, at.z);
+        text += entry;
+    };
+    for (const Ref<PlayerManager>& hero : game.myPlayers)
+        if (hero) add("hero", *hero);
+    if (TerrainManager* terrain = game.myTerrain.get()) {
+        const std::pair<const std::vector<ObjectRef>*, const char*> sides[] = {{&terrain->pointEnemys, "enemy"},
+                                                                               {&terrain->pointTowers, "tower"}};
+        for (const auto& [points, side] : sides)
+            for (const ObjectRef& point : *points) {
+                if (!point) continue;
+                for (GameObject* child : point->children())
+                    if (PlayerManager* unit = child->getComponent<PlayerManager>()) add(side, *unit);
+            }
+    }
+    return text;
 }
 
 }  // namespace quillbrook

@@ -24,7 +24,8 @@ bool parseNumber(const std::string& text, T& out) {
 
 std::string usage() {
     return "usage: quillbrook [--help] [--version] [--headless] [--data-dir DIR] [--seed N] [--frame-time SECONDS]\n"
-           "                  [--control] [--autoplay] [--levels N] [--screenshot FILE --frames N] [--stats]\n"
+           "                  [--control] [--autoplay [--levels N] [--details] [--retry-video]]\n"
+           "                  [--screenshot FILE --frames N] [--stats]\n"
            "                  [--scene FILE] [--script FILE] [--window WxH]\n"
            "                  [--ad-load-seconds S] [--ad-fill-rate R] [--login ask|accept|cancel]\n"
            "       quillbrook --notifications [--data-dir DIR]";
@@ -42,6 +43,8 @@ std::string helpText() {
            "  --frame-time SECONDS fixed frame time of headless and scripted runs (default 1/60)\n"
            "  --control            text commands on standard input drive the game\n"
            "  --autoplay           a bot plays and prints one line per level; --levels N stops after N\n"
+           "  --details            the bot's lines also carry the profile and the fight's figures\n"
+           "  --retry-video        the bot also watches a video when it retries a lost level\n"
            "  --screenshot FILE    render --frames N frames and write the last one as a PNG\n"
            "  --frames N           stop after N frames\n"
            "  --stats              one line of frame figures at exit\n"
@@ -83,6 +86,10 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             o.control = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--details") {
+            o.details = true;
+        } else if (a == "--retry-video") {
+            o.retryVideo = true;
         } else if (a == "--notifications") {
             o.notifications = true;
         } else if (a == "--stats") {
@@ -197,6 +204,10 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
     }
     if (o.levels > 0 && !o.autoplay) {
         error = "--levels needs --autoplay";
+        return std::nullopt;
+    }
+    if ((o.details || o.retryVideo) && !o.autoplay) {
+        error = std::string(o.details ? "--details" : "--retry-video") + " needs --autoplay";
         return std::nullopt;
     }
     return o;

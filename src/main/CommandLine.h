@@ -19,7 +19,9 @@ struct Options {
     float frameTime = 1.0f / 60.0f;
     bool control = false;
     bool autoplay = false;
-    long levels = -1;  // -1: until stopped
+    long levels = -1;         // -1: until stopped
+    bool details = false;     // --details: the bot's lines carry the profile and the fight's figures
+    bool retryVideo = false;  // --retry-video: the bot watches a video on every attempt, retries too
     std::filesystem::path screenshot;
     long frames = -1;
     bool stats = false;

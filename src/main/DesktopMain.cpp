@@ -11,11 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "backends/desktop/DesktopPlatform.h"
 #include "backends/desktop/DesktopWindow.h"
-#include "backends/desktop/OpenAlAudioDevice.h"
 #include "backends/desktop/PngWriter.h"
+#include "backends/desktop/ScriptRunner.h"
 #include "backends/gles/GlesRenderer.h"
-#include "backends/posix/SystemOpener.h"
+#include "backends/openal/OpenAlAudioDevice.h"
 #include "main/FrameStats.h"
 #include "main/InputScript.h"
 #include "platform/audio/SilentAudioDevice.h"
@@ -33,95 +34,6 @@ using Clock = FrameStats::Clock;
 
 // The pace when the game sets no frame rate of its own.
 constexpr int kDefaultFrameRate = 60;
-
-// The window as the game sees it: its framebuffer stands for the screen; a lowered render
-// resolution draws into a smaller target scaled up to the window; addresses go to the system's
-// opener; quitting closes the window after the frame.
-class DesktopPlatform : public PlatformServices {
-public:
-    DesktopPlatform(DesktopWindow& window, Log& log, std::string opener)
-        : window_(window), log_(log), opener_(std::move(opener)) {}
-    int screenWidth() const override { return window_.framebufferWidth(); }
-    int screenHeight() const override { return window_.framebufferHeight(); }
-    // A window has no full-screen mode here: the flag is ignored, the size is kept.
-    void setResolution(int width, int height, bool /*fullscreen*/) override {
-        renderWidth_ = width;
-        renderHeight_ = height;
-        log_.print("resolution: " + std::to_string(width) + "x" + std::to_string(height));
-    }
-    void openUrl(std::string_view url) override {
-        log_.print("open: " + std::string(url));
-        std::string error;
-        if (!opener_.open(url, &error)) log_.print("open: " + error);
-    }
-    void quit() override { window_.requestClose(); }
-    // The size to render at, or 0 x 0 for the window's own.
-    int renderWidth() const { return renderWidth_; }
-    int renderHeight() const { return renderHeight_; }
-
-private:
-    DesktopWindow& window_;
-    Log& log_;
-    SystemOpener opener_;
-    int renderWidth_ = 0, renderHeight_ = 0;
-};
-
-// Steps of a script, taken one frame at a time.
-class ScriptRunner {
-public:
-    explicit ScriptRunner(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {}
-
-    // Before a frame: performs the steps due now (clicks are queued as window pointer events,
-    // screenshots re-draw the last frame). False when the script is finished or failed.
-    bool beforeFrame(World& world, DesktopWindow& window, const std::function<bool(const std::string&)>& screenshot) {
-        if (framesLeft_ == 0 && release_) {
-            window.injectPointer(PointerEvent::Type::release, *release_);
-            release_.reset();
-            framesLeft_ = 1;
-        }
-        while (framesLeft_ == 0) {
-            if (next_ >= steps_.size()) return false;
-            const ScriptStep& step = steps_[next_++];
-            switch (step.kind) {
-                case ScriptStep::Kind::frames:
-                    framesLeft_ = step.frames;
-                    break;
-                case ScriptStep::Kind::quit:
-                    return false;
-                case ScriptStep::Kind::screenshot:
-                    if (!screenshot(step.argument)) return fail("cannot write " + step.argument);
-                    break;
-                case ScriptStep::Kind::click: {
-                    GameObject* target = world.findPath(step.argument);
-                    if (!target || !target->activeInHierarchy())
-                        return fail("click: no active object at " + step.argument);
-                    std::optional<Rect> rect = UiLayout::rectOf(*target);
-                    if (!rect) return fail("click: " + step.argument + " is not under a canvas");
-                    Vec2 point = window.windowPointOf(rect->center());
-                    window.injectPointer(PointerEvent::Type::press, point);
-                    release_ = point;
-                    framesLeft_ = 1;
-                    break;
-                }
-            }
-        }
-        --framesLeft_;
-        return true;
-    }
-    bool failed() const { return failed_; }
-
-private:
-    bool fail(const std::string& message) {
-        std::cerr << "quillbrook: script: " << message << "\n";
-        failed_ = true;
-        return false;
-    }
-    std::vector<ScriptStep> steps_;
-    std::size_t next_ = 0;
-    long framesLeft_ = 0;
-    std::optional<Vec2> release_;
-    bool failed_ = false;
-};
 
 // The font's glyphs and the built-in sprites, in the one texture the UI draws from.
 struct UiAtlas {

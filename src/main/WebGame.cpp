@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "backends/desktop/OpenAlAudioDevice.h"
 #include "backends/gles/GlesRenderer.h"
+#include "backends/openal/OpenAlAudioDevice.h"
 #include "backends/web/BootScreen.h"
 #include "backends/web/DeferredAudioDevice.h"
 #include "backends/web/WebAssets.h"

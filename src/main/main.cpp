@@ -69,7 +69,10 @@ int runHeadless(quillbrook::GameHost& host, const qb::Options& options) {
     if (options.autoplay) {
         auto toOutput = [](const std::string& line) { std::cout << line << '\n' << std::flush; };
         auto toErrors = [](const std::string& line) { std::cerr << line << '\n'; };
-        quillbrook::Autoplay bot(runner, toOutput, options.seed);
+        quillbrook::AutoplayPolicy policy;
+        policy.details = options.details;
+        policy.videoOnRetry = options.retryVideo;
+        quillbrook::Autoplay bot(runner, toOutput, options.seed, policy);
         int status = bot.run(options.levels, toErrors);
         if (options.stats) {
             const qb::FrameTime& time = host.world().time();

@@ -13,6 +13,11 @@ add_test(NAME e2e.ControlPlaysOneLevel
 add_test(NAME e2e.ControlRewardsPay
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/control_rewards.py $<TARGET_FILE:quillbrook>)
 
+# The balance report over a few short runs: page and CSV written and in agreement, also for two data sets.
+add_test(NAME e2e.BalanceReportPageAndCsvAgree
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/balance_report.py $<TARGET_FILE:quillbrook>
+                 ${CMAKE_SOURCE_DIR})
+
 # On screen: needs the desktop backend and a virtual display (the script skips without xvfb-run).
 # The game in a window, start clicked through the window's pointer path, menu and fight pictures
 # checked and kept in build/<preset>/e2e-screenshots/.

@@ -14,7 +14,7 @@ std::optional<Options> parse(std::vector<std::string> args, std::string& error) 
 TEST(CommandLineTest, ReadsEveryOptionWithItsValue) {
     std::string error;
     auto o = parse({"--headless", "--autoplay", "--levels", "3", "--seed", "42", "--frame-time", "0.125", "--data-dir",
-                    "d", "--stats"},
+                    "d", "--stats", "--details", "--retry-video"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -25,6 +25,8 @@ TEST(CommandLineTest, ReadsEveryOptionWithItsValue) {
     EXPECT_FLOAT_EQ(o->frameTime, 0.125f);
     EXPECT_EQ(o->dataDir, "d");
     EXPECT_TRUE(o->stats);
+    EXPECT_TRUE(o->details);
+    EXPECT_TRUE(o->retryVideo);
     EXPECT_FALSE(o->help);
 }
 
@@ -36,6 +38,8 @@ TEST(CommandLineTest, NoArgumentsIsTheGameInAWindowWithDefaults) {
     EXPECT_EQ(o->seed, 1u);
     EXPECT_FALSE(o->seedGiven);
     EXPECT_EQ(o->levels, -1);
+    EXPECT_FALSE(o->details);
+    EXPECT_FALSE(o->retryVideo);
     EXPECT_FLOAT_EQ(o->frameTime, 1.0f / 60.0f);
 }
 
@@ -81,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{
             "ZeroLevels", {"--autoplay", "--levels", "0"}, "--levels needs a whole number of at least 1, not '0'"},
         BadArguments{"LevelsWithoutBot", {"--levels", "2"}, "--levels needs --autoplay"},
+        BadArguments{"DetailsWithoutBot", {"--headless", "--details"}, "--details needs --autoplay"},
+        BadArguments{"RetryVideoWithoutBot", {"--retry-video"}, "--retry-video needs --autoplay"},
         BadArguments{"EmptyDataDir", {"--data-dir", ""}, "--data-dir needs a folder"},
         BadArguments{"EmptyScene", {"--scene", ""}, "--scene needs a file name"},
         BadArguments{"ScreenshotWithoutFrames", {"--screenshot", "a.png"}, "--screenshot needs --frames N"},

@@ -1,11 +1,12 @@
-// Figures of the browser build (make bench; not a test): bytes over the wire for everything the
-// page loads, time from navigation to the first drawn frame (the game's boot screen) against a
-// minimal WebGL2 page that presents one frame after a synchronous GL call (same browser, medians
-// of 5, alternating), the time until the menu is drawn and takes input, the start-up marks, and
-// frame times during a fight.
+// Figures of the browser build (make bench; not a test): bytes over the wire of a first and a
+// second visit, with the offline copy's worker and without; time from navigation to the first
+// drawn frame (the game's boot screen) against a minimal WebGL2 page that presents one frame after
+// a synchronous GL call (same browser, medians of 5, alternating), the time until the menu is
+// drawn and takes input, the start-up marks, and frame times during a fight.
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, serve, waitForGame, waitForFirstFrame, control, rectOnPage, projectRoot } from './browser.mjs';
+import { countWire, totals } from './wire.mjs';
 
 const runs = Number(process.env.QB_BENCH_RUNS || 5);
 const web = process.env.QB_WEB_DIR ? path.resolve(process.env.QB_WEB_DIR) : path.join(projectRoot, 'build', 'web');
@@ -23,34 +24,38 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const p95 = (xs) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * 0.95))];
 
 const game = await serve(web);
+const wire = await countWire(game.url);
 const floor = await serve(floorDir);
 const browser = await launch();
 const viewport = { width: 540, height: 960 };
 try {
-  // Bytes: a first visit without the offline copy, every response's encoded body.
-  {
+  // Bytes: a real first visit (the offline copy's worker on, as a player meets the page) and the
+  // visit after it, then both again without the worker; every answer counted on the wire, as the
+  // browser fetched it (gzip -9 bodies; their heads beside), whoever asked: page, worker, browser.
+  for (const [label, query] of [['', ''], ['_nosw', '?nosw']]) {
     const context = await browser.newContext({ viewport });
     const page = await context.newPage();
-    const sizes = new Map();
-    page.on('requestfinished', async (request) => {
-      const s = await request.sizes();
-      sizes.set(new URL(request.url()).pathname, s.responseBodySize);
-    });
-    await page.goto(`${game.url}?nosw`);
+    let mark = wire.answers.length;
+    await page.goto(`${wire.url}${query}`);
     await waitForGame(page);
-    await page.waitForTimeout(500);
-    let total = 0;
-    for (const [name, bytes] of [...sizes].sort()) {
-      console.log(`web_bytes ${name}=${bytes}`);
-      total += bytes;
+    if (!query) await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForTimeout(1000);
+    const first = wire.since(mark);
+    if (!query) {
+      for (const a of first) console.log(`web_bytes ${a.path} ${a.status} ${a.bodyBytes}`);
     }
-    const cached = JSON.parse(/FILES = (\[.*?\]);/.exec(fs.readFileSync(path.join(web, 'sw.js'), 'utf8'))[1]);
-    let offline = 0;
-    for (const name of cached) offline += fs.statSync(path.join(web, (name === './' ? 'index.html' : name) + '.gz')).size;
-    console.log(`web_bytes_page_load=${total} web_bytes_offline_copy=${offline} (gzip -9)`);
+    mark = wire.answers.length;
+    await page.reload();
+    await waitForGame(page);
+    await page.waitForTimeout(1000);
+    const second = wire.since(mark);
+    for (const [visit, list] of [['first', first], ['second', second]]) {
+      const t = totals(list);
+      console.log(`web_bytes_${visit}_visit${label}=${t.body} (gzip -9 bodies; ${t.wire} with heads, ` +
+        `${t.answers} answers, ${list.filter((a) => a.status === 304).length} of them 304)`);
+    }
     await context.close();
   }
-
   // First drawn frame, each start in a fresh context (empty caches), game and floor alternating.
   const times = { game: [], floor: [], menu: [] };
   const marks = {};  // the game's start-up steps (performance marks), ms from navigation
@@ -115,6 +120,7 @@ try {
   }
 } finally {
   await browser.close();
+  wire.close();
   game.close();
   floor.close();
 }

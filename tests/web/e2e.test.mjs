@@ -218,6 +218,100 @@ test('a second tab waits for the first to close and never writes over it', async
   assert.equal(await ok('store get WebSaveCheck'), 'third');
 });
 
+// Every window shape a player brings: the page's own size with the mouse, two landscape desktop
+// windows where the game's column sits away from the page's left edge, and a phone at pixel
+// ratio 3 with touch. In each, a dialog button, PLAY and the precision bar answer where they show,
+// and a press carried off its button and let go elsewhere clicks nothing.
+const shapes = [
+  { name: '540x960 mouse', viewport: { width: 540, height: 960 }, scale: 1, how: 'mouse' },
+  { name: '1280x800 mouse', viewport: { width: 1280, height: 800 }, scale: 1, how: 'mouse' },
+  { name: '1920x1080 mouse', viewport: { width: 1920, height: 1080 }, scale: 1, how: 'mouse' },
+  { name: '390x844 at pixel ratio 3, touch', viewport: { width: 390, height: 844 }, scale: 3, how: 'touch' },
+];
+
+// A finger put down at one point, moved to another and lifted there (Chromium's own touch input).
+async function touchDrag(p, from, to) {
+  const cdp = await p.context().newCDPSession(p);
+  const point = (at) => [{ x: at.x, y: at.y, id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(to) });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+for (const shape of shapes) {
+  test(`in a ${shape.name} window, a dialog button, PLAY and the precision bar answer where they show`, async () => {
+    const own = await browser.newContext({ viewport: shape.viewport, deviceScaleFactor: shape.scale,
+      hasTouch: shape.how === 'touch', isMobile: shape.how === 'touch' });
+    const p = await own.newPage();
+    p.on('pageerror', (e) => console.log(`page error (${shape.name}): ${e.message}`));
+    const say = async (line) => {
+      const answer = await control(p, line);
+      assert.match(answer, /^ok\b/, `${line} answered ${answer}`);
+      return answer.slice(3);
+    };
+    const wait = async (what, check) => {
+      for (let i = 0; i < 200; ++i) {
+        if (await check()) return;
+        await p.waitForTimeout(50);
+      }
+      assert.fail(`${shape.name}: gave up waiting: ${what}`);
+    };
+    const centre = async (objectPath) => {
+      const rect = await rectOnPage(p, objectPath);
+      assert.ok(rect, `${objectPath} is not on the canvas`);
+      return { x: rect.x + rect.width / 2, y: rect.y + rect.height / 2 };
+    };
+    const tap = async (objectPath) => {
+      const at = await centre(objectPath);
+      if (shape.how === 'touch') await p.touchscreen.tap(at.x, at.y);
+      else await p.mouse.click(at.x, at.y);
+    };
+    try {
+      await p.goto(`${server.url}?nosw`);
+      await waitForGame(p);
+      await p.waitForTimeout(300);
+      const box = await p.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return { left: r.left, top: r.top, width: r.width, height: r.height, buffer: document.getElementById('canvas').width };
+      });
+      assert.equal(box.buffer, Math.round(box.width * shape.scale), 'the drawing buffer is at the pixel ratio');
+
+      // Pressed on PLAY, carried off and let go: at PLAY's own distance from the canvas's left
+      // edge but measured from the page's (where a release off by the canvas's offset lands),
+      // or off the game's screen altogether. Either way the game stays in the menu.
+      const play = await centre('/Canvas/FormMenu/ButStart');
+      const away = box.left > 40 ? { x: play.x - box.left, y: play.y } : { x: play.x, y: box.top + 4 };
+      if (shape.how === 'touch') await touchDrag(p, play, away);
+      else {
+        await p.mouse.move(play.x, play.y);
+        await p.mouse.down();
+        await p.mouse.move(away.x, away.y, { steps: 3 });
+        await p.mouse.up();
+      }
+      await p.waitForTimeout(200);
+      assert.equal(await say('get GameManager.gameState'), '0', 'a press let go off PLAY started the game');
+
+      // A dialog's button: the settings open from the menu and close with their own button.
+      await tap('/Canvas/FormMenu/ButSetting');
+      await wait('the settings dialog', async () => (await say('active @GameManager.boxSetting')) === '1');
+      await p.waitForTimeout(300);
+      await tap(`${await say('get GameManager.boxSetting')}/Panel/ButClose`);
+      await wait('the settings dialog to close', async () => (await say('active @GameManager.boxSetting')) === '0');
+
+      await tap('/Canvas/FormMenu/ButStart');
+      await wait('the precision bar', async () => (await say('active @GameManager.precisionBar')) === '1');
+      assert.equal(await say('get GameManager.gameState'), '1');
+      await p.waitForTimeout(400);
+      await tap('/Canvas/PrecisionBar/TapArea');
+      await wait('the bar to stop', async () => (await say('get PrecisionManager.isStart')) === 'false');
+      await p.screenshot({ path: path.join(shots, `shape-${shape.viewport.width}x${shape.viewport.height}.png`) });
+    } finally {
+      await own.close();
+    }
+  });
+}
+
 // A page of its own (no lock shared with the player's tab, no offline copy): the page's text.
 async function freshPage() {
   const own = await browser.newContext({ viewport });

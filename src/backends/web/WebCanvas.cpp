@@ -2,27 +2,51 @@
 
 #include <GLES3/gl3.h>
 #include <emscripten/em_asm.h>
+#include <emscripten/em_js.h>
 #include <emscripten/html5.h>
 
 #include <cmath>
 
 namespace qb {
 
+namespace {
+
+// Where the element shows on the page now; read at each event, since the page may have moved or
+// scaled it since the last one.
+EM_JS(void, qb_element_box, (const char* selector, double* out), {
+    var element = document.querySelector(UTF8ToString(selector));
+    var box = element ? element.getBoundingClientRect() : {left : 0, top : 0, width : 0, height : 0};
+    HEAPF64[(out >> 3) + 0] = box.left;
+    HEAPF64[(out >> 3) + 1] = box.top;
+    HEAPF64[(out >> 3) + 2] = box.width;
+    HEAPF64[(out >> 3) + 3] = box.height;
+});
+
+}  // namespace
+
 struct WebCanvasCallbacks {
+    // Presses count on the canvas; moves and releases wherever the mouse is (the document), so a
+    // press dragged off the canvas and let go there cancels, as on the desktop. Every position is
+    // measured from where the canvas shows, whichever element heard the event.
     static EM_BOOL mouse(int type, const EmscriptenMouseEvent* e, void* data) {
         auto* self = static_cast<WebCanvas*>(data);
+        if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+            self->push(WebPointerEvent::Type::move, e->clientX, e->clientY);
+            return EM_FALSE;
+        }
         if (e->button != 0) return EM_FALSE;
         if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
             self->mouseDown_ = true;
-            self->push(WebPointerEvent::Type::press, e->targetX, e->targetY);
+            self->push(WebPointerEvent::Type::press, e->clientX, e->clientY);
         } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && self->mouseDown_) {
             self->mouseDown_ = false;
-            self->push(WebPointerEvent::Type::release, e->targetX, e->targetY);
+            self->push(WebPointerEvent::Type::release, e->clientX, e->clientY);
         }
         return EM_TRUE;
     }
     // Touches drive the same pointer; handling them (true) keeps the page from scrolling,
-    // zooming or sending the emulated mouse events a second time.
+    // zooming or sending the emulated mouse events a second time. A touch's later events go to
+    // the element it started on, wherever the finger is.
     static EM_BOOL touch(int type, const EmscriptenTouchEvent* e, void* data) {
         auto* self = static_cast<WebCanvas*>(data);
         for (int i = 0; i < e->numTouches; ++i) {
@@ -30,15 +54,17 @@ struct WebCanvasCallbacks {
             if (!t.isChanged) continue;
             if (type == EMSCRIPTEN_EVENT_TOUCHSTART && self->touchId_ < 0) {
                 self->touchId_ = t.identifier;
-                self->push(WebPointerEvent::Type::press, t.targetX, t.targetY);
+                self->push(WebPointerEvent::Type::press, t.clientX, t.clientY);
+            } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE && t.identifier == self->touchId_) {
+                self->push(WebPointerEvent::Type::move, t.clientX, t.clientY);
             } else if ((type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) &&
                        t.identifier == self->touchId_) {
                 self->touchId_ = -1;
                 // A cancelled touch releases outside every button, so it clicks nothing.
                 if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL)
-                    self->push(WebPointerEvent::Type::release, -1e6, -1e6);
+                    self->pointer_.push_back({WebPointerEvent::Type::release, {-1e6f, -1e6f}, false});
                 else
-                    self->push(WebPointerEvent::Type::release, t.targetX, t.targetY);
+                    self->push(WebPointerEvent::Type::release, t.clientX, t.clientY);
             }
         }
         return EM_TRUE;
@@ -71,7 +97,7 @@ std::unique_ptr<WebCanvas> WebCanvas::open(const std::string& selector, std::str
     const char* target = canvas->selector_.c_str();
     void* self = canvas.get();
     emscripten_set_mousedown_callback(target, self, EM_TRUE, &WebCanvasCallbacks::mouse);
-    // Releases count wherever the mouse is let go, as on the desktop.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_TRUE, &WebCanvasCallbacks::mouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_TRUE, &WebCanvasCallbacks::mouse);
     emscripten_set_touchstart_callback(target, self, EM_TRUE, &WebCanvasCallbacks::touch);
     emscripten_set_touchend_callback(target, self, EM_TRUE, &WebCanvasCallbacks::touch);
@@ -86,6 +112,7 @@ std::unique_ptr<WebCanvas> WebCanvas::open(const std::string& selector, std::str
 WebCanvas::~WebCanvas() {
     const char* target = selector_.c_str();
     emscripten_set_mousedown_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
     emscripten_set_touchstart_callback(target, nullptr, EM_TRUE, nullptr);
     emscripten_set_touchend_callback(target, nullptr, EM_TRUE, nullptr);
@@ -138,10 +165,27 @@ void WebCanvas::updateSize() {
     canvas_.resize(pw, ph, safe_);
 }
 
-void WebCanvas::push(WebPointerEvent::Type type, double cssX, double cssY) {
-    double sx = cssWidth_ > 0 ? canvas_.framebufferWidth() / cssWidth_ : 1;
-    double sy = cssHeight_ > 0 ? canvas_.framebufferHeight() / cssHeight_ : 1;
-    Vec2 p = canvas_.toCanvas({static_cast<float>(cssX * sx), static_cast<float>(cssY * sy)});
+std::optional<Vec2> WebCanvas::bufferPointOf(double clientX, double clientY, const PageBox& box, int bufferWidth,
+                                             int bufferHeight) {
+    if (box.width <= 0 || box.height <= 0) return std::nullopt;
+    double x = clientX - box.left, y = clientY - box.top;
+    if (x < 0 || y < 0 || x >= box.width || y >= box.height) return std::nullopt;
+    // The drawing buffer covers the element's box whatever its CSS size and the pixel ratio.
+    return Vec2{static_cast<float>(x * bufferWidth / box.width), static_cast<float>(y * bufferHeight / box.height)};
+}
+
+void WebCanvas::push(WebPointerEvent::Type type, double clientX, double clientY) {
+    double v[4];
+    qb_element_box(selector_.c_str(), v);
+    const PageBox box{v[0], v[1], v[2], v[3]};
+    std::optional<Vec2> pixel =
+        bufferPointOf(clientX, clientY, box, canvas_.framebufferWidth(), canvas_.framebufferHeight());
+    if (!pixel) {
+        // Off the element: a press or move there is no press on the game; a release cancels.
+        if (type == WebPointerEvent::Type::release) pointer_.push_back({type, {-1e6f, -1e6f}, false});
+        return;
+    }
+    Vec2 p = canvas_.toCanvas(*pixel);
     pointer_.push_back({type, p, canvas_.insideCanvas(p)});
 }
 

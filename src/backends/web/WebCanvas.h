@@ -3,6 +3,7 @@
 // element's size times the device pixel ratio, the page's safe area, and mouse and touch input in
 // canvas units through the CanvasScaler.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,16 @@
 namespace qb {
 
 struct WebPointerEvent {
-    enum class Type { press, release };
+    enum class Type { press, release, move };
     Type type = Type::press;
     Vec2 position;        // canvas units, bottom-left origin
     bool inside = false;  // on the canvas (a release may come from off it)
+};
+
+// Where the canvas element shows on the page: its border box in CSS pixels from the viewport's
+// top-left corner, as getBoundingClientRect() gives it (letterboxed, scaled by CSS, anywhere).
+struct PageBox {
+    double left = 0, top = 0, width = 0, height = 0;
 };
 
 class WebCanvas {
@@ -35,12 +42,20 @@ public:
     const CanvasScaler& canvas() const { return canvas_; }
     // The page's safe area (env(safe-area-inset-*)) in drawing-buffer pixels.
     Insets safeArea() const { return safe_; }
+    // A page point (CSS pixels from the viewport's corner, as a mouse or touch event's clientX
+    // and clientY) in drawing-buffer pixels (top-left origin), given where the element shows and
+    // its drawing-buffer size; nothing when the point lies outside the element.
+    static std::optional<Vec2> bufferPointOf(double clientX, double clientY, const PageBox& box, int bufferWidth,
+                                             int bufferHeight);
+
     bool contextLost() const { return lost_; }
     std::string glVersion() const;
 
 private:
     WebCanvas() = default;
-    void push(WebPointerEvent::Type type, double cssX, double cssY);
+    // A pointer event at a page point. A release off the element lands far outside every
+    // button, so it cancels the press as a finger lifted off a button does.
+    void push(WebPointerEvent::Type type, double clientX, double clientY);
 
     std::string selector_;
     int context_ = 0;

@@ -82,15 +82,15 @@ int main(int argc, char** argv) {
         float s = static_cast<float>(size);
         paint(picture, size, atlas, "circle", {1.0f, 0.61f, 0.10f, 1}, s * 0.12f, s * 0.88f);
         paint(picture, size, atlas, "sword", {1, 1, 1, 1}, s * 0.25f, s * 0.75f);
-        std::vector<std::uint8_t> rgba(picture.size() * 4);
+        // Opaque, so written without an alpha channel: a quarter fewer bytes to compress.
+        std::vector<std::uint8_t> rgb(picture.size() * 3);
         for (std::size_t p = 0; p < picture.size(); ++p) {
-            rgba[p * 4 + 0] = static_cast<std::uint8_t>(std::lround(std::clamp(picture[p].r, 0.0f, 1.0f) * 255));
-            rgba[p * 4 + 1] = static_cast<std::uint8_t>(std::lround(std::clamp(picture[p].g, 0.0f, 1.0f) * 255));
-            rgba[p * 4 + 2] = static_cast<std::uint8_t>(std::lround(std::clamp(picture[p].b, 0.0f, 1.0f) * 255));
-            rgba[p * 4 + 3] = 255;
+            rgb[p * 3 + 0] = static_cast<std::uint8_t>(std::lround(std::clamp(picture[p].r, 0.0f, 1.0f) * 255));
+            rgb[p * 3 + 1] = static_cast<std::uint8_t>(std::lround(std::clamp(picture[p].g, 0.0f, 1.0f) * 255));
+            rgb[p * 3 + 2] = static_cast<std::uint8_t>(std::lround(std::clamp(picture[p].b, 0.0f, 1.0f) * 255));
         }
         std::string file = std::string(argv[1]) + "/icon-" + std::to_string(size) + ".png";
-        if (!stbi_write_png(file.c_str(), size, size, 4, rgba.data(), size * 4)) {
+        if (!stbi_write_png(file.c_str(), size, size, 3, rgb.data(), size * 3)) {
             std::fprintf(stderr, "make_icons: cannot write %s\n", file.c_str());
             return 1;
         }

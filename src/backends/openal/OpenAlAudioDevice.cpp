@@ -1,4 +1,4 @@
-#include "backends/desktop/OpenAlAudioDevice.h"
+#include "backends/openal/OpenAlAudioDevice.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
