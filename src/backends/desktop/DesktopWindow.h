@@ -26,6 +26,10 @@ public:
         int height = 960;
         std::string title = "Quillbrook";
         bool vsync = true;
+        bool resizable = true;
+        // The canvas's reference size (the game's portrait 720 x 1280 unless a small window of
+        // another shape lays out its own).
+        Vec2 canvasReference{CanvasScaler::kReferenceWidth, CanvasScaler::kReferenceHeight};
     };
 
     // Null with a message in `error` when GLFW or the GL context cannot start.
