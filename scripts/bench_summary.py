@@ -24,18 +24,24 @@ def medians(file):
 
 battle = medians("bench_battlebench.json")
 print("== summary (medians)")
-print(f"{'variant':<10} {'N':>5} {'frame_ms':>9} {'unit_ns':>8} {'physics_ms':>10} {'allocs/frame':>12}")
+print(f"{'variant':<10} {'N':>5} {'frame_ms':>9} {'update_ms':>9} {'draw_ms':>8} {'end_ms':>7} {'unit_ns':>8} "
+      f"{'physics_ms':>10} {'allocs/frame':>12}")
 variants = [("standing", "BM_Battle"), ("moving", "BM_BattleMoving"), ("strolling", "BM_BattleStrolling")]
+sizes = (100, 1000, 5000, 10000)
 for label, name in variants:
-    for n in (100, 5000):
+    for n in sizes:
         r = battle.get(f"{name}/{n}")
         if r:
-            print(f"{label:<10} {n:>5} {r['frame_ms']:>9.3f} {r['unit_ns']:>8.0f} {r['physics_ms']:>10.3f} "
+            print(f"{label:<10} {n:>5} {r['frame_ms']:>9.3f} {r.get('update_ms', 0):>9.3f} {r.get('draw_ms', 0):>8.3f} "
+                  f"{r.get('end_ms', 0):>7.3f} {r['unit_ns']:>8.0f} {r['physics_ms']:>10.3f} "
                   f"{r['allocs_per_frame']:>12.2f}")
 for label, name in variants:
-    small, large = battle.get(f"{name}/100"), battle.get(f"{name}/5000")
-    if small and large:
-        print(f"{label}: ns per unit at N=5000 / N=100 = {large['unit_ns'] / small['unit_ns']:.2f}")
+    small, mid, large = (battle.get(f"{name}/{n}") for n in (100, 5000, 10000))
+    if small and mid:
+        line = f"{label}: whole-frame ns per unit, N=5000 / N=100 = {mid['unit_ns'] / small['unit_ns']:.2f}"
+        if large:
+            line += f", N=10000 / N=5000 = {large['unit_ns'] / mid['unit_ns']:.2f}"
+        print(line)
 
 pairs = []
 first = os.path.join(folder, "first_frame.txt")

@@ -86,6 +86,9 @@ bool PlayerManager::Contains(qb::LayerMask mask, int layer) {
 
 void PlayerManager::onStart() {
     myRigid = gameObject().getComponent<qb::Body>();
+    // Room for the enemies a unit meets in a fight, so that entries arriving mid-fight do not
+    // grow the list frame after frame.
+    listTarget.reserve(kTargetsWarm);
     maxTimeAttack = DrawTimeAttack();
     countTimeAttack = 0;
     if (isMyHero) return;
@@ -133,9 +136,15 @@ void PlayerManager::onUpdate() {
             stateHero = StateHero::idle;
             FireTrigger("TriIdle");
         } else {
-            float gap = qb::distance(gameObject().position(), targetLook->gameObject().position());
+            qb::Vec3 toTarget = targetLook->gameObject().position() - gameObject().position();
             float radius = myRange ? myRange->radius : 0;
-            if (gap >= radius) gameObject().translateSelf(moveDirect * (dt * speedMove));
+            if (qb::length(toTarget) >= radius) {
+                // A run keeps its direction, so a target that stepped out of its path is passed by:
+                // once it is behind and farther than at the start, the unit turns back instead of
+                // running off the field for ever.
+                if (qb::dot(toTarget, moveDirect) <= 0 && qb::length(toTarget) > runStartGap) TurnBack();
+                gameObject().translateSelf(moveDirect * (dt * speedMove));
+            }
         }
     }
     if (stateHero == StateHero::idle && DoNothing()) RecheckEnemy();
@@ -228,7 +237,27 @@ void PlayerManager::SetRun(PlayerManager* myEnemy) {
     if (isBuilding || !myEnemy || myEnemy->stateHero == StateHero::die) return;
     stateHero = StateHero::run;
     FireTrigger("TriRun");
-    moveDirect = qb::normalized(myEnemy->gameObject().position() - gameObject().position());
+    qb::Vec3 toTarget = myEnemy->gameObject().position() - gameObject().position();
+    moveDirect = qb::normalized(toTarget);
+    runStartGap = qb::length(toTarget);
+}
+
+// An enemy turns at the nearest living hero, a hero at the enemy it was running to.
+void PlayerManager::TurnBack() {
+    PlayerManager* next = nullptr;
+    if (!isMyHero) {
+        float best = 0;
+        qb::Vec3 here = gameObject().position();
+        for (const auto& member : gameManager(*this).myPlayers) {
+            if (!IsLiving(member)) continue;
+            float d = qb::distance(here, member->gameObject().position());
+            if (!next || d < best) {
+                next = member.get();
+                best = d;
+            }
+        }
+    }
+    SetAttack(next ? next : targetLook.get());
 }
 
 void PlayerManager::SetTargetHitMe(PlayerManager* hitMe) { targetHitMe = hitMe; }
@@ -264,13 +293,15 @@ void PlayerManager::SetShootDamage() {
 
 void PlayerManager::SetSkillDamage() {
     if (stateHero == StateHero::die || !myBulletSkill || !myFirer) return;
-    // Copy: a projectile's aiming may change nothing here, but the list must not move under us.
-    std::vector<qb::Ref<PlayerManager>> entries = listTarget;
-    for (const auto& entry : entries) {
+    // By index over the entries there were when the skill fired: spawning a projectile runs its
+    // creation steps, and the list must not move under an iterator (nor be copied per skill).
+    const size_t count = listTarget.size();
+    for (size_t i = 0; i < count && i < listTarget.size(); ++i) {
+        PlayerManager* entry = listTarget[i].get();
         qb::GameObject& bullet = world().spawn(*myBulletSkill.get(), myFirer->position(), qb::Quat::identity());
         if (auto* b = bullet.getComponent<BulletManager>()) {
             b->damage = qb::satMul(2, ShotDamage());
-            b->Firer(entry.get(), this);
+            b->Firer(entry, this);
         }
     }
 }

@@ -17,8 +17,8 @@ class Volume;
 
 // The fields keep the designer's order, the order of describe() and of the unit templates, and
 // each keeps its own access: the private ones (cooldown counter, body, targets, attack count,
-// run direction) are running state that only the unit itself changes, so the access switches
-// wherever one falls in that order instead of the fields being regrouped.
+// run direction and the gap it started at) are running state that only the unit itself changes,
+// so the access switches wherever one falls in that order instead of the fields being regrouped.
 class PlayerManager : public qb::Component {
     QB_COMPONENT(PlayerManager)
 public:
@@ -67,6 +67,7 @@ private:
     int maxTimeAttack = 10;
     int countTimeAttack = 0;
     qb::Vec3 moveDirect{};
+    float runStartGap = 0;
 
 public:
     static void describe(qb::TypeBuilder<PlayerManager>& t);
@@ -100,10 +101,12 @@ public:
     float cooldownCounted() const { return countCooldown; }
 
 private:
+    static constexpr size_t kTargetsWarm = 16;
     void SetDying();
     void SetHideHero();
     void RunCooldown();
     void RecheckEnemy();
+    void TurnBack();
     void RefreshTarget();
     int DrawTimeAttack();
     bool IsLiving(const qb::Ref<PlayerManager>& unit) const;

@@ -47,7 +47,7 @@ void BoxSetting::ButSound() {
     GameManager& game = gameManager(*this);
     game.sound = 1 - game.sound;
     world().store().setInt(StoreKeys::gameSound, game.sound);
-    world().store().save();
+    game.SaveStore();
     UpdateSound();
 }
 

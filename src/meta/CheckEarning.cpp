@@ -50,18 +50,24 @@ std::optional<int64_t> CheckEarning::DecodeTime(const std::string& text) {
 }
 
 void CheckEarning::onStart() {
+    checked_ = false;
     cancelInvoke("ShowEarningBox");
     invoke("ShowEarningBox", 3);
 }
 
-void CheckEarning::ShowEarningBox() {
-    qb::World& w = world();
-    int64_t now = w.wallClock().nowSeconds();
-    qb::SettingsStore& store = w.store();
-    std::string stored = store.getString(StoreKeys::oldTime, std::to_string(now));
+std::string CheckEarning::StoredTime(const qb::SettingsStore& store, int64_t absent) {
+    std::string stored = store.getString(StoreKeys::oldTime, std::to_string(absent));
     // A tool may have written the number as an integer rather than as text; both mean the same.
     if (int low = store.getInt(StoreKeys::oldTime, INT_MIN); low == store.getInt(StoreKeys::oldTime, INT_MAX))
         stored = std::to_string(low);
+    return stored;
+}
+
+void CheckEarning::ShowEarningBox() {
+    checked_ = true;
+    qb::World& w = world();
+    int64_t now = w.wallClock().nowSeconds();
+    std::string stored = StoredTime(w.store(), now);
     std::optional<int64_t> then = DecodeTime(stored);
     if (!then) {
         w.log().print("OldTime is not a time: " + stored);
@@ -79,12 +85,19 @@ void CheckEarning::ShowEarningBox() {
 void CheckEarning::onApplicationPause(bool paused) {
     if (!paused) return;
     qb::World& w = world();
-    w.store().setString(StoreKeys::oldTime, std::to_string(w.wallClock().nowSeconds()));
-    w.store().save();
+    qb::SettingsStore& store = w.store();
+    GameManager& game = gameManager(*this);
+    // Until the check has read it, the stored time is the start of the time away it is to pay.
+    int64_t now = w.wallClock().nowSeconds();
+    if (checked_ || !store.has(StoreKeys::oldTime) || !DecodeTime(StoredTime(store, now)))
+        store.setString(StoreKeys::oldTime, std::to_string(now));
+    // The balance on screen may hold coins that nothing has saved yet (the earnings just paid):
+    // they go with the time, or the next start would find the time paid and the coins gone.
+    store.setInt(StoreKeys::myCoins, game.myCoins);
+    game.SaveStore();
     if (totalSend < 1) return;
     qb::LocalNotifications* notifications = w.sdk().notifications;
     if (!notifications) return;
-    GameManager& game = gameManager(*this);
     for (int id = 0; id < totalSend; ++id) {
         int64_t n = id + 1;
         int amount = qb::saturate(times(times(times(GameManager::coinsPerEarningLevel, n), game.myEarning), timeDelay));

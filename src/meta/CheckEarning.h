@@ -1,7 +1,8 @@
 #pragma once
-// Pays for the time away: at every pause it stores the time ("OldTime") and schedules reminders of
-// the coins waiting; 3 s after the scene starts it offers hours x earning level x 50 coins in the
-// result dialog's earnings mode.
+// Pays for the time away: at every pause it stores the time ("OldTime") with the coin balance and
+// schedules reminders of the coins waiting; 3 s after the scene starts it offers hours x earning
+// level x 50 coins in the result dialog's earnings mode. A pause before that check keeps the
+// stored time for it, unless none is stored.
 //
 // "OldTime" holds the pause's moment as seconds since 1970-01-01 00:00:00 UTC, in decimal text
 // (a signed 64-bit number). It names one instant, so it converts back to the same local date and
@@ -11,6 +12,10 @@
 #include <string>
 
 #include "platform/core/TypeBuilder.h"
+
+namespace qb {
+class SettingsStore;
+}
 
 class CheckEarning : public qb::Component {
     QB_COMPONENT(CheckEarning)
@@ -32,4 +37,8 @@ public:
 
 private:
     void ShowEarningBox();
+    // The stored "OldTime" as text, whether written as text or as an integer; `absent` when none.
+    static std::string StoredTime(const qb::SettingsStore& store, int64_t absent);
+    // Whether this scene's earnings check has run: a pause before it keeps the stored time for it.
+    bool checked_ = false;
 };

@@ -159,9 +159,17 @@ bool AdController::HaveRewardVideo() { return !blockAds && rewardBasedVideo && r
 
 void AdController::showRewardVideo() {
     if (!HaveRewardVideo()) return;
-    rewardBasedVideo->show();
     attachVideoHandlers();
+    // Frozen before the show: a network may report the video's end or failure from inside it.
     world().time().timeScale = 0;
+    if (!rewardBasedVideo->show()) {
+        // Refused: nothing is on screen and no event will come, so it ends as a failed load does.
+        qb::AdEventArgs refused;
+        refused.message = "the network refused to show the video";
+        world().log().print("ads: " + refused.message);
+        onRewardedVideoFailedEvent(rewardBasedVideo, refused);
+        return;
+    }
     // A video came through, so the loads work again: the next failure retries after the shortest wait.
     retryDelay_ = kFirstRetrySeconds;
     if (Modules::myFBController) Modules::myFBController->LogRewarded_shownEvent();

@@ -1,6 +1,8 @@
 // Targeting, cooldown, skill rhythm and the start-of-life draws of the combat unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "battle/CombatFixture.h"
 #include "battle/MyParent.h"
 #include "platform/physics/Volume.h"
@@ -289,5 +291,50 @@ TEST_F(PlayerManagerTest, AnIdleEnemyGoesForTheFirstLivingHeroElseTheUnitThatHit
     frames(2);
     EXPECT_EQ(late.lookTarget(), &hitter);
 }
+
+}  // namespace
+
+namespace {
+
+struct MissCase {
+    const char* name;
+    Vec3 heroMovesTo;  // half a second into the enemy's run at the hero's start point
+};
+void PrintTo(const MissCase& c, std::ostream* os) { *os << c.name; }
+
+class MissedRun : public PlayerManagerTest, public ::testing::WithParamInterface<MissCase> {};
+
+// A run keeps its direction, so an enemy whose hero stepped out of its path passes it by. Once past
+// its target it turns back at the nearest living hero instead of running off the field for ever
+// (the level would wait for it and never end).
+TEST_P(MissedRun, AnEnemyThatMissedAMovingHeroTurnsBackAndReachesIt) {
+    PlayerManager& h = hero({0, 0, 0});
+    // A hero that stands and never fights back: only the enemy's run is under test.
+    h.layerEnemy.bits = 0;
+    h.cooldown = 1000;
+    game().myPlayers.emplace_back(&h);
+    PlayerManager& e = enemy({12, 0, 0});
+    frames();
+    e.SetAttack(&h);
+    ASSERT_EQ(e.stateHero, StateHero::run);
+    frames(30);
+    h.gameObject().setPosition(GetParam().heroMovesTo);
+    float farthest = 0;
+    long ran = 0;
+    while (e.stateHero == StateHero::run && ran < 60 * 30) {
+        frames();
+        ++ran;
+        farthest = std::max(farthest, qb::distance(e.gameObject().position(), h.gameObject().position()));
+    }
+    EXPECT_EQ(e.stateHero, StateHero::attack) << "still running after 30 s, at x = " << e.gameObject().position().x;
+    EXPECT_EQ(e.attackTarget(), &h);
+    EXPECT_LT(farthest, 30.0f) << "ran off the field before turning back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MissedRun,
+                         ::testing::Values(MissCase{"StepsAside", {0, 0, 10}}, MissCase{"StepsFarAside", {0, 0, -25}},
+                                           MissCase{"StepsBehindTheEnemy", {20, 0, 8}},
+                                           MissCase{"StepsBackAlongThePath", {-8, 0, 6}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Widgets.h"
 #include "support/FixtureGame.h"
+#include "support/TempFolder.h"
 
 using qb::test::FixtureGame;
 using qb::test::FixtureOptions;
@@ -61,6 +62,25 @@ TEST(Settings, ToggledTwiceIsBackOnAndWrittenBothTimes) {
     EXPECT_EQ(g.store().getInt(StoreKeys::gameSound, -1), 1);
     EXPECT_TRUE(musicPlays(g));
     EXPECT_EQ(g.run("text /Canvas/BoxSetting/Sound/Label"), "ok SOUND: ON");
+}
+
+// The switch is kept on disk at once: a fresh start on the same data folder reads it back.
+TEST(Settings, EachSwitchReachesTheFileAFreshStartReads) {
+    qb::test::TempFolder data;
+    FixtureOptions o = dialogs();
+    o.dataDir = data.path();
+    for (int expected : {0, 1}) {
+        {
+            FixtureGame g(o);
+            g.start();
+            ASSERT_EQ(g.run("click /Canvas/FormMenu/ButSetting"), "ok");
+            ASSERT_EQ(g.run("click /Canvas/BoxSetting/Sound"), "ok");
+        }
+        FixtureGame fresh(o);
+        fresh.start();
+        EXPECT_EQ(fresh.game().sound, expected);
+        EXPECT_EQ(musicPlays(fresh), expected == 1);
+    }
 }
 
 TEST(Settings, TheClickSoundPlaysOnlyWhenTheClickTurnsSoundOn) {

@@ -9,10 +9,12 @@
 #include "platform/store/SettingsStore.h"
 #include "support/FixtureGame.h"
 #include "support/ManualClock.h"
+#include "support/TempFolder.h"
 
 using qb::test::FixtureGame;
 using qb::test::FixtureOptions;
 using qb::test::ManualClock;
+using qb::test::TempFolder;
 
 namespace {
 
@@ -103,6 +105,73 @@ TEST(EarningsCheck, SaturatesInsteadOfWrapping) {
     EXPECT_EQ(CheckEarning::EarningFor(1, -INT_MAX), INT_MIN);
 }
 
+// ---- what the next start reads ----
+
+struct RestartCase {
+    const char* name;
+    int64_t storedAgo;     // seconds before the first start; -1: nothing stored
+    double pauseAt;        // game seconds into the first session; the window then closes
+    bool collect;          // the earnings dialog of the first session is closed before the pause
+    int64_t awayAfter;     // seconds between the pause and the next start
+    int coinsAtNextStart;  // the balance the next start loads
+    int offerAtNextStart;  // the earnings it offers, 0 for no dialog
+};
+void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
+
+class NextStart : public ::testing::TestWithParam<RestartCase> {};
+
+// Two sessions on one data folder: whatever the first leaves is what a fresh start finds on disk.
+TEST_P(NextStart, FindsThePausesTimeAndTheCoinsThePlayerSaw) {
+    const RestartCase& c = GetParam();
+    TempFolder data;
+    ManualClock clock(kNow);
+    FixtureOptions o = dialogs(clock);
+    o.dataDir = data.path();
+    {
+        FixtureGame g(o);
+        if (c.storedAgo >= 0) g.store().setString(StoreKeys::oldTime, ago(c.storedAgo));
+        g.start();
+        g.wait(c.pauseAt);
+        if (c.collect) {
+            ASSERT_EQ(g.run("click /Canvas/BoxWatchAd/ButClose"), "ok");
+        }
+        ASSERT_EQ(g.run("pause"), "ok");
+    }
+    clock.advance(c.awayAfter);
+    FixtureGame g(o);
+    g.start();
+    EXPECT_EQ(g.game().myCoins, c.coinsAtNextStart);
+    g.wait(3);
+    ASSERT_EQ(g.run("active @GameManager.boxWatchAd"), c.offerAtNextStart ? "ok 1" : "ok 0");
+    if (c.offerAtNextStart) {
+        EXPECT_EQ(g.run("get BoxWatchAd.coinsGet"), "ok " + std::to_string(c.offerAtNextStart));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NextStart,
+    ::testing::Values(RestartCase{"APausePaysTheTimeAwayAfterIt", -1, 4, false, 2 * 3600, 0, 100},
+                      RestartCase{"CollectedCoinsOutliveTheNextPause", 2 * 3600, 4, true, 0, 100, 0},
+                      RestartCase{"CollectedCoinsAndTheNextTimeAway", 3 * 3600, 4, true, 2 * 3600, 150, 100},
+                      RestartCase{"APauseBeforeTheCheckKeepsTheTimeAway", 2 * 3600, 1, false, 3600, 0, 150},
+                      RestartCase{"APauseBeforeTheFirstEverCheckStoresItsTime", -1, 1, false, 2 * 3600, 0, 100}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The player looks away in the first seconds and comes back: the check still pays the time away.
+TEST(EarningsCheck, APauseAndResumeBeforeTheCheckKeepTheTimeAwayForIt) {
+    ManualClock clock(kNow);
+    FixtureGame g(dialogs(clock));
+    g.store().setString(StoreKeys::oldTime, ago(2 * 3600));
+    g.start();
+    g.wait(1);
+    g.run("pause");
+    clock.advance(3600);
+    g.run("resume");
+    g.wait(2);
+    ASSERT_EQ(g.run("active @GameManager.boxWatchAd"), "ok 1");
+    EXPECT_EQ(g.run("get BoxWatchAd.coinsGet"), "ok 150");
+}
+
 // ---- pause ----
 
 TEST(EarningsReminders, APauseStoresTheTimeAndSchedulesFiftySixReminders) {
@@ -137,6 +206,7 @@ TEST(EarningsReminders, ASecondPauseReschedulesTheSameIdsWithTheEarningOfThatMom
     ManualClock clock(kNow);
     FixtureGame g(dialogs(clock));
     g.start();
+    g.wait(3);  // the earnings check has run: from now on every pause stores its own time
     g.run("pause");
     g.run("resume");
     clock.advance(3600);

@@ -71,7 +71,7 @@ TEST_P(WatchedVideo, GrantsItsKindOnceHalfASecondAfterTheRewardWhileTheGameStood
     EXPECT_EQ(c.figure(g), before + 1);
     g.wait(2);
     EXPECT_EQ(c.figure(g), before + 1) << "the close event grants nothing more";
-    EXPECT_EQ(g.game().myCoins, c.kind == TypeReward::score ? 5000 : 5000) << "no coins taken";
+    EXPECT_EQ(g.game().myCoins, 5000) << "no coins given or taken before the dialog closes";
     EXPECT_EQ(Modules::typeReward, c.kind) << "the pending kind is kept";
     EXPECT_TRUE(ads().HaveRewardVideo()) << "the next video has loaded";
 }
@@ -240,6 +240,54 @@ TEST_F(AdControllerTest, EveryShownVideoSendsOneSocialAndOneAttributionEvent) {
     EXPECT_FALSE(events.back().contains("value"));
 }
 
+struct UnshownCase {
+    const char* name;
+    // Brings the game to a video that does not play to its end; the controller asked for the show.
+    std::function<void(FixtureGame&, AdController&)> fail;
+};
+void PrintTo(const UnshownCase& c, std::ostream* os) { *os << c.name; }
+
+class UnshownVideo : public AdControllerTest, public ::testing::WithParamInterface<UnshownCase> {};
+
+// A video that never plays through must not leave the game frozen: it ends as a failed load does,
+// the time runs again, nothing is granted and the next video comes after the first retry's wait.
+TEST_P(UnshownVideo, UnfreezesTheGameGrantsNothingAndLoadsTheNextVideo) {
+    Modules::typeReward = TypeReward::upHealth;
+    int health = g.game().myHealth;
+    GetParam().fail(g, ads());
+    g.frame();
+    EXPECT_EQ(timeScale(), 1);
+    double gameTime = g.world().time().time;
+    g.wait(1);
+    EXPECT_GT(g.world().time().time, gameTime) << "the game runs again";
+    // Whatever covered the screen goes; the next video loads within the first wait plus a load.
+    network().finish("close");
+    g.wait(2.5);
+    EXPECT_EQ(g.game().myHealth, health) << "nothing granted";
+    ASSERT_TRUE(ads().HaveRewardVideo());
+    ads().showRewardVideo();
+    EXPECT_EQ(timeScale(), 0) << "the next video shows";
+    EXPECT_EQ(g.run("ad reward"), "ok");
+    g.wait(1);
+    EXPECT_EQ(g.game().myHealth, health + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnshownVideo,
+                         ::testing::Values(UnshownCase{"RefusedWhileAnInterstitialIsUp",
+                                                       [](FixtureGame& game, AdController& ads) {
+                                                           ads.showInterstitial();
+                                                           ASSERT_NE(game.host().services().advertising().overlay(),
+                                                                     nullptr);
+                                                           ads.showRewardVideo();
+                                                       }},
+                                           UnshownCase{"FailsWhilePlaying",
+                                                       [](FixtureGame& game, AdController& ads) {
+                                                           ads.showRewardVideo();
+                                                           ASSERT_EQ(game.world().time().timeScale, 0);
+                                                           ASSERT_EQ(game.run("ad fail"), "ok");
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(AdControllerBlocked, LoadsShowsAndGrantsNothing) {
     FixtureGame g(servicesScene("services_blocked.json"));
     g.start();
@@ -280,6 +328,40 @@ TEST(AdControllerRetry, FailedLoadsAreRetriedAfterGrowingWaitsUpToAMinute) {
     for (size_t i = 0; i < std::size(waits); ++i)
         EXPECT_NEAR(loads[i + 1] - loads[i], waits[i], 0.5) << "retry " << i + 1;
     EXPECT_EQ(g.world().time().timeScale, 1);
+}
+
+// A video that plays shows the loads work again: the next failure waits the first wait, not the
+// longer one that the failures before the video had reached.
+TEST(AdControllerRetry, AShownVideoBringsTheWaitBackToTheFirst) {
+    FixtureOptions o = servicesScene();
+    o.services.adLoadSeconds = 0.5f;
+    FixtureGame g(o);
+    g.start();
+    AdController& ads = *AdController::instance;
+    StandinAdvertising& network = g.host().services().advertising();
+    // Three loads fail in a row: the waits grow to 8 s.
+    for (int failures = 0; failures < 3; ++failures) {
+        g.wait(0.25);
+        ASSERT_EQ(g.run("ad fail"), "ok") << "a load under way fails, failure " << failures + 1;
+        g.frame();
+        g.wait(ads.retryDelay() / 2);  // until the retry's load is under way
+    }
+    ASSERT_GE(ads.retryDelay(), 8.0f);
+    g.wait(1);
+    ASSERT_TRUE(ads.HaveRewardVideo());
+    ads.showRewardVideo();
+    ASSERT_NE(network.overlay(), nullptr);
+    ASSERT_EQ(g.run("ad fail"), "ok");  // the video fails while it plays
+    g.frame();
+    g.run("log");
+    double failedAt = g.world().time().time;
+    double nextLoad = -1;
+    // Counted in frames: a game left frozen would never reach a game-time limit.
+    for (long frame = 0; nextLoad < 0 && frame < g.runner().framesFor(20); ++frame) {
+        g.frame();
+        if (g.run("log").find("loading a rewarded video") != std::string::npos) nextLoad = g.world().time().time;
+    }
+    EXPECT_NEAR(nextLoad - failedAt, AdController::kFirstRetrySeconds, 0.25);
 }
 
 }  // namespace

@@ -54,13 +54,14 @@ public:
         });
     }
     bool isLoaded() const override { return loaded_ && !showing_; }
-    void show() override {
-        if (!isLoaded() || network_.overlay_) return;
+    bool show() override {
+        if (!isLoaded() || network_.overlay_) return false;
         loaded_ = false;
         showing_ = true;
         network_.overlay_ = &AdOverlay::open(
             network_.world_, AdOverlay::Kind::video,
             [this](AdOverlay::Outcome outcome) { end(outcome == AdOverlay::Outcome::watched ? "reward" : "close"); });
+        return true;
     }
     void addHandler(RewardedVideoEvent event, AdHandler handler) override { handlers(event).add(std::move(handler)); }
     void removeHandler(RewardedVideoEvent event, const void* owner, std::string_view name) override {

@@ -67,7 +67,9 @@ public:
     virtual ~RewardedVideoAd() = default;
     virtual void load(const AdRequest& request, const std::string& adUnitId) = 0;
     virtual bool isLoaded() const = 0;
-    virtual void show() = 0;
+    // Puts the loaded video on screen. False when nothing was shown (none loaded, or the network
+    // refuses, for example while another ad covers the screen): no event follows then.
+    virtual bool show() = 0;
     virtual void addHandler(RewardedVideoEvent event, AdHandler handler) = 0;
     virtual void removeHandler(RewardedVideoEvent event, const void* owner, std::string_view name) = 0;
 };

@@ -114,11 +114,10 @@ TEST_F(WorldPoolTest, ReusedCopyIsAFreshCopyWithANewHandle) {
 TEST_F(WorldPoolTest, ACopyThatGainedAComponentIsNotReused) {
     GameObject& first = spawn();
     first.addComponent<Extra>();
-    GameObject* firstAddress = &first;
     world.destroy(first);
     frame();
+    // Not told apart by address: the heap may hand the let-go copy's memory to the new one.
     GameObject& again = spawn();
-    EXPECT_NE(&again, firstAddress);
     EXPECT_EQ(again.getComponent<Extra>(), nullptr);
     EXPECT_EQ(again.components().size(), 1u);
 }
