@@ -30,7 +30,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
     for (size_t i = 0; i < children_.size(); ++i) {
         GameObject* c = children_[i];
         c->refreshActiveInHierarchy(now);
-        if (children_[i] != c && children_.back() == c) --i;
+        if (children_[i] != c && children_[children_.size() - 1] == c) --i;
     }
     if (changed && !now && Lifecycle::inScene(*this)) world_->activityChanged(*this, false);
 }
