@@ -126,13 +126,16 @@ first=$!
 exec 3>"$data/first.in"
 echo "frames 1" >&3
 for _ in $(seq 100); do [ -f "$data/shared/log.txt" ] && break; sleep 0.1; done
-status=0
-xvfb-run -a -s "-screen 0 1080x1920x24" "$game" --data-dir "$data/shared" --screenshot "$out/second-copy.png" \
-    --frames 3 >"$out/second-copy-stdout.txt" 2>"$out/second-copy-log.txt" || status=$?
+# The game's own status, not xvfb-run's (which reports trouble of its own cleaning up).
+# shellcheck disable=SC2016
+xvfb-run -a -s "-screen 0 1080x1920x24" sh -c '"$@"; echo $? >"$0"' "$data/second-copy.status" \
+    "$game" --data-dir "$data/shared" --screenshot "$out/second-copy.png" --frames 3 \
+    >"$out/second-copy-stdout.txt" 2>"$out/second-copy-log.txt" || true
+status=$(cat "$data/second-copy.status" 2>/dev/null || echo none)
 echo quit >&3
 exec 3>&-
 wait "$first"
-[ "$status" -eq 1 ] || { echo "a second copy ended with status $status, not 1"; cat "$out/second-copy-log.txt"; exit 1; }
+[ "$status" = 1 ] || { echo "a second copy ended with status $status, not 1"; cat "$out/second-copy-log.txt"; exit 1; }
 grep -q 'in use by another copy of the game' "$out/second-copy-log.txt"
 "$probe" "$out/second-copy.png" size 560 240
 # Its OK button and its heading's yellow letters.
