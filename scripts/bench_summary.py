@@ -43,18 +43,20 @@ for label, name in variants:
             line += f", N=10000 / N=5000 = {large['unit_ns'] / mid['unit_ns']:.2f}"
         print(line)
 
-pairs = []
+pairs, loads = [], []
 first = os.path.join(folder, "first_frame.txt")
 if os.path.exists(first):
     for line in open(first):
         parts = line.split()
-        if len(parts) == 2:
+        if len(parts) in (2, 3):
             pairs.append((float(parts[0]), float(parts[1])))
+            loads += [float(parts[2])] if len(parts) == 3 else []
 if pairs:
     empty = statistics.median(p[0] for p in pairs)
     game = statistics.median(p[1] for p in pairs)
-    print(f"first frame: game {game:.0f} ms, empty window {empty:.0f} ms (medians of {len(pairs)}), "
-          f"ratio {game / empty:.2f}")
+    load = f", load average {min(loads):.1f}-{max(loads):.1f}" if loads else ""
+    print(f"first frame: game {game:.0f} ms, empty window {empty:.0f} ms (medians of {len(pairs)}{load}), "
+          f"ratio {game / empty:.2f}, median of the pairs' ratios {statistics.median(g / e for e, g in pairs):.2f}")
 else:
     print("first frame: not measured (needs the desktop build and a display or xvfb-run)")
 
