@@ -19,6 +19,7 @@
 #include "backends/desktop/ScriptRunner.h"
 #include "backends/gles/GlesRenderer.h"
 #include "backends/openal/OpenAlAudioDevice.h"
+#include "backends/posix/DataFolderLock.h"
 #include "main/FrameStats.h"
 #include "main/InputScript.h"
 #include "platform/audio/SilentAudioDevice.h"
@@ -27,7 +28,6 @@
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SpriteAtlas.h"
-#include "platform/store/DataFolderLock.h"
 #include "platform/ui/UiLayout.h"
 
 namespace qb {
