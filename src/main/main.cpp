@@ -140,8 +140,6 @@ int main(int argc, char** argv) {
         if (!options->headless) return qb::runDesktop(*options, std::move(config));
 #endif
         quillbrook::GameHost host(std::move(config));
-        if (options->windowWidth > 0)
-            host.headlessPlatform().setScreenSize(options->windowWidth, options->windowHeight);
         if (options->scene.empty())
             host.start("Boot");
         else
