@@ -1,12 +1,13 @@
-// A battle of N heroes against N enemies, headless, from the combat fixture templates: CPU time
-// per frame and per unit, split into physics, every-frame steps (the units) and animation, and
-// heap allocations per frame once the fight runs (its draw list built every frame included).
+// A battle of N heroes against N enemies, headless, from the combat fixture templates: CPU time of
+// the whole frame (update, draw list, end of frame) and per unit, the three apart, the update split
+// into physics, every-frame steps (the units) and animation, and heap allocations per frame once
+// the fight runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <vector>
 
@@ -92,7 +93,25 @@ struct Battle {
     float clock = 0;
 };
 
-// `strollEvery`: one unit in that many keeps walking; 0 for none.
+struct ThreadCpuClock {
+    using time_point = double;
+    static double now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+};
+
+// Frames measured per run: 240 unless QB_BATTLE_FRAMES names another count (2400 to count the
+// allocations of a long fight).
+int framesPerRun() {
+    const char* text = std::getenv("QB_BATTLE_FRAMES");
+    int frames = text ? std::atoi(text) : 0;
+    return frames > 0 ? frames : 240;
+}
+
+// `strollEvery`: one unit in that many keeps walking; 0 for none. The whole frame is timed: the
+// world's update, its draw list and its end (the deferred destruction), each also on its own.
 void runBattle(benchmark::State& state, size_t strollEvery) {
     const int n = static_cast<int>(state.range(0));
     Battle battle(n);
@@ -100,34 +119,43 @@ void runBattle(benchmark::State& state, size_t strollEvery) {
     if (strollEvery) battle.stroll(strollEvery);  // sizes the home list before allocations are counted
     qb::PhaseTimes phases;
     world.setPhaseTimes(&phases);
-    double seconds = 0;
+    double update = 0, draw = 0, end = 0;
     long frames = 0;
-    // The draw list is built every frame, untimed, so its allocations count with the frame's.
     qb::SpriteAtlas atlas;
     qb::DefaultSprites::addTo(atlas);
     qb::SceneRenderer renderer(atlas);
     qb::DrawList list;
     renderer.build(world, list);
     long allocationsBefore = qb::test::heapAllocations;
+    // CPU time of this thread: on a machine shared with other work it varies far less than the
+    // wall clock, which also counts the time the thread waited for a core.
+    using Clock = ThreadCpuClock;
+    auto seconds = [](Clock::time_point from, Clock::time_point to) { return to - from; };
     for (auto _ : state) {
         if (strollEvery) battle.stroll(strollEvery);  // untimed: stands in for the units' own steering
-        auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         world.update(battle.runner.frameTime());
-        auto rendered = std::chrono::steady_clock::now();
+        const auto updated = Clock::now();
         renderer.build(world, list);
-        auto end = std::chrono::steady_clock::now();
+        const auto drawn = Clock::now();
         world.endFrame();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - end + rendered - start).count();
+        const auto ended = Clock::now();
+        update += seconds(start, updated);
+        draw += seconds(updated, drawn);
+        end += seconds(drawn, ended);
         ++frames;
     }
     world.setPhaseTimes(nullptr);
     const double perFrame = 1e3 / static_cast<double>(frames);
-    state.counters["frame_ms"] = seconds * perFrame;
-    state.counters["unit_ns"] = seconds * 1e9 / static_cast<double>(frames) / (2.0 * n);
+    const double whole = update + draw + end;
+    state.counters["frame_ms"] = whole * perFrame;
+    state.counters["unit_ns"] = whole * 1e6 * perFrame / (2.0 * n);
+    state.counters["update_ms"] = update * perFrame;
+    state.counters["draw_ms"] = draw * perFrame;
+    state.counters["end_ms"] = end * perFrame;
     state.counters["physics_ms"] = phases.physics * perFrame;
     state.counters["units_ms"] = phases.updates * perFrame;
     state.counters["anim_ms"] = phases.animation * perFrame;
-    state.counters["other_ms"] = (seconds - phases.physics - phases.updates - phases.animation) * perFrame;
     state.counters["allocs_per_frame"] =
         static_cast<double>(qb::test::heapAllocations - allocationsBefore) / static_cast<double>(frames);
     long shots = 0;
@@ -142,10 +170,11 @@ void BM_BattleMoving(benchmark::State& state) { runBattle(state, 1); }
 // One unit in ten keeps walking: the physics queries only the volumes that moved.
 void BM_BattleStrolling(benchmark::State& state) { runBattle(state, 10); }
 
-// The same squad sizes and sampling for the three: 240 frames a run, medians of three runs.
+// The same squad sizes and sampling for the three. Repetitions come from the command line
+// (`--benchmark_repetitions=5` in scripts/bench); only their aggregates are reported.
 void squadSizes(benchmark::internal::Benchmark* b) {
-    for (int units : {10, 100, 1000, 5000}) b->Arg(units);
-    b->Iterations(240)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    for (int units : {10, 100, 1000, 5000, 10000}) b->Arg(units);
+    b->Iterations(framesPerRun())->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_Battle)->Apply(squadSizes);

@@ -24,31 +24,39 @@ def medians(file):
 
 battle = medians("bench_battlebench.json")
 print("== summary (medians)")
-print(f"{'variant':<10} {'N':>5} {'frame_ms':>9} {'unit_ns':>8} {'physics_ms':>10} {'allocs/frame':>12}")
+print(f"{'variant':<10} {'N':>5} {'frame_ms':>9} {'update_ms':>9} {'draw_ms':>8} {'end_ms':>7} {'unit_ns':>8} "
+      f"{'physics_ms':>10} {'allocs/frame':>12}")
 variants = [("standing", "BM_Battle"), ("moving", "BM_BattleMoving"), ("strolling", "BM_BattleStrolling")]
+sizes = (100, 1000, 5000, 10000)
 for label, name in variants:
-    for n in (100, 5000):
+    for n in sizes:
         r = battle.get(f"{name}/{n}")
         if r:
-            print(f"{label:<10} {n:>5} {r['frame_ms']:>9.3f} {r['unit_ns']:>8.0f} {r['physics_ms']:>10.3f} "
+            print(f"{label:<10} {n:>5} {r['frame_ms']:>9.3f} {r.get('update_ms', 0):>9.3f} {r.get('draw_ms', 0):>8.3f} "
+                  f"{r.get('end_ms', 0):>7.3f} {r['unit_ns']:>8.0f} {r['physics_ms']:>10.3f} "
                   f"{r['allocs_per_frame']:>12.2f}")
 for label, name in variants:
-    small, large = battle.get(f"{name}/100"), battle.get(f"{name}/5000")
-    if small and large:
-        print(f"{label}: ns per unit at N=5000 / N=100 = {large['unit_ns'] / small['unit_ns']:.2f}")
+    small, mid, large = (battle.get(f"{name}/{n}") for n in (100, 5000, 10000))
+    if small and mid:
+        line = f"{label}: whole-frame ns per unit, N=5000 / N=100 = {mid['unit_ns'] / small['unit_ns']:.2f}"
+        if large:
+            line += f", N=10000 / N=5000 = {large['unit_ns'] / mid['unit_ns']:.2f}"
+        print(line)
 
-pairs = []
+pairs, loads = [], []
 first = os.path.join(folder, "first_frame.txt")
 if os.path.exists(first):
     for line in open(first):
         parts = line.split()
-        if len(parts) == 2:
+        if len(parts) in (2, 3):
             pairs.append((float(parts[0]), float(parts[1])))
+            loads += [float(parts[2])] if len(parts) == 3 else []
 if pairs:
     empty = statistics.median(p[0] for p in pairs)
     game = statistics.median(p[1] for p in pairs)
-    print(f"first frame: game {game:.0f} ms, empty window {empty:.0f} ms (medians of {len(pairs)}), "
-          f"ratio {game / empty:.2f}")
+    load = f", load average {min(loads):.1f}-{max(loads):.1f}" if loads else ""
+    print(f"first frame: game {game:.0f} ms, empty window {empty:.0f} ms (medians of {len(pairs)}{load}), "
+          f"ratio {game / empty:.2f}, median of the pairs' ratios {statistics.median(g / e for e, g in pairs):.2f}")
 else:
     print("first frame: not measured (needs the desktop build and a display or xvfb-run)")
 

@@ -86,6 +86,9 @@ bool PlayerManager::Contains(qb::LayerMask mask, int layer) {
 
 void PlayerManager::onStart() {
     myRigid = gameObject().getComponent<qb::Body>();
+    // Room for the enemies a unit meets in a fight, so that entries arriving mid-fight do not
+    // grow the list frame after frame.
+    listTarget.reserve(kTargetsWarm);
     maxTimeAttack = DrawTimeAttack();
     countTimeAttack = 0;
     if (isMyHero) return;
@@ -290,13 +293,15 @@ void PlayerManager::SetShootDamage() {
 
 void PlayerManager::SetSkillDamage() {
     if (stateHero == StateHero::die || !myBulletSkill || !myFirer) return;
-    // Copy: a projectile's aiming may change nothing here, but the list must not move under us.
-    std::vector<qb::Ref<PlayerManager>> entries = listTarget;
-    for (const auto& entry : entries) {
+    // By index over the entries there were when the skill fired: spawning a projectile runs its
+    // creation steps, and the list must not move under an iterator (nor be copied per skill).
+    const size_t count = listTarget.size();
+    for (size_t i = 0; i < count && i < listTarget.size(); ++i) {
+        PlayerManager* entry = listTarget[i].get();
         qb::GameObject& bullet = world().spawn(*myBulletSkill.get(), myFirer->position(), qb::Quat::identity());
         if (auto* b = bullet.getComponent<BulletManager>()) {
             b->damage = qb::satMul(2, ShotDamage());
-            b->Firer(entry.get(), this);
+            b->Firer(entry, this);
         }
     }
 }

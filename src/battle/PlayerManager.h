@@ -101,6 +101,7 @@ public:
     float cooldownCounted() const { return countCooldown; }
 
 private:
+    static constexpr size_t kTargetsWarm = 16;
     void SetDying();
     void SetHideHero();
     void RunCooldown();

@@ -101,10 +101,9 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     SpriteAtlas& atlas = ui.atlas;
     MeshLibrary meshes;
     GlesRenderer renderer(meshes, atlas, font ? &*font : nullptr);
-    if (!renderer.init(&error)) {
-        std::cerr << "quillbrook: " << error << "\n";
-        return 1;
-    }
+    // The shaders are built and the atlas uploaded after the first frame is shown (the boot
+    // scene's, a plain clear), or by that frame itself if it draws more.
+    renderer.start();
     SceneRenderer sceneRenderer(atlas);
     sceneRenderer.setTexture("stars", renderer.addTexture(128, 128, DefaultSprites::starField(128), true));
 
@@ -148,6 +147,7 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     double cpuFrom = FrameStats::processCpuSeconds();
     double renderCpu = 0;
     bool paused = false;
+    bool prepared = false, failed = false;
     std::uint32_t picturesSeen = 0;
     while (!window->closeRequested()) {
         window->pollEvents();
@@ -177,13 +177,20 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
         sceneRenderer.build(world, list, aspect);
         int calls = draw();
         renderCpu += FrameStats::processCpuSeconds() - renderFrom;
-        world.endFrame();
+        // The picture is shown before the end of the frame's step, which draws nothing: on the
+        // boot scene's first frame that step loads the main scene.
         const double swapFrom = FrameStats::processCpuSeconds();
         window->swapBuffers();
         renderCpu += FrameStats::processCpuSeconds() - swapFrom;
+        stats.markFirstFrame(Clock::now());
+        if (!prepared && !(prepared = renderer.prepare(&error))) {
+            std::cerr << "quillbrook: " << error << "\n";
+            failed = true;
+            break;
+        }
+        world.endFrame();
         Clock::time_point end = Clock::now();
         stats.addFrame(std::chrono::duration<double, std::milli>(end - start).count(), calls);
-        stats.markFirstFrame(end);
 
         if (paced) {
             const int target = world.time().targetFrameRate;
@@ -203,7 +210,7 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     const double cpuTo = FrameStats::processCpuSeconds();
     stats.addCpu(std::chrono::duration<double>(Clock::now() - measuredFrom).count(), cpuTo - cpuFrom, renderCpu);
     if (options.stats) std::cout << stats.line() << "\n" << std::flush;
-    return runner && runner->failed() ? 1 : 0;
+    return failed || (runner && runner->failed()) ? 1 : 0;
 }
 
 }  // namespace qb

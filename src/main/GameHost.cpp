@@ -1,19 +1,18 @@
 #include "main/GameHost.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 
+#include "backends/posix/FileStoreMedium.h"
+#include "backends/posix/PosixFileOps.h"
 #include "core/GameTypes.h"
 #include "main/AssetFolder.h"
 #include "platform/PlatformTypes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RecordingAudioDevice.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/store/FileStoreMedium.h"
 #include "platform/store/MemoryStoreMedium.h"
 
 namespace quillbrook {
@@ -36,19 +35,15 @@ std::unique_ptr<StoreMedium> openMedium(const std::filesystem::path& dataDir) {
     if (ec || !std::filesystem::is_directory(dataDir))
         throw std::runtime_error("cannot create the data folder " + dataDir.string() + ": " +
                                  (ec ? ec.message() : "not a folder"));
-    if (::access(dataDir.c_str(), W_OK | X_OK) != 0)
+    if (!folderIsWritable(dataDir))
         throw std::runtime_error("the data folder " + dataDir.string() + " is not writable");
     return std::make_unique<FileStoreMedium>(dataDir);
 }
 }  // namespace
 
 std::unique_ptr<StoreMedium> GameHost::openServiceMedium(const std::filesystem::path& dataDir,
-                                                         const std::string& fileName) {
-    if (dataDir.empty()) return std::make_unique<MemoryStoreMedium>();
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir / "sdk", ec);
-    if (ec) throw std::runtime_error("cannot create " + (dataDir / "sdk").string() + ": " + ec.message());
-    return std::make_unique<FileStoreMedium>(dataDir / "sdk", nullptr, fileName);
+                                                         const std::string& fileName, Log& log) {
+    return StandinServices::serviceMedium(StandinServices::serviceFolder(dataDir, log), fileName);
 }
 
 GameHost::GameHost(HostConfig config, std::unique_ptr<StoreMedium> medium) : assets_(std::move(config.assets)) {
@@ -77,8 +72,8 @@ GameHost::GameHost(HostConfig config, std::unique_ptr<StoreMedium> medium) : ass
     world_->setWallClock(config.clock);
     headlessPlatform_ = std::make_unique<HeadlessPlatform>(log_);
     usePlatform(*headlessPlatform_);
-    notifications_ = std::make_unique<StandinNotifications>(openServiceMedium(config.dataDir, "notifications.json"),
-                                                            world_->wallClock(), log_);
+    notifications_ = std::make_unique<StandinNotifications>(
+        openServiceMedium(config.dataDir, "notifications.json", log_), world_->wallClock(), log_);
     world_->sdk().notifications = notifications_.get();
     world_->addPauseListener(notifications_.get());
     world_->setStore(store_.get());

@@ -8,6 +8,7 @@
 
 #include "backends/headless/ControlSession.h"
 #include "backends/headless/HeadlessPlatform.h"
+#include "backends/posix/DataFolderLock.h"
 #include "backends/standin/StandinNotifications.h"
 #include "backends/standin/StandinServices.h"
 #include "platform/animation/AnimationSystem.h"
@@ -16,7 +17,6 @@
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/scene/SceneLoader.h"
-#include "platform/store/DataFolderLock.h"
 #include "platform/store/SettingsStore.h"
 
 // The game's own composition lives beside the engine, not in its namespace.
@@ -66,9 +66,10 @@ public:
     // The assets folder: QUILLBROOK_ASSETS if set, else the one beside the executable (see
     // AssetFolder.h), else ./assets.
     static std::filesystem::path defaultAssets();
-    // Where a stand-in service keeps its record: DATA/sdk/FILE, or memory without a data folder.
+    // Where a stand-in service keeps its record: DATA/sdk/FILE, or memory without a data folder
+    // (or when no services' folder can be had, which `log` is told).
     static std::unique_ptr<qb::StoreMedium> openServiceMedium(const std::filesystem::path& dataDir,
-                                                              const std::string& fileName);
+                                                              const std::string& fileName, qb::Log& log);
 
 private:
     std::filesystem::path assets_;

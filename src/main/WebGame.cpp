@@ -7,13 +7,13 @@
 
 #include "backends/gles/GlesRenderer.h"
 #include "backends/openal/OpenAlAudioDevice.h"
+#include "backends/posix/FileStoreMedium.h"
 #include "backends/web/BootScreen.h"
 #include "backends/web/DeferredAudioDevice.h"
 #include "backends/web/WebAssets.h"
 #include "backends/web/WebStorage.h"
 #include "platform/render/DefaultSprites.h"
 #include "platform/scene/SceneError.h"
-#include "platform/store/FileStoreMedium.h"
 
 namespace qb {
 namespace {

@@ -7,11 +7,13 @@
 
 #include "backends/headless/ControlSession.h"
 #include "backends/headless/HeadlessRunner.h"
+#include "backends/posix/FileStoreMedium.h"
 #include "main/Autoplay.h"
 #include "main/CommandLine.h"
 #include "main/FrameStats.h"
 #include "main/GameHost.h"
 #include "platform/scene/SceneError.h"
+#include "platform/store/MemoryStoreMedium.h"
 
 #ifdef QB_HAVE_DESKTOP
 #include "main/DesktopMain.h"
@@ -38,11 +40,15 @@ int listNotifications(const std::filesystem::path& dataDir) {
     qb::Log log;
     log.setEcho(true);
     qb::SystemWallClock clock;
+    // Read only: the game may be running on the folder, in the middle of writing its schedule.
     std::unique_ptr<qb::StoreMedium> medium;
-    if (std::filesystem::is_directory(dataDir / "sdk"))
-        medium = quillbrook::GameHost::openServiceMedium(dataDir, "notifications.json");
-    else
-        medium = quillbrook::GameHost::openServiceMedium({}, "notifications.json");
+    if (std::filesystem::is_directory(dataDir / "sdk")) {
+        auto file = std::make_unique<qb::FileStoreMedium>(dataDir / "sdk", nullptr, "notifications.json");
+        file->setReadOnly(true);
+        medium = std::move(file);
+    } else {
+        medium = std::make_unique<qb::MemoryStoreMedium>();
+    }
     qb::StandinNotifications notifications(std::move(medium), clock, log);
     for (const auto& p : notifications.pending()) {
         std::cout << "id=" << p.notification.id

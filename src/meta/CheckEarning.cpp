@@ -1,5 +1,6 @@
 #include "meta/CheckEarning.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -98,7 +99,9 @@ void CheckEarning::onApplicationPause(bool paused) {
     if (totalSend < 1) return;
     qb::LocalNotifications* notifications = w.sdk().notifications;
     if (!notifications) return;
-    for (int id = 0; id < totalSend; ++id) {
+    // A schedule holds a bounded number of reminders, however many the designer asks for.
+    const int count = std::min(totalSend, qb::LocalNotifications::maxPending);
+    for (int id = 0; id < count; ++id) {
         int64_t n = id + 1;
         int amount = qb::saturate(times(times(times(GameManager::coinsPerEarningLevel, n), game.myEarning), timeDelay));
         qb::LocalNotifications::Notification note;

@@ -30,6 +30,15 @@ if(TARGET qb_desktop)
   # library it has already unloaded at exit, which no suppression can name.
   set_tests_properties(e2e.screenshot PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
                        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  # The renderer started in two halves draws every first frame as one made ready up front.
+  add_executable(renderer_start_test ${CMAKE_CURRENT_LIST_DIR}/RendererStartTest.cpp
+    ${CMAKE_SOURCE_DIR}/src/backends/desktop/demo/DemoScene.cpp)
+  target_link_libraries(renderer_start_test PRIVATE qb_desktop GTest::gtest GTest::gtest_main)
+  target_compile_definitions(renderer_start_test PRIVATE QB_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets")
+  add_test(NAME e2e.RendererStart
+    COMMAND sh -c "command -v xvfb-run >/dev/null || exit 77; exec xvfb-run -a -s '-screen 0 1080x1920x24' \"$0\""
+            $<TARGET_FILE:renderer_start_test>)
+  set_tests_properties(e2e.RendererStart PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
 # Offline earnings, the reminder schedule, the rating prompt and quitting through the protocol.

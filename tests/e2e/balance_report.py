@@ -92,6 +92,37 @@ try:
             # The same seeds on a copy of the same data: no difference in any band.
             diffs = [v for k, v in cells.items() if k.startswith("difference/") and v != "-"]
             check(diffs and all(float(v) == 0 for v in diffs), f"identical data sets differ: {diffs}")
+
+    # A run that stalls: its finished attempts count, and the page names the seed, the level and
+    # what stood on the field. A stand-in for the game prints the lines the bot prints then.
+    fake = os.path.join(out, "stalls")
+    with open(fake, "w") as f:
+        f.write("#!/bin/sh\n"
+                "echo 'level=1 result=won score=10 coins=30 squad=1 seconds=31.00 damage=1 health=1 earning=1 "
+                "hit=12 enemy_health=68 wave=2 video=coins earned=30 spent=0'\n"
+                "echo 'level=2 result=stalled seconds=902.00 field=\"hero Knight idle 23/300 at -4.5,8.0; "
+                "enemy Goblin run 160/160 at -2105.8,923.0\"'\n"
+                "echo 'autoplay: no progress for 900 game seconds on level 2' >&2\n"
+                "exit 1\n")
+    os.chmod(fake, 0o755)
+    folder = os.path.join(out, "stalled")
+    done = subprocess.run([sys.executable, tool, "--game", fake, "--seeds", "7", "--levels", "3", "--jobs", "1",
+                           "--data", assets, "--out", folder], capture_output=True, text=True)
+    check(done.returncode == 0, f"a stalled run fails the report: {done.stderr}")
+    if done.returncode == 0:
+        page = open(os.path.join(folder, "index.html")).read()
+        total = {r["measure"]: r["value"] for r in csv.DictReader(open(os.path.join(folder, "balance.csv")))
+                 if r["table"] == "total"}
+        check(total["stalls"] == "1" and total["attempts"] == "1", f"a stalled run's totals: {total}")
+        check(re.search(r"<td>7</td><td>2</td><td>902</td><td[^>]*>hero Knight idle 23/300 at -4.5,8.0; "
+                        r"enemy Goblin run 160/160 at -2105.8,923.0</td>", page) is not None,
+              "the stalled attempt is not on the page with its seed, level and field")
+    # A game that fails otherwise fails the report, with its message.
+    with open(fake, "w") as f:
+        f.write("#!/bin/sh\necho 'quillbrook: bad scene data: broken' >&2\nexit 3\n")
+    done = subprocess.run([sys.executable, tool, "--game", fake, "--seeds", "1", "--levels", "3", "--jobs", "1",
+                           "--data", assets, "--out", folder], capture_output=True, text=True)
+    check(done.returncode != 0 and "bad scene data" in done.stderr, f"a broken game passed: {done.stderr}")
 finally:
     shutil.rmtree(out, ignore_errors=True)
 

@@ -267,7 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TemplateCase{"NoneToSend", 0, 3, "You have $XXX waiting for you!", 1, "old"},
                       TemplateCase{"TemplateWithoutPlaceholder", 2, 3, "Come back!", 2, "Come back!"},
                       TemplateCase{"EveryPlaceholderReplaced", 1, 1, "XXX and XXX", 1, "50 and 50"},
-                      TemplateCase{"HugeDelaySaturates", 1, INT_MAX, "$XXX", 1, "$2147483647"}),
+                      TemplateCase{"HugeDelaySaturates", 1, INT_MAX, "$XXX", 1, "$2147483647"},
+                      TemplateCase{"ACountBeyondTheScheduleStopsAtItsBound", 100000, 3, "$XXX",
+                                   qb::LocalNotifications::maxPending, "$150"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -51,15 +51,35 @@ GlesRenderer::~GlesRenderer() {
     if (offscreenDepth_) glDeleteRenderbuffers(1, &offscreenDepth_);
 }
 
-bool GlesRenderer::init(std::string* error) {
-    if (!meshProgram_.build(gles_shaders::kMeshVertex, gles_shaders::kMeshFragment, error)) return false;
-    if (!spriteProgram_.build(gles_shaders::kSpriteVertex, gles_shaders::kSpriteFragment, error)) return false;
+void GlesRenderer::start() {
+    if (!textures_.empty()) return;
     glGenBuffers(1, &instanceBuffer_);
     setupSpriteBuffers(uiBuffers_);
     setupSpriteBuffers(worldBuffers_);
     textures_.push_back(0);
+}
+
+bool GlesRenderer::prepare(std::string* error) {
+    start();
+    if (!programsReady()) {
+        if (error) *error = programError_;
+        return false;
+    }
     syncAtlas();
     syncMeshes();
+    return true;
+}
+
+bool GlesRenderer::programsReady() {
+    if (programsBuilt_) return true;
+    if (!programError_.empty()) return false;
+    std::string error;
+    if (!meshProgram_.build(gles_shaders::kMeshVertex, gles_shaders::kMeshFragment, &error) ||
+        !spriteProgram_.build(gles_shaders::kSpriteVertex, gles_shaders::kSpriteFragment, &error)) {
+        programError_ = error.empty() ? "the renderer's shaders did not build" : error;
+        return false;
+    }
+    programsBuilt_ = true;
     return true;
 }
 
@@ -117,6 +137,7 @@ TextureId GlesRenderer::addTexture(int width, int height, const std::vector<std:
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         return kAtlasTexture;
+    start();  // the atlas keeps the first place
     textures_.push_back(makeTexture(width, height, rgba.data(), repeat));
     return static_cast<TextureId>(textures_.size() - 1);
 }
@@ -130,7 +151,8 @@ int GlesRenderer::drawMeshes(const DrawList& list, const Mat4& viewProjection) {
             instanceData_.insert(instanceData_.end(), inst.world.m, inst.world.m + 16);
             instanceData_.insert(instanceData_.end(), {inst.color.r, inst.color.g, inst.color.b, inst.color.a});
         }
-    if (instanceData_.empty()) return 0;
+    if (instanceData_.empty() || !programsReady()) return 0;
+    syncMeshes();
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
                  GL_STREAM_DRAW);
@@ -167,7 +189,8 @@ int GlesRenderer::drawMeshes(const DrawList& list, const Mat4& viewProjection) {
 }
 
 int GlesRenderer::drawSprites(SpriteBuffers& b, const SpriteBatch& batch, const Mat4& projection) {
-    if (batch.runs().empty()) return 0;
+    if (batch.runs().empty() || !programsReady()) return 0;
+    syncAtlas();
     glBindVertexArray(b.vao);
     glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(SpriteVertex)),
@@ -190,8 +213,12 @@ int GlesRenderer::drawSprites(SpriteBuffers& b, const SpriteBatch& batch, const 
 }
 
 int GlesRenderer::render(const DrawList& list, const CanvasScaler& canvas) {
-    syncMeshes();
-    syncAtlas();
+    start();
+    // Meshes and the atlas are uploaded once something draws with them (or by prepare()).
+    if (programsBuilt_) {
+        syncMeshes();
+        syncAtlas();
+    }
     int fbw = canvas.framebufferWidth(), fbh = canvas.framebufferHeight();
     if (fbw <= 0 || fbh <= 0) return 0;
 

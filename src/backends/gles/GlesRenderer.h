@@ -28,7 +28,17 @@ public:
     GlesRenderer& operator=(const GlesRenderer&) = delete;
 
     // Needs a current GL context. False with a message when the shaders do not build.
-    bool init(std::string* error);
+    bool init(std::string* error) {
+        start();
+        return prepare(error);
+    }
+    // init() in two halves, for a first frame that waits for nothing it does not draw. start()
+    // makes the buffers (no shader), so a frame can be drawn at once; prepare() builds the shaders
+    // and uploads the atlas and meshes, and a render that draws with them before then does that
+    // part itself. False with a message when the shaders do not build (met then or by a render,
+    // which then drew nothing with them).
+    void start();
+    bool prepare(std::string* error);
 
     // A texture of its own for UI quads (a repeating background, an avatar); rows top first.
     TextureId addTexture(int width, int height, const std::vector<std::uint8_t>& rgba, bool repeat);
@@ -52,6 +62,8 @@ private:
     struct SpriteBuffers {
         GLuint vao = 0, vbo = 0, ibo = 0;
     };
+    // Builds the shaders once; false (and the error kept) when they do not build.
+    bool programsReady();
     void syncMeshes();
     void syncAtlas();
     void setupSpriteBuffers(SpriteBuffers& b);
@@ -63,6 +75,8 @@ private:
     const SpriteAtlas& atlas_;
     SpriteBatch uiBatch_, worldBatch_;
     GlesProgram meshProgram_, spriteProgram_;
+    bool programsBuilt_ = false;
+    std::string programError_;  // why the shaders did not build, once tried
     std::vector<GpuMesh> gpuMeshes_;
     GLuint instanceBuffer_ = 0;
     std::vector<float> instanceData_;

@@ -12,6 +12,18 @@ namespace qb {
 
 SystemOpener::~SystemOpener() { reap(); }
 
+std::vector<char*> SystemOpener::childEnvironment() {
+    std::vector<char*> env;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        std::string_view variable(*entry);
+        // The game's secrets are its own: a browser or a store app never sees them.
+        if (variable.starts_with("QUILLBROOK_ATTRIBUTION_KEY=")) continue;
+        env.push_back(*entry);
+    }
+    env.push_back(nullptr);
+    return env;
+}
+
 bool SystemOpener::open(std::string_view address, std::string* error) {
     reap();
     auto refuse = [&](const std::string& why) {
@@ -24,10 +36,11 @@ bool SystemOpener::open(std::string_view address, std::string* error) {
     std::string program = program_;
     std::string argument(address);
     char* argv[] = {program.data(), argument.data(), nullptr};
+    std::vector<char*> env = childEnvironment();
     pid_t pid = 0;
     int rc = program.find('/') == std::string::npos
-                 ? ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ)
-                 : ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+                 ? ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, env.data())
+                 : ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data());
     if (rc != 0) return refuse("cannot start " + program + ": " + std::strerror(rc));
     running_.push_back(pid);
     return true;

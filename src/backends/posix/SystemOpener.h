@@ -1,7 +1,8 @@
 #pragma once
 // Opens an address with the system's handler (a browser, the store app): starts the opener program
 // directly, without a shell, the address its one argument, so no character of the address can
-// change what runs. Nothing waits for the program; finished ones are reaped later.
+// change what runs, and the game's secrets stay out of its environment. Nothing waits for the
+// program; finished ones are reaped later.
 #include <sys/types.h>
 
 #include <string>
@@ -23,6 +24,9 @@ public:
     bool open(std::string_view address, std::string* error);
     // Waits for every started program (tests, and the end of the run).
     void waitAll();
+    // The environment a started program gets: this process's, without the game's secrets
+    // (QUILLBROOK_ATTRIBUTION_KEY). Ends with a null entry.
+    static std::vector<char*> childEnvironment();
 
 private:
     void reap();

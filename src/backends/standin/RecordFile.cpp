@@ -1,89 +1,74 @@
 #include "backends/standin/RecordFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "platform/log/Log.h"
-#include "platform/text/FileText.h"
 
 namespace qb {
 
-namespace {
-// Makes a new file's name itself durable: the folder entry is flushed too.
-void syncFolder(const std::filesystem::path& folder) {
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
-    ::fsync(dir);
-    ::close(dir);
-}
-}  // namespace
-
-RecordFile::RecordFile(std::filesystem::path path, Log& log) : path_(std::move(path)), log_(log) {}
-
-RecordFile::~RecordFile() {
-    if (fd_ >= 0) ::close(fd_);
+RecordFile::RecordFile(std::filesystem::path path, Log& log, std::unique_ptr<FileOps> ops)
+    : path_(std::move(path)), log_(log), writer_(std::move(ops)) {
+    file_.path = path_;
 }
 
-void RecordFile::append(const nlohmann::json& record) {
+RecordFile::~RecordFile() { writer_.close(file_); }
+
+bool RecordFile::open() {
+    std::error_code ignored;
+    std::filesystem::create_directories(path_.parent_path(), ignored);
+    SafeFileWriter::Result opened = writer_.open(file_);
+    // A link or a named pipe under the name is never written through: it is moved aside and the
+    // records start in a file of their own.
+    if (opened.ec == notARegularFile()) {
+        std::optional<std::filesystem::path> aside = writer_.moveAside(path_);
+        log_.print(
+            "sdk: " + path_.string() + " is not a regular file; " +
+            (aside ? "moved aside to " + aside->filename().string() : std::string("it could not be moved aside")));
+        if (aside) opened = writer_.open(file_);
+    }
+    if (opened) return true;
+    failed_ = true;
+    log_.print("sdk: " + opened.describe(path_) + "; records are dropped");
+    return false;
+}
+
+bool RecordFile::append(const nlohmann::json& record) {
     if (path_.empty()) {
         memory_.push_back(record);
-        return;
+        return true;
     }
-    if (failed_) return;
-    if (fd_ < 0) {
-        std::error_code ec;
-        std::filesystem::create_directories(path_.parent_path(), ec);
-        bool existed = std::filesystem::exists(path_, ec);
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (fd_ < 0) {
-            failed_ = true;
-            log_.print("sdk: cannot open " + path_.string() + ": " + std::strerror(errno) + "; records are dropped");
-            return;
-        }
-        if (!existed) syncFolder(path_.parent_path());
-        // A record torn by a crash during its write ends without a newline: start on a fresh line
-        // so the torn one does not swallow the next.
-        if (existed) {
-            char last = '\n';
-            int in = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-            if (in >= 0) {
-                off_t size = ::lseek(in, 0, SEEK_END);
-                if (size > 0 && ::pread(in, &last, 1, size - 1) != 1) last = '\n';
-                ::close(in);
-            }
-            if (last != '\n') (void)!::write(fd_, "\n", 1);
-        }
+    if (failed_ || (file_.handle < 0 && !open())) return false;
+    std::string line;
+    try {
+        line = record.dump();
+    } catch (const nlohmann::json::type_error&) {
+        line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        log_.print("sdk: a record for " + path_.filename().string() +
+                   " holds text that is not valid UTF-8; it is stored with replacement characters");
     }
-    std::string line = record.dump() + "\n";
-    const char* data = line.data();
-    std::size_t left = line.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd_, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            log_.print("sdk: cannot write " + path_.string() + ": " + std::strerror(errno));
-            return;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
+    line += '\n';
+    SafeFileWriter::Result written = writer_.append(file_, line);
+    if (!written) {
+        if (!failing_) log_.print("sdk: " + written.describe(path_) + "; the record is dropped");
+        failing_ = true;
+        return false;
     }
-    if (::fsync(fd_) != 0) log_.print("sdk: cannot flush " + path_.string() + ": " + std::strerror(errno));
+    failing_ = false;
+    return true;
 }
 
 std::vector<nlohmann::json> RecordFile::records() const { return path_.empty() ? memory_ : read(path_); }
 
 std::vector<nlohmann::json> RecordFile::read(const std::filesystem::path& path) {
+    std::string text;
+    if (SafeFileWriter().read(path, text)) return {};
+    return parse(text);
+}
+
+std::vector<nlohmann::json> RecordFile::parse(std::string_view text) {
     std::vector<nlohmann::json> out;
-    std::optional<std::string> text = readFileText(path);
-    if (!text) return out;
-    std::string_view rest = *text;
-    while (!rest.empty()) {
-        size_t end = rest.find('\n');
-        std::string line(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         // A record cut short by a crash during its write is the only line that can fail to parse.
         nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
         if (!j.is_discarded()) out.push_back(std::move(j));

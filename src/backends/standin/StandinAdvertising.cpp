@@ -6,26 +6,27 @@
 #include "backends/standin/StandinUi.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
-#include "platform/text/FileText.h"
 #include "platform/ui/Widgets.h"
 
 namespace qb {
 
-std::string AdStandinConfig::readFile(const std::filesystem::path& file) {
-    std::optional<std::string> text = readFileText(file);
-    if (!text) return "";
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return file.string() + ": not a JSON object";
-    if (j.contains("loadSeconds")) {
-        if (!j["loadSeconds"].is_number() || j["loadSeconds"].get<double>() < 0)
-            return file.string() + ": loadSeconds must be a number of seconds, at least 0";
-        loadSeconds = j["loadSeconds"].get<float>();
-    }
-    if (j.contains("fillRate")) {
-        if (!j["fillRate"].is_number() || j["fillRate"].get<double>() < 0 || j["fillRate"].get<double>() > 1)
-            return file.string() + ": fillRate must be a number from 0 to 1";
-        fillRate = j["fillRate"].get<float>();
-    }
+std::string AdStandinConfig::parse(const std::string& text) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return "not a JSON object";
+    // The same bounds as the command line's --ad-load-seconds and --ad-fill-rate.
+    auto number = [&j](const char* key, double high, float& out) {
+        auto it = j.find(key);
+        if (it == j.end()) return true;
+        if (!it->is_number()) return false;
+        double value = it->get<double>();
+        if (!(value >= 0 && value <= high)) return false;
+        out = static_cast<float>(value);
+        return true;
+    };
+    AdStandinConfig read = *this;
+    if (!number("loadSeconds", 3600, read.loadSeconds)) return "loadSeconds must be a number of seconds from 0 to 3600";
+    if (!number("fillRate", 1, read.fillRate)) return "fillRate must be a number from 0 to 1";
+    *this = read;
     return "";
 }
 

@@ -25,9 +25,10 @@ struct AdStandinConfig {
     float loadSeconds = 1;
     float fillRate = 1;  // 0..1: the share of loads that fill
 
-    // Reads sdk/advertising.json ({"loadSeconds": S, "fillRate": R}) if present. Returns an error
-    // text for a file that exists but is malformed, else "".
-    std::string readFile(const std::filesystem::path& file);
+    // Takes the settings of sdk/advertising.json ({"loadSeconds": S, "fillRate": R}), each within
+    // the command line's bounds. Returns what is wrong with the text, leaving every field as it
+    // was, else "".
+    std::string parse(const std::string& text);
 };
 
 class StandinAdvertising : public Advertising {

@@ -46,6 +46,8 @@ private:
     Log& log_;
     std::vector<Pending> entries_;
     bool dirty_ = false;
+    // The schedule reached maxPending: said once in the log, until a reminder is cancelled.
+    bool full_ = false;
 };
 
 }  // namespace qb

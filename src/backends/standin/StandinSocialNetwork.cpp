@@ -1,8 +1,5 @@
 #include "backends/standin/StandinSocialNetwork.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,7 +8,6 @@
 #include "backends/standin/LoginDialog.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
-#include "platform/text/FileText.h"
 
 namespace qb {
 
@@ -38,20 +34,29 @@ std::optional<int> queryNumber(const std::string& path, const std::string& key) 
     return std::nullopt;
 }
 
-bool writeFileSafely(const std::filesystem::path& file, const std::string& text) {
-    std::filesystem::path tmp = file;
-    tmp += ".new";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok) return false;
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
-    return !ec;
+}  // namespace
+
+bool StandinSocialNetwork::parseAccount(const std::string& text, Account& account) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return false;
+    auto typed = [&j](const char* name, bool (nlohmann::json::*is)() const noexcept) {
+        auto it = j.find(name);
+        return it == j.end() || ((*it).*is)();
+    };
+    if (!typed("userId", &nlohmann::json::is_string) || !typed("firstName", &nlohmann::json::is_string) ||
+        !typed("loggedIn", &nlohmann::json::is_boolean))
+        return false;
+    account.userId = j.value("userId", std::string());
+    account.firstName = j.value("firstName", account.firstName);
+    account.loggedIn = j.value("loggedIn", false) && !account.userId.empty();
+    return true;
 }
 
-}  // namespace
+std::string StandinSocialNetwork::accountText(const Account& account) {
+    nlohmann::json j = {{"userId", account.userId}, {"firstName", account.firstName}, {"loggedIn", account.loggedIn}};
+    // A name that is not valid UTF-8 is kept with replacement characters rather than lost.
+    return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
 
 StandinSocialNetwork::StandinSocialNetwork(World& world, Log& log, const std::filesystem::path& sdkFolder,
                                            LoginAnswer answer, uint64_t seed)
@@ -62,16 +67,26 @@ StandinSocialNetwork::StandinSocialNetwork(World& world, Log& log, const std::fi
       answer_(answer),
       random_(seed ^ 0x50c1a1u) {
     if (accountFile_.empty()) return;
-    std::optional<std::string> text = readFileText(accountFile_);
-    if (!text) return;
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        log_.print("social: " + accountFile_.string() + " is damaged; starting logged out");
+    // A `.new` left by a crash before its rename is never content.
+    std::filesystem::path leftover = accountFile_;
+    leftover += ".new";
+    writer_.remove(leftover);
+    std::string text;
+    std::error_code ec = writer_.read(accountFile_, text);
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return;
+    Account account;
+    account.firstName = firstName_;
+    if (!ec && parseAccount(text, account)) {
+        userId_ = std::move(account.userId);
+        firstName_ = std::move(account.firstName);
+        loggedIn_ = account.loggedIn;
         return;
     }
-    userId_ = j.value("userId", std::string());
-    firstName_ = j.value("firstName", firstName_);
-    loggedIn_ = j.value("loggedIn", false) && !userId_.empty();
+    // The game starts logged out, and the file is kept for whoever wants to look at it.
+    std::optional<std::filesystem::path> aside = writer_.moveAside(accountFile_);
+    log_.print("social: " + accountFile_.string() + (ec ? " cannot be read (" + ec.message() + ")" : " is damaged") +
+               "; " + (aside ? "moved aside to " + aside->filename().string() : "it could not be moved aside") +
+               "; starting logged out");
 }
 
 StandinSocialNetwork::~StandinSocialNetwork() = default;
@@ -156,9 +171,9 @@ void StandinSocialNetwork::saveAccount() {
     if (accountFile_.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(accountFile_.parent_path(), ec);
-    nlohmann::json j = {{"userId", userId_}, {"firstName", firstName_}, {"loggedIn", loggedIn_}};
-    if (!writeFileSafely(accountFile_, j.dump(2) + "\n"))
-        log_.print("social: cannot save the account to " + accountFile_.string());
+    std::string text = accountText({userId_, firstName_, loggedIn_});
+    if (SafeFileWriter::Result r = writer_.writeWhole(accountFile_, text, ".new"); !r)
+        log_.print("social: cannot save the account: " + r.describe(accountFile_));
 }
 
 void StandinSocialNetwork::graphRequest(const std::string& path, HttpMethod,

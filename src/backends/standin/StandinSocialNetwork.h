@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "backends/posix/SafeFileWriter.h"
 #include "backends/standin/RecordFile.h"
 #include "backends/standin/TimerQueue.h"
 #include "platform/core/Ref.h"
@@ -54,6 +55,16 @@ public:
     const RecordFile& records() const { return records_; }
     const std::string& firstName() const { return firstName_; }
 
+    // The account file's fields. parseAccount takes the text of a file, keeping the defaults of
+    // absent fields; false for text that is not a JSON object or a field of the wrong type.
+    struct Account {
+        std::string userId;
+        std::string firstName = "Robin";
+        bool loggedIn = false;
+    };
+    static bool parseAccount(const std::string& text, Account& account);
+    static std::string accountText(const Account& account);
+
     // The generated profile picture of an account: a face on a colour of its own.
     static Picture avatarFor(const std::string& userId, int width, int height);
 
@@ -65,6 +76,7 @@ private:
     World& world_;
     Log& log_;
     std::filesystem::path accountFile_;
+    SafeFileWriter writer_;
     RecordFile records_;
     LoginAnswer answer_;
     Random random_;

@@ -53,6 +53,11 @@ void AnimatorController::buildTables() {
                 if (transitions_[t].from == from) transitionOrder_.push_back(static_cast<std::uint32_t>(t));
     }
     transitionStart_.push_back(static_cast<std::uint32_t>(transitionOrder_.size()));
+    triggersNeeded_.assign(transitions_.size(), 0);
+    for (std::size_t t = 0; t < transitions_.size(); ++t)
+        for (const Condition& c : transitions_[t].conditions)
+            if (c.test == Test::triggerSet && c.param.index >= 0 && c.param.index < 64)
+                triggersNeeded_[t] |= std::uint64_t{1} << c.param.index;
 }
 
 }  // namespace qb

@@ -80,6 +80,9 @@ public:
 
     // Transitions that may leave `state`, in the order they are tried: any-state ones first.
     std::span<const std::uint32_t> transitionsFrom(std::int32_t state) const;
+    // Bit i set when transition `index` waits for the trigger of parameter i (the first 64
+    // parameters): a transition whose triggers are not all set is rejected from a mask test.
+    std::uint64_t triggersNeeded(std::uint32_t index) const { return triggersNeeded_[index]; }
     // Channel of each track of a clip, by track index.
     std::span<const ChannelId> clipChannels(std::int32_t clip) const;
 
@@ -98,6 +101,7 @@ private:
     std::vector<std::vector<ChannelId>> clipChannels_;
     std::vector<std::uint32_t> transitionOrder_;
     std::vector<std::uint32_t> transitionStart_;  // per state, plus one end marker
+    std::vector<std::uint64_t> triggersNeeded_;   // by transition
 };
 
 }  // namespace qb

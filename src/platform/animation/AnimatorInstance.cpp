@@ -9,7 +9,11 @@ namespace qb {
 AnimatorInstance::AnimatorInstance(std::shared_ptr<const AnimatorController> controller)
     : controller_(std::move(controller)) {
     if (!controller_) throw std::invalid_argument("AnimatorInstance needs a controller");
-    for (const AnimatorController::Parameter& p : controller_->parameters()) values_.push_back(p.defaultValue);
+    for (const AnimatorController::Parameter& p : controller_->parameters()) {
+        if (p.type == AnimatorController::ParamType::trigger)
+            noteTrigger(static_cast<std::int32_t>(values_.size()), p.defaultValue != 0);
+        values_.push_back(p.defaultValue);
+    }
     enter(controller_->defaultState(), 0);
 }
 
@@ -19,7 +23,14 @@ bool AnimatorInstance::setValue(ParamId id, AnimatorController::ParamType type, 
     // A final state takes no triggers: one kept until it is left would fire at once afterwards.
     if (type == AnimatorController::ParamType::trigger && inFinalState()) return true;
     values_[static_cast<std::size_t>(id.index)] = value;
+    if (type == AnimatorController::ParamType::trigger) noteTrigger(id.index, value != 0);
     return true;
+}
+
+void AnimatorInstance::noteTrigger(std::int32_t param, bool set) {
+    if (param < 0 || param >= 64) return;
+    const std::uint64_t bit = std::uint64_t{1} << param;
+    triggersSet_ = set ? triggersSet_ | bit : triggersSet_ & ~bit;
 }
 
 bool AnimatorInstance::inFinalState() const { return controller_->states()[static_cast<std::size_t>(state_)].final; }
@@ -29,6 +40,7 @@ void AnimatorInstance::clearTriggers() {
     for (std::size_t i = 0; i < params.size(); ++i) {
         if (params[i].type == AnimatorController::ParamType::trigger) values_[i] = 0;
     }
+    triggersSet_ = 0;
 }
 
 float AnimatorInstance::value(ParamId id) const {
@@ -147,10 +159,15 @@ void AnimatorInstance::advance(float dt, AnimationEventSink& sink) {
     if (!moveTime(dt * speed, sink) || inFinalState()) return;
     std::span<const AnimatorController::Transition> transitions = controller_->transitions();
     for (std::uint32_t index : controller_->transitionsFrom(state_)) {
+        // Most transitions wait for a trigger that is not set: told from the masks alone.
+        if (controller_->triggersNeeded(index) & ~triggersSet_) continue;
         const AnimatorController::Transition& t = transitions[index];
         if (!ready(t)) continue;
-        for (const AnimatorController::Condition& c : t.conditions)
-            if (c.test == AnimatorController::Test::triggerSet) values_[static_cast<std::size_t>(c.param.index)] = 0;
+        for (const AnimatorController::Condition& c : t.conditions) {
+            if (c.test != AnimatorController::Test::triggerSet) continue;
+            values_[static_cast<std::size_t>(c.param.index)] = 0;
+            noteTrigger(c.param.index, false);
+        }
         enter(t.to, 0);
         moveTime(0, sink);
         return;

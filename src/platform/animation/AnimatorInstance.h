@@ -64,12 +64,15 @@ private:
     void clearTriggers();
     void enter(std::int32_t state, float normalizedTime);
     bool ready(const AnimatorController::Transition& t) const;
+    void noteTrigger(std::int32_t param, bool set);
     // Both return false when an event handler switched the state, so the caller stops.
     bool moveTime(float amount, AnimationEventSink& sink);
     bool fire(float from, float to, bool inclusive, std::uint32_t entry, AnimationEventSink& sink);
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<float> values_;
+    // Bit i set while the trigger of parameter i (of the first 64) is set, as values_ says.
+    std::uint64_t triggersSet_ = 0;
     std::int32_t state_ = 0;
     std::int32_t clipIndex_ = AnimatorController::kNoClip;
     const AnimationClip* clip_ = nullptr;  // into controller_, which outlives it

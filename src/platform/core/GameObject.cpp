@@ -64,15 +64,13 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPlacement) {
     Quat worldRot = rotation();
     Vec3 worldScale = lossyScale();
     if (parent_) {
-        auto& siblings = parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        leaveParent();
     } else if (!isTemplate_) {
         world_->detachRoot(*this);
     }
-    parent_ = newParent;
     invalidateWorld();
-    if (parent_) {
-        parent_->children_.push_back(this);
+    if (newParent) {
+        newParent->adoptChild(*this);
     } else if (!isTemplate_) {
         world_->attachRoot(*this);
     }
@@ -100,10 +98,43 @@ bool sameBits(const T& a, const T& b) {
 }
 }  // namespace
 
-void GameObject::invalidateWorld() {
-    if (cached_ == 0) return;
+void GameObject::refreshWorld() const {
+    uint64_t parentStamp = 0;
+    if (parent_) {
+        parent_->refreshWorld();
+        parentStamp = parent_->worldStamp_;
+    }
+    if (seenLocal_ == localStamp_ && seenParent_ == parentStamp) return;
     cached_ = 0;
-    for (GameObject* c : children_) c->invalidateWorld();
+    ++worldStamp_;
+    seenLocal_ = localStamp_;
+    seenParent_ = parentStamp;
+}
+
+void GameObject::adoptChild(GameObject& child) {
+    child.parent_ = this;
+    children_.push_back(&child);
+    child.invalidateWorld();
+    if (child.drawnInTree_) addDrawn(child.drawnInTree_);
+}
+
+void GameObject::leaveParent() {
+    if (!parent_) return;
+    parent_->children_.eraseValue(this);
+    if (drawnInTree_) parent_->addDrawn(-static_cast<int64_t>(drawnInTree_));
+    parent_ = nullptr;
+    invalidateWorld();
+}
+
+void GameObject::addDrawn(int64_t delta) {
+    for (GameObject* at = this; at; at = at->parent_)
+        at->drawnInTree_ = static_cast<uint32_t>(static_cast<int64_t>(at->drawnInTree_) + delta);
+}
+
+uint32_t GameObject::drawnIn(const std::vector<std::unique_ptr<Component>>& components) {
+    uint32_t n = 0;
+    for (const auto& c : components) n += c->typeInfo().drawn;
+    return n;
 }
 
 void GameObject::setLocalPosition(Vec3 p) {
@@ -125,18 +156,15 @@ void GameObject::setLocalScale(Vec3 s) {
 }
 
 Vec3 GameObject::position() const {
+    refreshWorld();
     if (cached_ & kPositionCached) return worldPosition_;
-    if (parent_) {
-        parent_->position();  // cached first, so that a cached value always has a cached parent
-        worldPosition_ = parent_->transformPoint(localPosition_);
-    } else {
-        worldPosition_ = localPosition_;
-    }
+    worldPosition_ = parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
     cached_ |= kPositionCached;
     return worldPosition_;
 }
 
 Quat GameObject::rotation() const {
+    refreshWorld();
     if (cached_ & kRotationCached) return worldRotation_;
     worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
     cached_ |= kRotationCached;
@@ -144,6 +172,7 @@ Quat GameObject::rotation() const {
 }
 
 Vec3 GameObject::lossyScale() const {
+    refreshWorld();
     if (cached_ & kScaleCached) return worldScale_;
     worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
     cached_ |= kScaleCached;
@@ -171,9 +200,13 @@ void GameObject::lookAt(Vec3 target, Vec3 up) {
 
 void GameObject::translateSelf(Vec3 offset) { setPosition(position() + rotation() * offset); }
 
-Mat4 GameObject::worldMatrix() const {
+const Mat4& GameObject::worldMatrix() const {
+    refreshWorld();
+    if (cached_ & kMatrixCached) return worldMatrix_;
     Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->worldMatrix() * local : local;
+    worldMatrix_ = parent_ ? parent_->worldMatrix() * local : local;
+    cached_ |= kMatrixCached;
+    return worldMatrix_;
 }
 
 Component* GameObject::getComponent(const TypeInfo& type) const {
@@ -186,6 +219,7 @@ Component& GameObject::addComponent(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.object_ = this;
     components_.push_back(std::move(component));
+    if (added.typeInfo().drawn) addDrawn(1);
     if (Lifecycle::inScene(*this)) world_->registerComponent(added);
     return added;
 }

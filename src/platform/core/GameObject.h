@@ -2,11 +2,13 @@
 // A node of the scene: name, tag, layer, own active flag, transform, children and components.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/InlineList.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
 
@@ -53,7 +55,7 @@ public:
 
     // Hierarchy.
     GameObject* parent() const { return parent_; }
-    const std::vector<GameObject*>& children() const { return children_; }
+    std::span<GameObject* const> children() const { return children_.view(); }
     size_t childCount() const { return children_.size(); }
     GameObject* child(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
     GameObject* findChild(std::string_view name) const;
@@ -78,7 +80,11 @@ public:
     // Moves by `offset` expressed along the object's own axes.
     void translateSelf(Vec3 offset);
     Vec3 transformPoint(Vec3 local) const;
-    Mat4 worldMatrix() const;
+    // Cached like the other world values: parent's world matrix times the local one.
+    const Mat4& worldMatrix() const;
+
+    // Components the scene renderer draws, in this object and its whole subtree.
+    uint32_t drawnInTree() const { return drawnInTree_; }
 
     // Components, found by their type descriptor: the first that is a T or derives from it.
     template <class T>
@@ -111,8 +117,17 @@ private:
     friend class World;
     friend class Lifecycle;
     void refreshActiveInHierarchy(bool parentActive);
-    // Forgets the cached world values of this object and its descendants.
-    void invalidateWorld();
+    // The local values or the parent changed: the cached world values of this object, and through
+    // the stamps those of its descendants, are recomputed when next read. No walk.
+    void invalidateWorld() { ++localStamp_; }
+    // Drops the cached world values unless they were computed from this object's current local
+    // values and its parent's current world values.
+    void refreshWorld() const;
+    // Hierarchy links; they keep the counts of drawn components up the tree.
+    void adoptChild(GameObject& child);
+    void leaveParent();
+    void addDrawn(int64_t delta);
+    static uint32_t drawnIn(const std::vector<std::unique_ptr<Component>>& components);
 
     World* world_;
     ObjectHandle handle_;
@@ -127,17 +142,27 @@ private:
     // object goes back to that node's spawn pool while the template lives.
     ObjectHandle origin_;
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
+    // Most objects have a few children, and a unit's hit points hold the projectiles that struck
+    // them for a moment: those stay off the heap.
+    InlineList<GameObject*, 4> children_;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
-    // World values, computed on demand by the same formulas as without a cache. A value is only
-    // cached while the parent's is, so a fully invalid object has fully invalid descendants.
-    enum : uint8_t { kPositionCached = 1, kRotationCached = 2, kScaleCached = 4 };
+    // World values, computed on demand by the same formulas as without a cache. Setters bump
+    // localStamp_; the cache holds while it was computed from this localStamp_ and from the
+    // parent's worldStamp_ (which moves on every recomputation of the parent's cache), so a change
+    // reaches the descendants when they are read instead of by a walk when it is made.
+    enum : uint8_t { kPositionCached = 1, kRotationCached = 2, kScaleCached = 4, kMatrixCached = 8 };
     mutable uint8_t cached_ = 0;
+    uint64_t localStamp_ = 1;
+    mutable uint64_t worldStamp_ = 0;
+    mutable uint64_t seenLocal_ = 0;
+    mutable uint64_t seenParent_ = 0;
     mutable Vec3 worldPosition_{};
     mutable Quat worldRotation_{};
     mutable Vec3 worldScale_{1, 1, 1};
+    mutable Mat4 worldMatrix_{};
+    uint32_t drawnInTree_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

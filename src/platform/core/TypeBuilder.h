@@ -50,6 +50,12 @@ public:
         return *this;
     }
 
+    // Marks a type the scene renderer draws.
+    TypeBuilder& drawn() {
+        info_.drawn = true;
+        return *this;
+    }
+
     template <class M>
     TypeBuilder& method(std::string name, M function) {
         using Traits = detail::MemberFunction<M>;

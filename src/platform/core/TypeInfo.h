@@ -83,6 +83,8 @@ public:
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     HookMask hooks;
+    // The scene renderer draws components of this type: the draw walk skips trees holding none.
+    bool drawn = false;
     FixedFunction<std::unique_ptr<Component>()> create;
     FixedFunction<std::unique_ptr<Component>(const Component&)> clone;
     // Turns `target`, a component of this very type, into a fresh copy of `original` in the same

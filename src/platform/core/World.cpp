@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/core/internal/Lifecycle.h"
@@ -84,10 +85,8 @@ GameObject* World::takePooled(const GameObject& original) {
         Lifecycle::reuse(o);
         o.parent_ = nullptr;
         o.children_.clear();
-        o.cached_ = 0;
-        o.worldPosition_ = {};
-        o.worldRotation_ = {};
-        o.worldScale_ = {1, 1, 1};
+        o.drawnInTree_ = GameObject::drawnIn(o.components_);
+        o.invalidateWorld();
         for (size_t i = 0; i < o.components_.size(); ++i) {
             Component& c = *o.components_[i];
             c.typeInfo().recopy(c, *original.components_[i]);
@@ -116,6 +115,7 @@ void World::prewarm(const GameObject& original, size_t count) {
             copy->components_.push_back(c->typeInfo().clone(*c));
             copy->components_.back()->object_ = copy.get();
         }
+        copy->drawnInTree_ = GameObject::drawnIn(copy->components_);
         free.push_back(std::move(copy));
     }
     for (const GameObject* child : original.children_) prewarm(*child, count);
@@ -125,13 +125,11 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
     GameObject& object = allocate(std::move(name));
     if (parent && parent->isTemplate_) {
         object.isTemplate_ = true;
-        object.parent_ = parent;
-        parent->children_.push_back(&object);
+        parent->adoptChild(object);
         return object;
     }
     if (parent) {
-        object.parent_ = parent;
-        parent->children_.push_back(&object);
+        parent->adoptChild(object);
     } else {
         roots_.push_back(&object);
     }
@@ -219,10 +217,7 @@ void World::bringToLife(GameObject& root) {
 GameObject& World::createDormant(std::string name, GameObject* parent) {
     if (parent && parent->isTemplate_) return createObject(std::move(name), parent);
     GameObject& object = allocate(std::move(name));
-    if (parent) {
-        object.parent_ = parent;
-        parent->children_.push_back(&object);
-    }
+    if (parent) parent->adoptChild(object);
     return object;
 }
 
@@ -251,6 +246,7 @@ GameObject& World::cloneTree(const GameObject& original,
     copy.localPosition_ = original.localPosition_;
     copy.localRotation_ = original.localRotation_;
     copy.localScale_ = original.localScale_;
+    copy.invalidateWorld();
     objects.emplace_back(&original, &copy);
     if (pooled) {
         for (size_t i = 0; i < original.components_.size(); ++i)
@@ -263,11 +259,8 @@ GameObject& World::cloneTree(const GameObject& original,
             copy.components_.push_back(std::move(cloned));
         }
     }
-    for (const GameObject* child : original.children_) {
-        GameObject& childCopy = cloneTree(*child, objects, components);
-        childCopy.parent_ = &copy;
-        copy.children_.push_back(&childCopy);
-    }
+    copy.drawnInTree_ = GameObject::drawnIn(copy.components_);
+    for (const GameObject* child : original.children_) copy.adoptChild(cloneTree(*child, objects, components));
     return copy;
 }
 
@@ -304,8 +297,7 @@ GameObject& World::spawnCopy(const GameObject& original, GameObject* parent, Vec
     GameObject& copy = cloneTree(original, objects, components);
     bool bringAlive = true;
     if (parent) {
-        copy.parent_ = parent;
-        parent->children_.push_back(&copy);
+        parent->adoptChild(copy);
         if (parent->isTemplate_) {
             for (auto& [from, to] : objects) to->isTemplate_ = true;
             bringAlive = false;
@@ -313,6 +305,7 @@ GameObject& World::spawnCopy(const GameObject& original, GameObject* parent, Vec
     } else {
         copy.localPosition_ = position;
         copy.localRotation_ = rotation;
+        copy.invalidateWorld();
         roots_.push_back(&copy);
     }
     if (bringAlive) {
@@ -337,6 +330,7 @@ void World::destroy(GameObject& object, float delaySeconds) {
     if (object.isPendingDestroy()) return;
     if (delaySeconds > 0) {
         timedDestroy_.push_back({time_.time + delaySeconds, object.handle()});
+        nextTimedDestroy_ = std::min(nextTimedDestroy_, time_.time + delaySeconds);
         return;
     }
     if (Lifecycle::requestDestroy(object)) pendingDestroy_.push_back(&object);
@@ -429,16 +423,22 @@ void World::update(float unscaledDelta) {
 
     scheduler_.runDue(time_.time, *this);
 
-    if (!timedDestroy_.empty()) {
-        for (size_t i = 0; i < timedDestroy_.size();) {
-            if (timedDestroy_[i].due <= time_.time) {
-                ObjectHandle h = timedDestroy_[i].object;
-                timedDestroy_.erase(timedDestroy_.begin() + static_cast<long>(i));
-                if (isAlive(h)) destroy(*slots_[h.index]);
+    // Due timed destroys in the order they were asked for, the rest kept in order: one pass,
+    // and none at all before the earliest is due.
+    if (!timedDestroy_.empty() && nextTimedDestroy_ <= time_.time) {
+        double next = std::numeric_limits<double>::infinity();
+        size_t kept = 0;
+        for (size_t i = 0; i < timedDestroy_.size(); ++i) {
+            const TimedDestroy entry = timedDestroy_[i];
+            if (entry.due <= time_.time) {
+                if (isAlive(entry.object)) destroy(*slots_[entry.object.index]);
             } else {
-                ++i;
+                next = std::min(next, entry.due);
+                timedDestroy_[kept++] = entry;
             }
         }
+        timedDestroy_.resize(kept);
+        nextTimedDestroy_ = next;
     }
     lap(&PhaseTimes::delayed);
 
@@ -462,7 +462,7 @@ void World::destroyNow(GameObject& object, std::vector<GameObject*>& dying) {
     children.resize(first);
     Lifecycle::tearDown(object, scheduler_);
     if (object.parent_) {
-        std::erase(object.parent_->children_, &object);
+        object.leaveParent();
     } else if (!object.isTemplate_) {
         detachRoot(object);
         if (!kept_.empty()) std::erase(kept_, &object);

@@ -4,6 +4,7 @@
 // tests build as many worlds as they like.
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -264,7 +265,8 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<TimedDestroy> timedDestroy_;
-    std::unique_ptr<WorldScratch> scratch_;  // buffers reused by spawning and destroying
+    double nextTimedDestroy_ = std::numeric_limits<double>::infinity();  // earliest due time listed
+    std::unique_ptr<WorldScratch> scratch_;                              // buffers reused by spawning and destroying
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::vector<const void*> systemKinds_;  // one per system: the address of its type's systemKind

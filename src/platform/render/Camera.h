@@ -14,6 +14,7 @@ public:
     Color clearColor{0.55f, 0.78f, 0.95f, 1};
 
     static void describe(TypeBuilder<Camera>& t) {
+        t.drawn();
         t.field("isMain", &Camera::isMain);
         t.field("fieldOfView", &Camera::fieldOfView);
         t.field("nearPlane", &Camera::nearPlane);

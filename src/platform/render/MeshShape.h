@@ -16,6 +16,7 @@ public:
     float shadowRadius = 0;  // > 0: a blob shadow of that radius under the object
 
     static void describe(TypeBuilder<MeshShape>& t) {
+        t.drawn();
         t.field("mesh", &MeshShape::mesh);
         t.field("color", &MeshShape::color);
         t.field("unlit", &MeshShape::unlit);
@@ -37,6 +38,7 @@ public:
     Color ambient{0.45f, 0.5f, 0.58f, 1};
 
     static void describe(TypeBuilder<Light>& t) {
+        t.drawn();
         t.field("color", &Light::color);
         t.field("ambient", &Light::ambient);
     }
@@ -52,6 +54,7 @@ public:
     Color backColor{0.12f, 0.12f, 0.16f, 0.8f};
 
     static void describe(TypeBuilder<WorldBar>& t) {
+        t.drawn();
         t.field("fillFrom", &WorldBar::fillFrom);
         t.field("size", &WorldBar::size);
         t.field("fillColor", &WorldBar::fillColor);

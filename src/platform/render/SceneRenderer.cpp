@@ -69,9 +69,8 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
     list.clear();
     camera_ = nullptr;
     lit_ = false;
-    const Mat4 identity;
     for (const GameObject* root : world.roots())
-        if (root->activeInHierarchy() && !root->getComponent<Canvas>()) visitWorld(*root, identity, list);
+        if (root->drawnInTree() && root->activeInHierarchy() && !root->getComponent<Canvas>()) visitWorld(*root, list);
 
     if (camera_) {
         list.setCamera({cameraView(*camera_), cameraProjection(*camera_, aspect), camera_->gameObject().position()});
@@ -88,10 +87,13 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
     }
 }
 
-void SceneRenderer::visitWorld(const GameObject& o, const Mat4& parentWorld, DrawList& list) {
-    const Mat4 world = parentWorld * Mat4::trs(o.localPosition(), o.localRotation(), o.localScale());
+// Only trees that hold something drawn are walked, and world matrices come from the objects'
+// caches, recomputed only where a transform changed.
+void SceneRenderer::visitWorld(const GameObject& o, DrawList& list) {
     for (const auto& owned : o.components()) {
         const Component& c = *owned;
+        if (!c.typeInfo().drawn) continue;
+        const Mat4& world = o.worldMatrix();
         if (isType<MeshShape>(c)) {
             const auto& shape = static_cast<const MeshShape&>(c);
             list.addMesh(meshKindOf(shape.mesh), Material{shape.color, shape.unlit}, world);
@@ -118,7 +120,7 @@ void SceneRenderer::visitWorld(const GameObject& o, const Mat4& parentWorld, Dra
         }
     }
     for (const GameObject* child : o.children())
-        if (child->activeInHierarchy()) visitWorld(*child, world, list);
+        if (child->drawnInTree() && child->activeInHierarchy()) visitWorld(*child, list);
 }
 
 void SceneRenderer::visitUi(const GameObject& o, Rect rect, const SliderScope* slider, DrawList& list) {

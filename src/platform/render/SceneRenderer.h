@@ -44,7 +44,7 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
 
-    void visitWorld(const GameObject& object, const Mat4& parentWorld, DrawList& list);
+    void visitWorld(const GameObject& object, DrawList& list);
     void visitUi(const GameObject& object, Rect rect, const SliderScope* slider, DrawList& list);
     SpriteId spriteOf(const std::string& name);
 

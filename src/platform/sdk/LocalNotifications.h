@@ -26,6 +26,10 @@ public:
         ExecuteMode executeMode = ExecuteMode::inexact;
     };
 
+    // The most reminders a schedule holds at once (ids 0 to maxPending - 1 cover a reminder every
+    // three hours for four months): a schedule asked for more keeps the first ones.
+    static constexpr int maxPending = 1000;
+
     virtual ~LocalNotifications() = default;
     // Schedules a notification; one already pending under the same id is replaced.
     virtual void send(const Notification& notification) = 0;

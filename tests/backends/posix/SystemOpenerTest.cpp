@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -61,6 +62,29 @@ TEST(SystemOpener, AMissingProgramIsReportedNotFatal) {
     std::string error;
     EXPECT_FALSE(opener.open("https://x.example/", &error));
     EXPECT_NE(error.find("cannot start"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SystemOpener, TheOpenerNeverSeesTheGamesSecrets) {
+    qb::test::TempFolder folder;
+    std::filesystem::path script = folder.path() / "opener";
+    std::ofstream(script) << "#!/bin/sh\nenv > \"$(dirname \"$0\")/env.txt\"\n";
+    ::chmod(script.c_str(), 0755);
+    ::setenv("QUILLBROOK_ATTRIBUTION_KEY", "secret-key-1234", 1);
+    ::setenv("QUILLBROOK_OPENER_TEST", "passed-on", 1);
+    qb::SystemOpener opener(script.string());
+    std::string error;
+    const bool opened = opener.open("https://quillbrook.example/", &error);
+    opener.waitAll();
+    ::unsetenv("QUILLBROOK_ATTRIBUTION_KEY");
+    ::unsetenv("QUILLBROOK_OPENER_TEST");
+    ASSERT_TRUE(opened) << error;
+    const std::string env = read(folder.path() / "env.txt");
+    EXPECT_EQ(env.find("secret-key-1234"), std::string::npos);
+    EXPECT_NE(env.find("QUILLBROOK_OPENER_TEST=passed-on"), std::string::npos) << env;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "backends/posix/FileStoreMedium.h"
 #include "backends/standin/StandinNotifications.h"
 #include "main/GameHost.h"
 #include "platform/log/Log.h"
@@ -52,13 +53,15 @@ TEST(ReminderStandIn, TheScheduleOutlivesTheRunWithEveryField) {
     qb::Log log;
     ManualClock clock(5000);
     {
-        StandinNotifications s(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json"), clock, log);
+        StandinNotifications s(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", log), clock,
+                               log);
         s.send(note(0, 10800, "You have \"$150\" waiting\nfor you!"));
         s.send(note(1, 21600, "caf\xc3\xa9"));
         s.onApplicationPause(true);  // written here, at the end of the pause step
     }
     EXPECT_TRUE(std::filesystem::exists(data.path() / "sdk" / "notifications.json"));
-    StandinNotifications again(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json"), clock, log);
+    StandinNotifications again(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", log), clock,
+                               log);
     auto pending = again.pending();
     ASSERT_EQ(pending.size(), 2u);
     const auto& n = pending[0].notification;
@@ -76,14 +79,16 @@ TEST(ReminderStandIn, ADamagedRecordFallsBackToThePreviousGoodCopy) {
     qb::Log log;
     ManualClock clock(0);
     {
-        StandinNotifications s(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json"), clock, log);
+        StandinNotifications s(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", log), clock,
+                               log);
         s.send(note(0, 100, "first"));
         s.flush();
         s.send(note(1, 100, "second"));
         s.flush();
     }
     std::ofstream(data.path() / "sdk" / "notifications.json", std::ios::trunc) << "{\"crc32\":\"00";
-    StandinNotifications again(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json"), clock, log);
+    StandinNotifications again(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", log), clock,
+                               log);
     // The previous good copy, not an empty schedule and not a crash.
     EXPECT_FALSE(again.pending().empty());
 }
@@ -104,6 +109,71 @@ TEST(ReminderStandIn, ContentItCannotReadStartsEmptyWithOneLogLine) {
     StandinNotifications s(std::make_unique<qb::MemoryStoreMedium>("not json"), clock, log);
     EXPECT_TRUE(s.pending().empty());
     EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(ReminderStandIn, AFallBackToThePreviousCopyNamesTheSchedulesOwnFiles) {
+    qb::test::TempFolder data;
+    qb::Log log;
+    ManualClock clock(0);
+    {
+        StandinNotifications s(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", log), clock,
+                               log);
+        s.send(note(0, 100, "first"));
+        s.flush();
+        s.send(note(1, 100, "second"));
+        s.flush();
+    }
+    std::ofstream(data.path() / "sdk" / "notifications.json", std::ios::trunc) << "{\"crc32\":\"00";
+    qb::Log fresh;
+    StandinNotifications again(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", fresh), clock,
+                               fresh);
+    ASSERT_EQ(fresh.lines().size(), 1u);
+    const std::string& line = fresh.lines()[0];
+    EXPECT_EQ(line.rfind("notifications: notifications.json is damaged", 0), 0u) << line;
+    EXPECT_NE(line.find("using notifications.json.bak"), std::string::npos) << line;
+    EXPECT_EQ(line.find("settings"), std::string::npos) << line;
+    // The damaged file is kept, not overwritten by the next save.
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "sdk" / "notifications.json.damaged"));
+}
+
+// The listing runs beside a game that may be in the middle of a save: it reads, and touches
+// nothing, not even the game's temporary file.
+TEST(ReminderStandIn, AReadOnlyScheduleLeavesEveryFileAsItFoundIt) {
+    qb::test::TempFolder data;
+    qb::Log log;
+    ManualClock clock(0);
+    {
+        StandinNotifications s(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", log), clock,
+                               log);
+        s.send(note(0, 100, "kept"));
+        s.flush();
+    }
+    const auto sdk = data.path() / "sdk";
+    std::ofstream(sdk / "notifications.json.tmp") << "a save under way";
+    auto medium = std::make_unique<qb::FileStoreMedium>(sdk, nullptr, "notifications.json");
+    medium->setReadOnly(true);
+    {
+        StandinNotifications listing(std::move(medium), clock, log);
+        ASSERT_EQ(listing.pending().size(), 1u);
+        listing.send(note(1, 100, "never written"));
+    }
+    EXPECT_TRUE(std::filesystem::exists(sdk / "notifications.json.tmp"));
+    StandinNotifications again(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", log), clock,
+                               log);
+    EXPECT_EQ(again.pending().size(), 1u);
+}
+
+TEST(ReminderStandIn, HoldsAtMostItsBoundOfReminders) {
+    qb::Log log;
+    ManualClock clock(0);
+    StandinNotifications s(std::make_unique<qb::MemoryStoreMedium>(), clock, log);
+    for (int id = 0; id < qb::LocalNotifications::maxPending + 5; ++id) s.send(note(id, 100 + id, "m"));
+    EXPECT_EQ(s.pending().size(), static_cast<std::size_t>(qb::LocalNotifications::maxPending));
+    EXPECT_EQ(log.lines().size(), 1u);
+    // A schedule on disk with more than the bound is not one the game wrote.
+    std::vector<StandinNotifications::Pending> many(qb::LocalNotifications::maxPending + 1, {note(0, 1, "m"), 5});
+    std::vector<StandinNotifications::Pending> back;
+    EXPECT_FALSE(StandinNotifications::parse(StandinNotifications::serialize(many), back));
 }
 
 }  // namespace

@@ -22,6 +22,11 @@ Vec3 positionFromLocals(const GameObject& o) {
     return p;
 }
 
+Mat4 matrixFromLocals(const GameObject& o) {
+    Mat4 local = Mat4::trs(o.localPosition(), o.localRotation(), o.localScale());
+    return o.parent() ? matrixFromLocals(*o.parent()) * local : local;
+}
+
 void expectSameBits(Vec3 a, Vec3 b) {
     EXPECT_EQ(a.x, b.x);
     EXPECT_EQ(a.y, b.y);
@@ -86,7 +91,8 @@ TEST(GameObjectTest, WorldValuesFollowEveryEditAboveThem) {
         leaf.setLocalRotation(Quat::euler({20, 0, 0}));
         other.setLocalPosition({-3, 0, 8});
         other.setLocalRotation(Quat::euler({0, 0, 45}));
-        for (GameObject* o : {&top, &middle, &leaf, &other}) o->position(), o->rotation(), o->lossyScale();
+        for (GameObject* o : {&top, &middle, &leaf, &other})
+            o->position(), o->rotation(), o->lossyScale(), o->worldMatrix();
 
         edit.apply(top, middle, leaf, other);
         for (GameObject* o : {&top, &middle, &leaf, &other}) {
@@ -98,6 +104,8 @@ TEST(GameObjectTest, WorldValuesFollowEveryEditAboveThem) {
             EXPECT_EQ(r.z, expected.z);
             EXPECT_EQ(r.w, expected.w);
             expectSameBits(o->lossyScale(), scaleFromLocals(*o));
+            const Mat4 m = o->worldMatrix(), expectedMatrix = matrixFromLocals(*o);
+            for (int k = 0; k < 16; ++k) EXPECT_EQ(m.m[k], expectedMatrix.m[k]) << "matrix entry " << k;
         }
     }
 }

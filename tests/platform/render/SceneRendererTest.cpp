@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <variant>
+#include <vector>
 
 #include "platform/PlatformTypes.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DefaultSprites.h"
+#include "platform/render/MeshShape.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/Visibility.h"
@@ -181,6 +184,66 @@ TEST_F(SceneRendererTest, ButtonImageShowsPressedAndDisabledStates) {
     Color grey = SceneRenderer::disabledColor(base);
     EXPECT_FLOAT_EQ(grey.r, grey.g);
     EXPECT_FLOAT_EQ(grey.g, grey.b);
+}
+
+// The draw walk skips trees that hold nothing drawn; every way a drawn component comes into or
+// leaves a tree is seen, and the matrices follow moves made after the last draw.
+TEST_F(SceneRendererTest, MeshesAreDrawnWhereverTheyComeToBeAndNotAfterTheyGo) {
+    struct Case {
+        const char* name;
+        std::function<void(World&, GameObject& bare, GameObject& unit)> apply;
+        std::vector<float> boxX;  // x of each box drawn, in drawing order
+    };
+    const Case cases[] = {
+        {"nothing changes", [](World&, GameObject&, GameObject&) {}, {1, -1}},
+        {"a mesh added to a bare tree's child",
+         [](World& w, GameObject& bare, GameObject&) {
+             GameObject& child = w.createObject("child", &bare);
+             child.addComponent<MeshShape>();
+         },
+         {1, -1, 0.5f}},
+        {"a drawn unit moved under a bare tree",
+         [](World&, GameObject& bare, GameObject& unit) { unit.setParent(&bare, false); },
+         {-1, 1.5f}},
+        {"a drawn unit moved under a bare tree, which then moves",
+         [](World&, GameObject& bare, GameObject& unit) {
+             unit.setParent(&bare, false);
+             bare.setLocalPosition({-50, 0, 0});
+         },
+         {-1, -49}},
+        {"a drawn unit destroyed", [](World& w, GameObject&, GameObject& unit) { w.destroy(unit); }, {-1}},
+        {"a drawn unit's copy spawned under a bare tree",
+         [](World& w, GameObject& bare, GameObject& unit) { w.spawn(unit, bare); },
+         {1, -1, 1.5f}},
+        {"the first unit moves after it was drawn",
+         [](World&, GameObject&, GameObject& unit) {
+             unit.setLocalPosition({7, 1, 2});
+         },
+         {7, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TypeRegistry types;
+        registerPlatformTypes(types);
+        Log log;
+        World world(types, log);
+        SceneLoader loader(QB_TEST_SCENES_DIR);
+        world.setAssetLoader(&loader);
+        loader.loadSceneFile(world, std::filesystem::path(QB_TEST_SCENES_DIR) / "screen" / "render.json");
+        world.frame(1.0f / 60.0f);
+        GameObject& bare = world.createObject("bare");
+        bare.setLocalPosition({0.5f, 0, 0});
+        DrawList list;
+        renderer_.build(world, list);  // matrices cached before the change
+        c.apply(world, bare, *world.findPath("/UnitA"));
+        world.frame(1.0f / 60.0f);
+        renderer_.build(world, list);
+        std::vector<float> xs;
+        for (const MeshBatch& batch : list.batches())
+            if (batch.mesh == meshIdOf(MeshKind::box))
+                for (const MeshInstance& box : batch.instances) xs.push_back(box.world.m[12]);
+        EXPECT_EQ(xs, c.boxX);
+    }
 }
 
 TEST_F(SceneRendererTest, DrawCallsDoNotGrowWithTheNumberOfUnits) {

@@ -5,10 +5,10 @@
 #include <functional>
 #include <sstream>
 
+#include "backends/posix/CrashingFileOps.h"
+#include "backends/posix/FileStoreMedium.h"
+#include "backends/posix/PosixFileOps.h"
 #include "platform/log/Log.h"
-#include "platform/store/CrashingFileOps.h"
-#include "platform/store/FileStoreMedium.h"
-#include "platform/store/PosixFileOps.h"
 #include "platform/store/SettingsStore.h"
 #include "support/TempFolder.h"
 

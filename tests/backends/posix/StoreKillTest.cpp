@@ -8,9 +8,9 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "backends/posix/FileStoreMedium.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
-#include "platform/store/FileStoreMedium.h"
 #include "platform/store/SettingsStore.h"
 #include "support/TempFolder.h"
 

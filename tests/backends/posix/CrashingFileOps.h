@@ -3,6 +3,7 @@
 // nothing reaches the disk and every call fails. `powerLoss` then does to the folder what the
 // cut does to a real disk: data written but not flushed with sync may be lost or torn, and
 // renames and creations not flushed with a folder sync may be undone.
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/store/PosixFileOps.h"
+#include "backends/posix/PosixFileOps.h"
 
 namespace qb::test {
 
@@ -47,9 +48,29 @@ public:
         folderChanges_.push_back({path, {}, std::nullopt});
         return ec;
     }
+    std::error_code openForAppend(const std::filesystem::path& path, Handle& handle, bool& created) override {
+        if (!step("append-open", path)) return cut();
+        std::error_code ec = real_.openForAppend(path, handle, created);
+        if (ec) return ec;
+        open_[handle] = path;
+        if (created) folderChanges_.push_back({path, {}, std::nullopt});
+        return ec;
+    }
     std::error_code write(Handle handle, std::string_view data) override {
         if (!step("write", open_[handle])) return cut();
+        // What the file held before the first write since its last flush is on the device.
+        const std::filesystem::path& path = open_[handle];
+        if (!unflushed_.count(path)) unflushed_[path] = contentOf(path).value_or("").size();
         return real_.write(handle, data);
+    }
+    std::error_code size(Handle handle, std::uint64_t& bytes, char& last) override {
+        return step() ? real_.size(handle, bytes, last) : cut();
+    }
+    std::error_code truncate(Handle handle, std::uint64_t bytes) override {
+        if (!step("truncate", open_[handle])) return cut();
+        if (auto it = unflushed_.find(open_[handle]); it != unflushed_.end())
+            it->second = std::min<std::size_t>(it->second, bytes);
+        return real_.truncate(handle, bytes);
     }
     std::error_code sync(Handle handle) override {
         if (!step("sync", open_[handle])) return cut();
@@ -86,6 +107,8 @@ public:
         if (!ec) folderChanges_.clear();
         return ec;
     }
+
+    Kind kind(const std::filesystem::path& path) override { return step() ? real_.kind(path) : Kind::other; }
 
     // The power goes: applies `loss` to whatever was not flushed. Every later call fails.
     void powerLoss(Loss loss) {

@@ -1,4 +1,4 @@
-#include "platform/store/DataFolderLock.h"
+#include "backends/posix/DataFolderLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

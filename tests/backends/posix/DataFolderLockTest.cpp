@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/store/DataFolderLock.h"
+#include "backends/posix/DataFolderLock.h"
 #include "support/TempFolder.h"
 
 namespace qb {

@@ -1,10 +1,9 @@
-#include "platform/store/FileStoreMedium.h"
+#include "backends/posix/FileStoreMedium.h"
 
 #include <array>
 #include <charconv>
 
 #include "platform/log/Log.h"
-#include "platform/store/PosixFileOps.h"
 
 namespace qb {
 namespace {
@@ -43,7 +42,8 @@ FileStoreMedium::FileStoreMedium(std::filesystem::path folder, std::unique_ptr<F
       main_(folder_ / fileName),
       backup_(folder_ / (fileName + ".bak")),
       temp_(folder_ / (fileName + ".tmp")),
-      ops_(ops ? std::move(ops) : std::make_unique<PosixFileOps>()) {}
+      label_(fileName.substr(0, fileName.find('.'))),
+      writer_(std::move(ops)) {}
 
 std::string FileStoreMedium::encode(std::string_view content) {
     char crc[9];
@@ -83,8 +83,9 @@ std::optional<std::string> FileStoreMedium::decode(std::string_view file) {
 FileStoreMedium::ReadResult FileStoreMedium::readChecked(const std::filesystem::path& path) {
     std::string bytes;
     std::string name = path.filename().string();
-    std::error_code ec = ops_->readFile(path, bytes);
+    std::error_code ec = writer_.read(path, bytes);
     if (isAbsent(ec)) return {ReadState::missing, {}, {}, name + " is missing"};
+    if (ec == notARegularFile()) return {ReadState::unusable, {}, {}, name + " is not a regular file"};
     if (ec) return {ReadState::unreadable, {}, {}, "cannot read " + name + " (" + ec.message() + ")"};
     std::optional<std::string> content = decode(bytes);
     if (!content) return {ReadState::damaged, {}, {}, name + " is damaged"};
@@ -93,72 +94,63 @@ FileStoreMedium::ReadResult FileStoreMedium::readChecked(const std::filesystem::
     return {ReadState::ok, std::move(*content), std::move(bytes), {}};
 }
 
+std::string FileStoreMedium::setAside(const ReadResult& read, const std::filesystem::path& path) {
+    if (!moveDamagedAside_ || readOnly_ || read.state == ReadState::ok || read.state == ReadState::missing) return "";
+    std::optional<std::filesystem::path> aside = writer_.moveAside(path);
+    return aside ? " (moved aside to " + aside->filename().string() + ")" : " (it could not be moved aside)";
+}
+
 std::optional<std::string> FileStoreMedium::load(Log& log) {
     // A leftover temporary file is an interrupted save whose rename never happened: not content.
-    ops_->unlink(temp_);
+    if (!readOnly_) writer_.remove(temp_);
     ReadResult main = readChecked(main_);
     if (main.state == ReadState::ok) return std::move(main.content);
+    const std::string mainProblem = main.problem + setAside(main, main_);
     // A main file that exists but cannot be read (its permissions, say) may hold newer progress:
     // saves leave it alone until it can be read again.
-    const std::string keep = main.state == ReadState::unreadable ? " (saves will not replace it)" : "";
+    const bool stays = (main.state == ReadState::unreadable || main.state == ReadState::unusable) &&
+                       readChecked(main_).state != ReadState::missing;
+    const std::string keep = stays && !readOnly_ ? " (saves will not replace it)" : "";
     ReadResult backup = readChecked(backup_);
     if (backup.state == ReadState::ok) {
-        log.print("settings: " + main.problem + " in " + folder_.string() + keep + "; using settings.json.bak");
+        log.print(label_ + ": " + mainProblem + " in " + folder_.string() + keep + "; using " +
+                  backup_.filename().string());
         return std::move(backup.content);
     }
     // Nothing saved yet is the first run, not a problem.
     if (main.state == ReadState::missing && backup.state == ReadState::missing) return std::nullopt;
-    log.print("settings: " + main.problem + " and " + backup.problem + " in " + folder_.string() + keep +
-              "; using defaults");
+    log.print(label_ + ": " + mainProblem + " and " + backup.problem + setAside(backup, backup_) + " in " +
+              folder_.string() + keep + "; using defaults");
     return std::nullopt;
 }
 
 bool FileStoreMedium::fail(Log& log, std::string_view what, const std::filesystem::path& path, std::error_code ec) {
-    log.print("settings: save failed: cannot " + std::string(what) + " " + path.string() + " (" + ec.message() + ")");
+    log.print(label_ + ": save failed: cannot " + std::string(what) + " " + path.string() + " (" + ec.message() + ")");
     return false;
 }
 
-std::error_code FileStoreMedium::removeName(const std::filesystem::path& path) {
-    std::error_code ec = ops_->unlink(path);
-    return isMissing(ec) ? std::error_code{} : ec;
-}
-
-FileStoreMedium::WriteError FileStoreMedium::writeDurably(const std::filesystem::path& path, std::string_view bytes) {
-    // Whatever a crash or another program left under the name (a file without write permission,
-    // a dangling link) goes first; a folder there cannot be removed and fails the save.
-    if (std::error_code ec = removeName(path)) return {"remove", ec};
-    FileOps::Handle handle = -1;
-    if (std::error_code ec = ops_->openForWrite(path, handle)) return {"create", ec};
-    WriteError error{"write", ops_->write(handle, bytes)};
-    if (!error.ec) error = {"flush", ops_->sync(handle)};
-    std::error_code closeEc = ops_->close(handle);
-    if (!error.ec && closeEc) error = {"close", closeEc};
-    if (error.ec) ops_->unlink(path);
-    return error;
-}
-
 bool FileStoreMedium::save(const std::string& content, Log& log) {
-    ReadResult current = readChecked(main_);
-    if (current.state == ReadState::unreadable) {
-        log.print("settings: save failed: " + current.problem + " in " + folder_.string() + "; it is left in place");
+    if (readOnly_) {
+        log.print(label_ + ": save refused: " + main_.string() + " is open for reading only");
         return false;
     }
-    if (WriteError e = writeDurably(temp_, encode(content)); e.ec) return fail(log, e.what, temp_, e.ec);
+    ReadResult current = readChecked(main_);
+    if (current.state == ReadState::unreadable || current.state == ReadState::unusable) {
+        log.print(label_ + ": save failed: " + current.problem + " in " + folder_.string() + "; it is left in place");
+        return false;
+    }
+    if (SafeFileWriter::Result r = writer_.writeNew(temp_, encode(content)); !r) return fail(log, r.what, temp_, r.ec);
     // The backup is a durable copy of the current file, made before the rename replaces it. Only a
     // sound current file becomes the backup: a damaged one must not replace a good backup. While
     // the copy is being written the current file is still sound, so one good copy always exists.
     if (current.state == ReadState::ok) {
-        if (WriteError e = writeDurably(backup_, current.bytes); e.ec) {
-            removeName(temp_);
-            return fail(log, std::string(e.what) + " the backup", backup_, e.ec);
+        if (SafeFileWriter::Result r = writer_.writeNew(backup_, current.bytes); !r) {
+            writer_.remove(temp_);
+            return fail(log, std::string(r.what) + " the backup", backup_, r.ec);
         }
     }
-    if (std::error_code ec = ops_->rename(temp_, main_)) {
-        removeName(temp_);
-        return fail(log, "replace", main_, ec);
-    }
-    // Makes the rename itself durable; until then a power cut may bring back the previous file.
-    if (std::error_code ec = ops_->syncDirectory(folder_)) return fail(log, "flush the folder", folder_, ec);
+    if (SafeFileWriter::Result r = writer_.replace(temp_, main_); !r)
+        return fail(log, r.what, r.what == std::string_view("replace") ? main_ : folder_, r.ec);
     return true;
 }
 
