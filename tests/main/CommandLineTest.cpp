@@ -30,6 +30,14 @@ TEST(CommandLineTest, ReadsEveryOptionWithItsValue) {
     EXPECT_FALSE(o->help);
 }
 
+TEST(CommandLineTest, TheWindowTakesAnyShape) {
+    std::string error;
+    auto o = parse({"--window", "960x540", "--script", "s.txt"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->windowWidth, 960);
+    EXPECT_EQ(o->windowHeight, 540);
+}
+
 TEST(CommandLineTest, NoArgumentsIsTheGameInAWindowWithDefaults) {
     std::string error;
     auto o = parse({}, error);
@@ -102,6 +110,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"ScriptHeadless",
                      {"--headless", "--script", "s.txt"},
                      "--script drives the window; it cannot be combined with --headless or --screenshot"},
+        BadArguments{
+            "WindowWithoutHeight", {"--window", "540"}, "--window needs WIDTHxHEIGHT, each from 64 to 8192, not '540'"},
+        BadArguments{"WindowTooSmall",
+                     {"--window", "32x960"},
+                     "--window needs WIDTHxHEIGHT, each from 64 to 8192, not '32x960'"},
+        BadArguments{"WindowTooLarge",
+                     {"--window", "540x9000"},
+                     "--window needs WIDTHxHEIGHT, each from 64 to 8192, not '540x9000'"},
+        BadArguments{
+            "WindowWithText", {"--window", "wide"}, "--window needs WIDTHxHEIGHT, each from 64 to 8192, not 'wide'"},
+        BadArguments{"WindowHeadless",
+                     {"--headless", "--window", "960x540"},
+                     "--window sizes the window; it cannot be combined with --headless"},
         BadArguments{"ControlAndBot", {"--control", "--autoplay"}, "--control and --autoplay cannot be combined"}),
     [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.name); });
 

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "backends/posix/CrashingFileOps.h"
 #include "backends/posix/FileStoreMedium.h"
 #include "backends/standin/StandinNotifications.h"
 #include "main/GameHost.h"
@@ -161,6 +162,49 @@ TEST(ReminderStandIn, AReadOnlyScheduleLeavesEveryFileAsItFoundIt) {
     StandinNotifications again(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", log), clock,
                                log);
     EXPECT_EQ(again.pending().size(), 1u);
+}
+
+// A power cut at any step of a pause's write: the next start finds the schedule before the pause
+// or after it, never nothing, and one written before the cut is never lost.
+TEST(ReminderStandIn, ACutAtAnyStepOfTheScheduleWriteLeavesTheOldScheduleOrTheNew) {
+    using qb::test::CrashingFileOps;
+    for (CrashingFileOps::Loss loss : {CrashingFileOps::Loss::Torn, CrashingFileOps::Loss::Lost}) {
+        for (int step = 0;; ++step) {
+            qb::test::TempFolder data;
+            const auto sdk = data.path() / "sdk";
+            qb::Log log;
+            ManualClock clock(0);
+            {
+                StandinNotifications s(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", log),
+                                       clock, log);
+                s.send(note(0, 100, "old"));
+                ASSERT_TRUE(s.flush());
+            }
+            auto ops = std::make_unique<CrashingFileOps>(step);
+            CrashingFileOps& disk = *ops;
+            bool finished = false, written = false;
+            {
+                auto medium = std::make_unique<qb::FileStoreMedium>(sdk, std::move(ops), "notifications.json");
+                medium->setMoveDamagedAside(true);
+                StandinNotifications s(std::move(medium), clock, log);
+                s.send(note(0, 100, "new"));
+                written = s.flush();
+                finished = disk.steps() <= step;
+                disk.powerLoss(loss);
+            }
+            qb::Log fresh;
+            StandinNotifications again(
+                quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", fresh), clock, fresh);
+            auto pending = again.pending();
+            ASSERT_EQ(pending.size(), 1u) << "cut at step " << step;
+            const std::string& message = pending[0].notification.message;
+            if (written)
+                EXPECT_EQ(message, "new") << "cut at step " << step;
+            else
+                EXPECT_TRUE(message == "old" || message == "new") << "cut at step " << step;
+            if (finished) break;
+        }
+    }
 }
 
 TEST(ReminderStandIn, HoldsAtMostItsBoundOfReminders) {
