@@ -1,5 +1,6 @@
 #include "battlefield/TerrainManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/PlayerManager.h"
@@ -85,8 +86,16 @@ void TerrainManager::CreateEnemys() {
         maxEnemy = 20;
     else
         maxEnemy = world().random().range(qb::roundHalfEven(enemyEachLevel.x), qb::roundHalfEven(enemyEachLevel.y));
+    // Copies of every enemy the level may send, made now rather than mid-fight.
+    for (size_t i = 0; i < preEnemys.size(); ++i)
+        if (IsEligible(i)) world().prewarm(*preEnemys[i].get(), static_cast<size_t>(std::max(maxEnemy, 0)));
     cancelInvoke("CheckCreateEnemy");
     CheckCreateEnemy();
+}
+
+bool TerrainManager::IsEligible(size_t i) const {
+    const PlayerManager* unit = preEnemys[i] ? preEnemys[i]->getComponent<PlayerManager>() : nullptr;
+    return unit && unit->myLevel <= gameManager(*this).myLevel;
 }
 
 void TerrainManager::CheckCreateEnemy() {
@@ -103,14 +112,18 @@ void TerrainManager::CheckCreateEnemy() {
     if (!point || point->childCount() > 1) return;
 
     GameManager& game = gameManager(*this);
-    std::vector<size_t> eligible;
+    // The j-th eligible template, counted twice instead of listed: no list per spawn.
+    int eligible = 0;
+    for (size_t i = 0; i < preEnemys.size(); ++i) eligible += IsEligible(i);
+    if (eligible == 0) return;
+    int j = random.range(0, eligible);
+    size_t chosen = 0;
     for (size_t i = 0; i < preEnemys.size(); ++i)
-        if (preEnemys[i] && preEnemys[i]->getComponent<PlayerManager>() &&
-            preEnemys[i]->getComponent<PlayerManager>()->myLevel <= game.myLevel)
-            eligible.push_back(i);
-    if (eligible.empty()) return;
-    int j = random.range(0, static_cast<int>(eligible.size()));
-    qb::GameObject& enemy = world().spawn(*preEnemys[eligible[static_cast<size_t>(j)]].get(), *point);
+        if (IsEligible(i) && j-- == 0) {
+            chosen = i;
+            break;
+        }
+    qb::GameObject& enemy = world().spawn(*preEnemys[chosen].get(), *point);
 
     PlayerManager* hero = nullptr;
     float best = 0;

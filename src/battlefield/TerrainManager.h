@@ -34,4 +34,6 @@ public:
 private:
     void CheckCreateEnemy();
     void CheckBuildings();
+    // Whether preEnemys[i] may come at the game's current level.
+    bool IsEligible(size_t i) const;
 };

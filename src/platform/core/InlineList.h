@@ -51,9 +51,9 @@ public:
 
 private:
     void grow() {
-        const size_t capacity = size_t{capacity_} * 2;
+        const size_t capacity = std::max(size_t{capacity_} * 2, N * 2);
         T* bigger = new T[capacity];
-        std::copy(begin(), end(), bigger);
+        for (uint32_t i = 0; i < size_; ++i) bigger[i] = data_[i];
         if (data_ != inline_) delete[] data_;
         data_ = bigger;
         capacity_ = static_cast<uint32_t>(capacity);

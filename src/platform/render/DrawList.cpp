@@ -25,8 +25,8 @@ void DrawList::clear() {
     batches_.clear();
     shadows_.clear();
     bars_.clear();
-    texts_.clear();
-    ui_.clear();
+    textCount_ = 0;
+    uiCount_ = 0;
 }
 
 void DrawList::addMesh(MeshId mesh, const Material& material, const Mat4& world) {
@@ -54,7 +54,7 @@ std::size_t DrawList::instanceCount() const {
 }
 
 std::vector<std::size_t> DrawList::uiDrawOrder() const {
-    std::vector<std::size_t> order(ui_.size());
+    std::vector<std::size_t> order(uiCount_);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return uiOrder(ui_[a]) < uiOrder(ui_[b]); });
@@ -63,7 +63,7 @@ std::vector<std::size_t> DrawList::uiDrawOrder() const {
 
 int DrawList::drawCallCount() const {
     int calls = static_cast<int>(batches_.size());
-    if (!shadows_.empty() || !bars_.empty() || !texts_.empty()) ++calls;
+    if (!shadows_.empty() || !bars_.empty() || textCount_ != 0) ++calls;
     bool first = true;
     TextureId current = kAtlasTexture;
     for (std::size_t i : uiDrawOrder()) {

@@ -1,6 +1,7 @@
 #pragma once
 // One frame's worth of things to draw, independent of the graphics API.
 #include <cstddef>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -115,15 +116,15 @@ public:
     }
     void addShadow(const BlobShadow& shadow) { shadows_.push_back(shadow); }
     void addBar(const BillboardBar& bar) { bars_.push_back(bar); }
-    void addText(const BillboardText& text) { texts_.push_back(text); }
-    void addUi(const UiQuad& quad) { ui_.emplace_back(quad); }
-    void addUi(const UiText& text) { ui_.emplace_back(text); }
+    void addText(const BillboardText& text) { put(texts_, textCount_, text); }
+    void addUi(const UiQuad& quad) { put(ui_, uiCount_, quad); }
+    void addUi(const UiText& text) { put(ui_, uiCount_, text); }
 
     const std::vector<MeshBatch>& batches() const { return batches_; }
     const std::vector<BlobShadow>& shadows() const { return shadows_; }
     const std::vector<BillboardBar>& bars() const { return bars_; }
-    const std::vector<BillboardText>& texts() const { return texts_; }
-    const std::vector<UiElement>& ui() const { return ui_; }
+    std::span<const BillboardText> texts() const { return {texts_.data(), textCount_}; }
+    std::span<const UiElement> ui() const { return {ui_.data(), uiCount_}; }
     std::size_t instanceCount() const;
 
     // UI elements in drawing order: by `order`, then submission.
@@ -141,8 +142,20 @@ private:
     std::vector<MeshBatch> spareBatches_;
     std::vector<BlobShadow> shadows_;
     std::vector<BillboardBar> bars_;
+    // Texts and UI elements of earlier frames stay past the counts, so that a rebuilt list assigns
+    // into their strings instead of allocating new ones.
+    template <class Item, class T>
+    static void put(std::vector<Item>& items, std::size_t& count, const T& value) {
+        if (count < items.size())
+            items[count] = value;
+        else
+            items.push_back(value);
+        ++count;
+    }
     std::vector<BillboardText> texts_;
+    std::size_t textCount_ = 0;
     std::vector<UiElement> ui_;
+    std::size_t uiCount_ = 0;
 };
 
 }  // namespace qb

@@ -179,7 +179,10 @@ void SceneRenderer::visitUi(const GameObject& o, Rect rect, const SliderScope* s
         list.addUi(q);
     }
     if (text && !text->text.empty() && text->color.a > 0) {
-        UiText t;
+        // One label reused for every text, so its string keeps its storage between frames.
+        UiText& t = label_;
+        t.order = 0;
+        t.clip = {};
         t.rect = toRect2D(rect);
         t.fontSize = text->fontSize;
         t.hAlign = text->align;

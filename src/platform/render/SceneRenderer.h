@@ -51,6 +51,7 @@ private:
     const SpriteAtlas& atlas_;
     std::unordered_map<std::string, SpriteId, StringHash, std::equal_to<>> sprites_;
     std::unordered_map<std::string, TextureId, StringHash, std::equal_to<>> textures_;
+    UiText label_;
     const Camera* camera_ = nullptr;
     bool lit_ = false;
 };
