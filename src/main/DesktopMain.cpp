@@ -84,6 +84,10 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     std::string error;
     DesktopWindow::Options windowOptions;
     windowOptions.vsync = !scripted && !options.stats;
+    if (options.windowWidth > 0) {
+        windowOptions.width = options.windowWidth;
+        windowOptions.height = options.windowHeight;
+    }
     std::unique_ptr<DesktopWindow> window = DesktopWindow::open(windowOptions, &error);
     if (!window) {
         std::cerr << "quillbrook: " << error << "\n";
