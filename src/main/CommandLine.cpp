@@ -9,6 +9,9 @@
 namespace qb {
 
 namespace {
+// The shortest fixed frame time taken, in seconds.
+constexpr double kShortestFrameTime = 0.001;
+
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
     std::optional<T> value;
@@ -26,7 +29,7 @@ std::string usage() {
     return "usage: quillbrook [--help] [--version] [--headless] [--data-dir DIR] [--seed N] [--frame-time SECONDS]\n"
            "                  [--control] [--autoplay [--levels N] [--details] [--retry-video]]\n"
            "                  [--screenshot FILE --frames N] [--stats]\n"
-           "                  [--scene FILE] [--script FILE]\n"
+           "                  [--scene FILE] [--script FILE] [--window WIDTHxHEIGHT]\n"
            "                  [--ad-load-seconds S] [--ad-fill-rate R] [--login ask|accept|cancel]\n"
            "       quillbrook --notifications [--data-dir DIR]";
 }
@@ -40,7 +43,7 @@ std::string helpText() {
            defaultDataDir().string() +
            ")\n"
            "  --seed N             seed of the random generator (default 1)\n"
-           "  --frame-time SECONDS fixed frame time of headless and scripted runs (default 1/60)\n"
+           "  --frame-time SECONDS fixed frame time of headless and scripted runs, 0.001 to 1 (default 1/60)\n"
            "  --control            text commands on standard input drive the game\n"
            "  --autoplay           a bot plays and prints one line per level; --levels N stops after N\n"
            "  --details            the bot's lines also carry the profile and the fight's figures\n"
@@ -50,6 +53,7 @@ std::string helpText() {
            "  --stats              one line of frame figures at exit\n"
            "  --scene FILE         start this scene file instead of the game's first scene\n"
            "  --script FILE        scripted clicks and screenshots for the window\n"
+           "  --window WxH         the window's size in screen units (default 540x960)\n"
            "  --help, --version    print this text or the version and stop\n"
            "\n"
            "The game's data is found beside the executable; QUILLBROOK_ASSETS names another folder.";
@@ -113,8 +117,10 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             const std::string* v = value("seconds");
             if (!v) return std::nullopt;
             double seconds = 0;
-            if (!parseNumber(*v, seconds) || !(seconds > 0) || seconds > 1) {
-                error = "--frame-time needs seconds between 0 and 1, not '" + *v + "'";
+            // Below a millisecond a frame hardly moves the game (and far below, the value is 0 as
+            // a single-precision real): game time would stand still and the run never end.
+            if (!parseNumber(*v, seconds) || !(seconds >= kShortestFrameTime) || seconds > 1) {
+                error = "--frame-time needs seconds from 0.001 to 1, not '" + *v + "'";
                 return std::nullopt;
             }
             o.frameTime = static_cast<float>(seconds);
@@ -159,6 +165,19 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                 error = "--login needs ask, accept or cancel, not '" + *v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--window") {
+            const std::string* v = value("a size such as 540x960");
+            if (!v) return std::nullopt;
+            const std::size_t x = v->find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !parseNumber(v->substr(0, x), w) || !parseNumber(v->substr(x + 1), h) ||
+                w < kMinWindowSide || h < kMinWindowSide || w > kMaxWindowSide || h > kMaxWindowSide) {
+                error = "--window needs WIDTHxHEIGHT, each from " + std::to_string(kMinWindowSide) + " to " +
+                        std::to_string(kMaxWindowSide) + ", not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
         } else if (a == "--screenshot") {
             const std::string* v = value("a file name");
             if (!v) return std::nullopt;
@@ -174,6 +193,10 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
     }
     if (!o.script.empty() && (o.headless || !o.screenshot.empty())) {
         error = "--script drives the window; it cannot be combined with --headless or --screenshot";
+        return std::nullopt;
+    }
+    if (o.windowWidth > 0 && o.headless) {
+        error = "--window sizes the window; it cannot be combined with --headless";
         return std::nullopt;
     }
     if (!o.screenshot.empty() && o.headless) {

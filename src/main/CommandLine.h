@@ -9,6 +9,10 @@
 
 namespace qb {
 
+// The sides --window accepts, in screen units.
+inline constexpr long kMinWindowSide = 64;
+inline constexpr long kMaxWindowSide = 8192;
+
 struct Options {
     bool help = false;     // --help: print the usage and stop
     bool version = false;  // --version: print the version and stop
@@ -25,9 +29,10 @@ struct Options {
     std::filesystem::path screenshot;
     long frames = -1;
     bool stats = false;
-    std::filesystem::path scene;   // start this scene file instead of "Boot" (tests, tools)
-    std::filesystem::path script;  // scripted input for the window (see docs/desktop.md)
-    bool notifications = false;    // list the pending reminders of the data folder and exit
+    std::filesystem::path scene;            // start this scene file instead of "Boot" (tests, tools)
+    std::filesystem::path script;           // scripted input for the window (see docs/desktop.md)
+    int windowWidth = 0, windowHeight = 0;  // --window: the window's size; 0: the default
+    bool notifications = false;             // list the pending reminders of the data folder and exit
     // The local stand-in services (see docs/standin-services.md).
     std::optional<float> adLoadSeconds;
     std::optional<float> adFillRate;

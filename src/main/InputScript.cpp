@@ -23,8 +23,20 @@ std::optional<InputScript> InputScript::parse(const std::string& text, float fra
             error = "line " + std::to_string(number) + ": " + why;
             return std::nullopt;
         };
-        if (!extra.empty()) return fail("'" + command + "' takes one argument");
         ScriptStep step;
+        if (command == "until") {
+            std::string more;
+            words >> more;
+            std::optional<double> seconds = parseDouble(extra);
+            if (argument.empty() || !more.empty() || !seconds || !(*seconds > 0) || *seconds > 1e6)
+                return fail("'until' needs an object path and the most seconds to wait");
+            step.kind = ScriptStep::Kind::until;
+            step.argument = argument;
+            step.frames = std::max(1L, std::lround(*seconds / static_cast<double>(frameTime)));
+            script.steps_.push_back(std::move(step));
+            continue;
+        }
+        if (!extra.empty()) return fail("'" + command + "' takes one argument");
         if (command == "frames" || command == "wait") {
             std::optional<double> parsed = parseDouble(argument);
             double value = parsed.value_or(0.0);

@@ -3,6 +3,7 @@
 //   frames N          advance N frames at the fixed frame time
 //   wait SECONDS      the same in seconds
 //   click PATH        press and release the pointer at the centre of the UI object at PATH
+//   until PATH SECONDS  advance frames until the object at PATH is active, at most SECONDS
 //   screenshot FILE   write a PNG of the last rendered frame
 //   quit              stop (the end of the file stops too)
 // Blank lines and lines starting with '#' are skipped.
@@ -14,9 +15,9 @@
 namespace qb {
 
 struct ScriptStep {
-    enum class Kind { frames, click, screenshot, quit };
+    enum class Kind { frames, click, screenshot, until, quit };
     Kind kind = Kind::frames;
-    long frames = 0;
+    long frames = 0;       // frames: how many; until: the most it waits
     std::string argument;  // object path or file name
 };
 

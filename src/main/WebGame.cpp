@@ -53,6 +53,7 @@ std::unique_ptr<WebGame> WebGame::start(const Options& options) {
         return nullptr;
     }
     game->options_ = options;
+    game->stepped_ = EM_ASM_INT({ return Module.qbStepped ? 1 : 0; }) != 0;
     // The game's files, font, sprites and renderer need nothing of the player's data, so they run
     // while the page may still be reading the browser's storage; the host waits for it.
     game->steps_ = {{"qb:assets", &WebGame::installAssets}, {"qb:font", &WebGame::buildFont},
@@ -93,7 +94,7 @@ void WebGame::startUp() {
     canvas_->takePointerEvents();
     if (!bootShown_) {
         // The first frame is the boot screen alone, presented as soon as the module runs.
-        BootScreen::draw(canvas_->canvas(), progress());
+        BootScreen::draw(canvas_->canvas());
         bootShown_ = true;
         mark("qb:first-frame");
         stats_.markFirstFrame();
@@ -109,7 +110,13 @@ void WebGame::startUp() {
         if (emscripten_get_now() - begin >= kStepBudgetMs) break;
     }
     if (stopped_) return;
-    BootScreen::draw(canvas_->canvas(), progress());
+    BootScreen::draw(canvas_->canvas());
+    // The page's bar, in front of the boot screen, shows how far the start has come.
+    EM_ASM(
+        {
+            if (Module.qbOnProgress) Module.qbOnProgress($0);
+        },
+        progress());
     running_ = nextStep_ == steps_.size();
 }
 
@@ -146,6 +153,7 @@ bool WebGame::buildHost() {
     config.assets = WebAssets::dir();
     config.seed = options_.seed;
     config.echoLog = true;
+    if (options_.login) config.services.login = *options_.login;
     // The bot plays on a profile in memory, never on the player's progress.
     std::unique_ptr<StoreMedium> medium;
     if (!options_.autoplay) {
@@ -212,15 +220,16 @@ void WebGame::play(double nowMs) {
             else if (e.type == WebPointerEvent::Type::release)
                 pointer_.release(world, e.position);
         }
-        // Real time between frames, capped so a stall does not leap the game ahead.
+        // Real time between frames, capped so a stall does not leap the game ahead. Stepped, the
+        // control session's frames move the game and this frame only draws it.
         float dt = lastMs_ < 0 ? frameTime_ : static_cast<float>(std::clamp((nowMs - lastMs_) / 1000.0, 0.0, 0.1));
-        world.update(dt);
+        if (!stepped_) world.update(dt);
     }
     lastMs_ = nowMs;
-    const Vec2 reference = canvas_->canvas().reference();
-    sceneRenderer_->build(world, list_, reference.x / reference.y);
+    const Vec2 screen = canvas_->canvas().size();
+    sceneRenderer_->build(world, list_, screen.x / screen.y);
     int calls = renderer_->render(list_, canvas_->canvas());
-    if (!bot_) world.endFrame();
+    if (!bot_ && !stepped_) world.endFrame();
     FrameStats::Clock::time_point end = FrameStats::Clock::now();
     bool first = stats_.frames() == 0;
     stats_.addFrame(std::chrono::duration<double, std::milli>(end - start).count(), calls);

@@ -91,6 +91,7 @@ private:
     double lastMs_ = -1;
     bool stopped_ = false;
     bool hidden_ = false;
+    bool stepped_ = false;                    // the page's ?stepped: only the control session moves the game
     std::unique_ptr<HeadlessRunner> runner_;  // the control session's and the bot's frames
     std::unique_ptr<ControlSession> control_;
     std::unique_ptr<quillbrook::Autoplay> bot_;

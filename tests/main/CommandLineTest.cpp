@@ -30,6 +30,14 @@ TEST(CommandLineTest, ReadsEveryOptionWithItsValue) {
     EXPECT_FALSE(o->help);
 }
 
+TEST(CommandLineTest, TheWindowTakesAnyShape) {
+    std::string error;
+    auto o = parse({"--window", "960x540", "--script", "s.txt"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->windowWidth, 960);
+    EXPECT_EQ(o->windowHeight, 540);
+}
+
 TEST(CommandLineTest, NoArgumentsIsTheGameInAWindowWithDefaults) {
     std::string error;
     auto o = parse({}, error);
@@ -80,8 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"MissingValue", {"--seed"}, "--seed needs a whole number"},
         BadArguments{"NegativeSeed", {"--seed", "-1"}, "--seed needs a non-negative whole number, not '-1'"},
         BadArguments{"SeedWithTrailingText", {"--seed", "12x"}, "--seed needs a non-negative whole number, not '12x'"},
-        BadArguments{"ZeroFrameTime", {"--frame-time", "0"}, "--frame-time needs seconds between 0 and 1, not '0'"},
-        BadArguments{"LongFrameTime", {"--frame-time", "2"}, "--frame-time needs seconds between 0 and 1, not '2'"},
+        BadArguments{"ZeroFrameTime", {"--frame-time", "0"}, "--frame-time needs seconds from 0.001 to 1, not '0'"},
+        BadArguments{"LongFrameTime", {"--frame-time", "2"}, "--frame-time needs seconds from 0.001 to 1, not '2'"},
+        // A real that single precision makes 0 would stop game time and the run would never end.
+        BadArguments{
+            "TinyFrameTime", {"--frame-time", "1e-300"}, "--frame-time needs seconds from 0.001 to 1, not '1e-300'"},
+        BadArguments{"BelowAMillisecond",
+                     {"--frame-time", "0.0009"},
+                     "--frame-time needs seconds from 0.001 to 1, not '0.0009'"},
         BadArguments{
             "ZeroLevels", {"--autoplay", "--levels", "0"}, "--levels needs a whole number of at least 1, not '0'"},
         BadArguments{"LevelsWithoutBot", {"--levels", "2"}, "--levels needs --autoplay"},
@@ -96,6 +110,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"ScriptHeadless",
                      {"--headless", "--script", "s.txt"},
                      "--script drives the window; it cannot be combined with --headless or --screenshot"},
+        BadArguments{
+            "WindowWithoutHeight", {"--window", "540"}, "--window needs WIDTHxHEIGHT, each from 64 to 8192, not '540'"},
+        BadArguments{"WindowTooSmall",
+                     {"--window", "32x960"},
+                     "--window needs WIDTHxHEIGHT, each from 64 to 8192, not '32x960'"},
+        BadArguments{"WindowTooLarge",
+                     {"--window", "540x9000"},
+                     "--window needs WIDTHxHEIGHT, each from 64 to 8192, not '540x9000'"},
+        BadArguments{
+            "WindowWithText", {"--window", "wide"}, "--window needs WIDTHxHEIGHT, each from 64 to 8192, not 'wide'"},
+        BadArguments{"WindowHeadless",
+                     {"--headless", "--window", "960x540"},
+                     "--window sizes the window; it cannot be combined with --headless"},
         BadArguments{"ControlAndBot", {"--control", "--autoplay"}, "--control and --autoplay cannot be combined"}),
     [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.name); });
 

@@ -9,11 +9,11 @@ TEST(InputScriptTest, ReadsStepsAndSkipsCommentsAndBlankLines) {
     std::string error;
     auto script = InputScript::parse(
         "# menu\nframes 60\n\nclick /Canvas/FormMenu/ButStart\r\nwait 0.5\n"
-        "screenshot out.png\nquit\n",
+        "screenshot out.png\nuntil /Canvas/BoxWatchAd 2\nquit\n",
         0.125f, error);
     ASSERT_TRUE(script) << error;
     const auto& s = script->steps();
-    ASSERT_EQ(s.size(), 5u);
+    ASSERT_EQ(s.size(), 6u);
     EXPECT_EQ(s[0].kind, ScriptStep::Kind::frames);
     EXPECT_EQ(s[0].frames, 60);
     EXPECT_EQ(s[1].kind, ScriptStep::Kind::click);
@@ -22,7 +22,10 @@ TEST(InputScriptTest, ReadsStepsAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(s[2].frames, 4);  // half a second at 1/8 s a frame
     EXPECT_EQ(s[3].kind, ScriptStep::Kind::screenshot);
     EXPECT_EQ(s[3].argument, "out.png");
-    EXPECT_EQ(s[4].kind, ScriptStep::Kind::quit);
+    EXPECT_EQ(s[4].kind, ScriptStep::Kind::until);
+    EXPECT_EQ(s[4].argument, "/Canvas/BoxWatchAd");
+    EXPECT_EQ(s[4].frames, 16);  // waits at most two seconds
+    EXPECT_EQ(s[5].kind, ScriptStep::Kind::quit);
 }
 
 TEST(InputScriptTest, RejectsMalformedStepsNamingTheLine) {
@@ -40,6 +43,10 @@ TEST(InputScriptTest, RejectsMalformedStepsNamingTheLine) {
         {"click /A /B", "line 1: 'click' takes one argument"},
         {"quit now", "line 1: 'quit' takes no argument"},
         {"jump 3", "line 1: unknown step 'jump'"},
+        {"until /Canvas/Box", "line 1: 'until' needs an object path and the most seconds to wait"},
+        {"until /Canvas/Box soon", "line 1: 'until' needs an object path and the most seconds to wait"},
+        {"until /Canvas/Box 0", "line 1: 'until' needs an object path and the most seconds to wait"},
+        {"until /Canvas/Box 2 3", "line 1: 'until' needs an object path and the most seconds to wait"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, serve, waitForGame, waitForFirstFrame, control, rectOnPage, projectRoot } from './browser.mjs';
-import { readPng, colourDistance, spread } from './picture.mjs';
+import { readPng, colourDistance, spread, meanColour } from './picture.mjs';
 
 const shots = path.join(projectRoot, 'build', 'web-tests');
 const viewport = { width: 540, height: 960 };
@@ -98,6 +98,7 @@ function recordFirstFrame(points) {
           return [...p.subarray(0, 3)].map((v) => v.toString(16).padStart(2, '0')).join('');
         });
         window.qbReadyAtFirstFrame = window.qbState.ready;
+        window.qbPageBarAtFirstFrame = !document.getElementById('loading').hidden;
         return shown.apply(this, args);
       };
     },
@@ -111,14 +112,13 @@ const near = (hex, want) => {
 };
 
 test('the first frame is the game\'s boot screen, then the menu is drawn over WebGL2', async () => {
-  // The background above the bar, the bar's filled start and its empty end.
-  await page.addInitScript(recordFirstFrame, [[0.5, 0.3], [0.22, 0.507], [0.78, 0.507]]);
+  // The loading screen's colour everywhere, behind where the page's bar stays until the menu.
+  await page.addInitScript(recordFirstFrame, [[0.5, 0.3], [0.22, 0.507], [0.78, 0.507], [0.02, 0.98]]);
   await page.goto(server.url);
   await waitForFirstFrame(page);
-  const [background, filled, empty] = await page.evaluate(() => window.qbFirstPixels);
-  assert.ok(near(background, '1c2138'), `the boot screen's background (${background})`);
-  assert.ok(near(filled, 'ff9c1a'), `the loading bar's filled part (${filled})`);
-  assert.ok(near(empty, '0d0f1c'), `the loading bar's empty part (${empty})`);
+  for (const pixel of await page.evaluate(() => window.qbFirstPixels))
+    assert.ok(near(pixel, '1c2138'), `the boot screen's background (${pixel})`);
+  assert.ok(await page.evaluate(() => window.qbPageBarAtFirstFrame), 'the page\'s title and bar stay over the boot screen');
   assert.equal(await page.evaluate(() => window.qbReadyAtFirstFrame), 0, 'the menu came before the boot screen');
   await waitForGame(page);
   const times = await page.evaluate(() => [window.qbState.firstFrame, window.qbState.ready]);
@@ -306,6 +306,61 @@ for (const shape of shapes) {
       await tap('/Canvas/PrecisionBar/TapArea');
       await wait('the bar to stop', async () => (await say('get PrecisionManager.isStart')) === 'false');
       await p.screenshot({ path: path.join(shots, `shape-${shape.viewport.width}x${shape.viewport.height}.png`) });
+    } finally {
+      await own.close();
+    }
+  });
+}
+
+// The page's loading screen hands over to the game's boot screen without a jump: the same
+// background, title, bar (place, width, rounded ends, what is filled) and status line, in every
+// window shape. Pictures of both moments, the module's script held back for the first and the
+// browser's storage for the second, are compared everywhere but the part of the bar that fills
+// meanwhile.
+for (const shape of shapes) {
+  test(`in a ${shape.name} window, the loading screen and the boot screen line up at the hand-over`, async () => {
+    const own = await browser.newContext({ viewport: shape.viewport, deviceScaleFactor: shape.scale,
+      hasTouch: shape.how === 'touch', isMobile: shape.how === 'touch' });
+    const p = await own.newPage();
+    try {
+      let release;
+      const held = new Promise((resolve) => { release = resolve; });
+      await p.route('**/quillbrook.js', async (route) => { await held; await route.continue(); });
+      await p.addInitScript(() => {
+        indexedDB.open = () => new Proxy({}, { set: () => true, get: () => undefined });
+      });
+      // The page's load waits for the module's script, which is held.
+      await p.goto(`${server.url}?nosw`, { waitUntil: 'commit' });
+      // Everything downloaded and compiled: the bar stands still at its share for the downloads.
+      await p.waitForFunction(() => ['qb:compiled', 'qb:data'].every((m) => performance.getEntriesByName(m).length));
+      await p.waitForTimeout(400);
+      const bar = await p.evaluate(() => {
+        const r = document.getElementById('bar').getBoundingClientRect();
+        return { left: r.left, top: r.top, width: r.width, height: r.height };
+      });
+      const name = `handover-${shape.viewport.width}x${shape.viewport.height}`;
+      await p.screenshot({ path: path.join(shots, `${name}-page.png`) });
+      release();
+      await waitForFirstFrame(p);
+      await p.waitForTimeout(400);
+      await p.screenshot({ path: path.join(shots, `${name}-game.png`) });
+      const before = readPng(fs.readFileSync(path.join(shots, `${name}-page.png`)));
+      const after = readPng(fs.readFileSync(path.join(shots, `${name}-game.png`)));
+      // The bar fills on from where the downloads left it: that stretch is left out.
+      const { width: W, height: H } = shape.viewport;
+      const moving = [(bar.left + 0.38 * bar.width) / W, (bar.top - 2) / H, (0.6 * bar.width) / W, (bar.height + 4) / H];
+      const overlaps = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+      const differ = [];
+      const columns = 48, rows = 48;
+      for (let r = 0; r < rows; ++r)
+        for (let c = 0; c < columns; ++c) {
+          const cell = [c / columns, r / rows, 1 / columns, 1 / rows];
+          if (overlaps(cell, moving)) continue;
+          const a = meanColour(before, cell), b = meanColour(after, cell);
+          const d = Math.max(...a.map((v, i) => Math.abs(v - b[i])));
+          if (d > 6) differ.push(`cell ${c},${r}: ${a.map(Math.round)} then ${b.map(Math.round)}`);
+        }
+      assert.deepEqual(differ, [], `the screen jumps at the hand-over in ${differ.length} cells`);
     } finally {
       await own.close();
     }

@@ -80,3 +80,14 @@ export function spread(picture, region) {
   const mean = sum / Math.max(count, 1);
   return Math.sqrt(Math.max(0, sq / Math.max(count, 1) - mean * mean));
 }
+
+// How many pixels of a region lie within `tolerance` of `hex` on every channel.
+export function countNear(picture, region, hex, tolerance) {
+  const want = [0, 2, 4].map((i) => parseInt(hex.slice(i, i + 2), 16));
+  let count = 0;
+  pixels(picture, region, (r, g, b) => {
+    if (Math.abs(r - want[0]) <= tolerance && Math.abs(g - want[1]) <= tolerance && Math.abs(b - want[2]) <= tolerance)
+      ++count;
+  });
+  return count;
+}

@@ -25,6 +25,22 @@ bool ScriptRunner::beforeFrame(World& world, DesktopWindow& window,
             case ScriptStep::Kind::screenshot:
                 if (!screenshot(step.argument)) return fail("cannot write " + step.argument);
                 break;
+            case ScriptStep::Kind::until: {
+                GameObject* target = world.findPath(step.argument);
+                if (target && target->activeInHierarchy()) {
+                    waited_ = 0;
+                    break;
+                }
+                if (waited_ >= step.frames) {
+                    waited_ = 0;
+                    return fail("until: nothing active at " + step.argument + " in time");
+                }
+                // One more frame, then this step looks again.
+                ++waited_;
+                --next_;
+                framesLeft_ = 1;
+                break;
+            }
             case ScriptStep::Kind::click: {
                 GameObject* target = world.findPath(step.argument);
                 if (!target || !target->activeInHierarchy()) return fail("click: no active object at " + step.argument);

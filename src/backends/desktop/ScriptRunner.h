@@ -28,6 +28,7 @@ private:
     std::vector<ScriptStep> steps_;
     std::size_t next_ = 0;
     long framesLeft_ = 0;
+    long waited_ = 0;  // frames the current `until` step has waited
     std::optional<Vec2> release_;
     bool failed_ = false;
 };

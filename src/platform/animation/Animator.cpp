@@ -50,7 +50,8 @@ std::shared_ptr<const AnimatorController> AnimationSystem::controller(const std:
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error, or a number beyond any real (1e400).
         throw std::runtime_error(name + ": not valid JSON: " + e.what());
     }
     auto loaded = std::make_shared<const AnimatorController>(AnimatorController::fromJson(doc, name));

@@ -38,6 +38,8 @@
   var args = [];
   if (/^\d{1,9}$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
   if (/^\d{1,4}$/.test(query.get('autoplay') || '')) args.push('--autoplay', '--levels', query.get('autoplay'));
+  // ?login=accept|cancel|ask: how the local social network answers a login (tests, tours).
+  if (/^(accept|cancel|ask)$/.test(query.get('login') || '')) args.push('--login', query.get('login'));
 
   // The bot plays on a profile in memory: its tab neither reads nor writes the browser's copy.
   var bot = args.indexOf('--autoplay') >= 0;
@@ -77,7 +79,7 @@
         clearTimeout(shown);
         state.blocked = false;
         document.getElementById('message').hidden = true;
-        loading.hidden = state.firstFrame > 0;  // the game's boot screen may be up already
+        loading.hidden = state.ready > 0;
         start();
         return hold();
       });
@@ -107,15 +109,28 @@
         });
       });
     }],
+    // ?stepped: the game moves only when its control session says so (frames, wait); the page's
+    // frames take input and draw. Scripted pictures of both front ends then show the same moment.
+    qbStepped: query.has('stepped'),
     qbSyncStorage: syncStorage,
     qbOpenAddress: function (address) { window.open(address, '_blank', 'noopener'); },
-    // The game's own boot screen replaces the page's; the offline copy is fetched once the menu
-    // is up, so its downloads do not compete with the start.
+    // The game's boot screen comes up under the page's title, bar and status, which stay until
+    // the menu is drawn, the bar moved on by the game's start-up steps (qbOnProgress, 0..1). The
+    // offline copy is fetched once the menu is up, so its downloads do not compete with the start.
     qbOnFirstFrame: function () {
-      loading.hidden = true;
+      loading.classList.add('over-game');
+      document.body.classList.add('booting');
       state.firstFrame = performance.now();
     },
+    qbOnProgress: function (fraction) {
+      var percent = Math.round(100 * Math.min(1, Math.max(0, fraction)));
+      if (percent <= shown) return;
+      shown = percent;
+      fill.style.transform = 'scaleX(' + percent / 100 + ')';
+    },
     qbOnReady: function () {
+      loading.hidden = true;
+      document.body.classList.remove('booting');
       state.ready = performance.now();
       if ('serviceWorker' in navigator && !query.has('nosw'))
         navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('offline copy: ' + e); });

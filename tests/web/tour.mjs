@@ -1,0 +1,200 @@
+// The picture tour: every screen a player meets, as steps that the desktop's --script runner and
+// the browser driver (tour.test.mjs) both play, frame for frame, with what each picture must show.
+//
+// Steps: ['frames', N], ['wait', SECONDS], ['click', PATH], ['until', PATH, SECONDS] (frames until
+// the object is active), ['shot', NAME, checks]. Checks are regions in fractions of the game's
+// 9:16 reference area (centred in the picture, which the game fills on every shape), from its
+// top-left; a region written { top: [x, y, w, h] } or { bottom: [...] } keeps its distance from
+// that edge of the picture instead, as a control anchored there does on a taller screen:
+//   ['colour', x, y, w, h, 'rrggbb', tolerance]   the region's mean colour is near
+//   ['notColour', x, y, w, h, 'rrggbb', tolerance]
+//   ['varied', x, y, w, h, min]                   its brightness spreads by at least min
+//   ['dark', x, y, w, h, max]                     its mean brightness is at most max
+//   ['contains', x, y, w, h, 'rrggbb', tolerance, n]  at least n of its pixels are near the colour
+//   ['lacks', x, y, w, h, 'rrggbb', tolerance, n]     fewer than n are
+// Checks may differ per front end ({ desktop: [...], browser: [...] }); a shot's options
+// { compare: false } leave it out of the comparison of the two.
+// A session starts the game afresh on a data folder of its own: `store` lines are set first
+// (a value 'hoursAgo:H' is the time H hours before the run, in seconds), `blockSave` makes every
+// save of the settings fail.
+
+// Below PLAY's label, inside the orange button, which keeps its distance from the screen's bottom.
+const play = { bottom: [0.66, 0.635, 0.06, 0.02] };
+const battlefield = [0.05, 0.2, 0.9, 0.5];
+
+// The start: the desktop's first frame is the boot scene's sky; the browser's is its own boot
+// screen (the loading screen's colour and bar), caught while the browser's storage is still
+// being read. Each front end is checked against its own; the two are not compared.
+const boot = {
+  name: 'boot',
+  steps: [
+    ['frames', 1],
+    ['shot', 'boot', {
+      desktop: [['colour', 0, 0, 1, 1, '9eccec', 16]],
+      browser: [
+        ['colour', 0.1, 0.1, 0.8, 0.3, '1c2138', 12],
+        // The bar's filled start and its empty end.
+        ['colour', 0.215, 0.503, 0.02, 0.006, 'ff9c1a', 30],
+        ['colour', 0.77, 0.503, 0.01, 0.006, '0d0f1c', 30],
+      ],
+    }, { compare: false }],
+  ],
+};
+
+// The game's own screens at 9:16, first start and a returning player's.
+const fullTour = [
+  boot,
+  {
+    name: 'first-start',
+    steps: [
+      ['frames', 60],
+      ['shot', 'menu', [
+        ['colour', play, 'ff9c1a', 40],
+        ['varied', ...battlefield, 8],
+        ['lacks', 0, 0, 1, 1, 'ff664d', 24, 400],
+      ]],
+      ['click', '/Canvas/FormMenu/ButSetting'],
+      ['frames', 20],
+      ['shot', 'settings', [
+        // The sound row, the store and privacy buttons.
+        ['colour', 0.74, 0.378, 0.03, 0.012, '2ec4b6', 40],
+        ['colour', 0.74, 0.471, 0.03, 0.012, 'ff9f1c', 40],
+        ['colour', 0.74, 0.565, 0.03, 0.012, '118ab2', 40],
+        // The night sky behind the panel: stars on a dark ground, above and below it.
+        ['varied', 0.0, 0.6, 0.1, 0.3, 4],
+        ['dark', 0.05, 0.1, 0.9, 0.08, 110],
+        ['dark', 0.05, 0.86, 0.9, 0.06, 110],
+      ]],
+      ['click', '/Canvas/BoxSetting/Panel/ButClose'],
+      ['frames', 10],
+      ['click', '/Canvas/FormMenu/FacebookLogin'],
+      ['wait', 3],
+      ['shot', 'login', [
+        // The generated face in place of the login button, top right: not a flat square.
+        ['varied', 0.745, 0.025, 0.08, 0.05, 20],
+        // The banner strip across the bottom, loaded by now.
+        ['colour', 0.02, 0.94, 0.15, 0.04, 'f5edc7', 24],
+        ['colour', 0.85, 0.94, 0.13, 0.04, 'f5edc7', 24],
+      ]],
+      ['click', '/Canvas/FormMenu/ButStart'],
+      ['frames', 30],
+      ['shot', 'precision', [
+        ['notColour', play, 'ff9c1a', 40],
+        ['varied', 0.1, 0.7, 0.8, 0.06, 20],
+      ]],
+      ['click', '/Canvas/PrecisionBar/TapArea'],
+      ['wait', 4],
+      ['shot', 'fight-early', [['varied', ...battlefield, 8], ['notColour', play, 'ff9c1a', 40]]],
+      ['click', '/Canvas/FormGame/ButWatchX2'],
+      ['wait', 1],
+      // Shaded fight behind the video's panel and its countdown.
+      ['shot', 'video', [
+        ['dark', 0, 0.1, 0.07, 0.75, 90],
+        // The video's blue panel with its play sign and the countdown under it.
+        ['colour', 0.1, 0.5, 0.1, 0.1, '212947', 30],
+        ['varied', 0.3, 0.22, 0.4, 0.18, 30],
+        ['varied', 0.25, 0.68, 0.5, 0.08, 10],
+      ]],
+      ['wait', 7],
+      ['wait', 14],
+      ['shot', 'fight-late', [['varied', ...battlefield, 8]]],
+      ['until', '/AdOverlay', 90],
+      ['frames', 30],
+      ['shot', 'interstitial', [
+        ['dark', 0, 0.1, 0.07, 0.75, 90],
+        ['colour', 0.1, 0.5, 0.1, 0.1, '421f38', 30],
+        ['varied', 0.3, 0.22, 0.4, 0.18, 30],
+      ]],
+      ['wait', 2.5],
+      ['click', '/AdOverlay/ButClose'],
+      ['until', '/Canvas/BoxWatchAd', 5],
+      ['frames', 40],
+      // The offer with its x3 button green, then tripled with the button spent (grey).
+      ['shot', 'result', [['varied', 0.2, 0.3, 0.6, 0.4, 20], ['colour', 0.70, 0.572, 0.03, 0.01, '06d6a0', 30]]],
+      ['click', '/Canvas/BoxWatchAd/Panel/ButWatchAd'],
+      ['wait', 7],
+      ['shot', 'result-x3', [['varied', 0.2, 0.3, 0.6, 0.4, 20], ['colour', 0.70, 0.572, 0.03, 0.01, '787a80', 30]]],
+    ],
+  },
+  {
+    // The third start, two and a half hours after the last: the rating prompt, then the
+    // earnings for the time away behind the interstitial.
+    name: 'returning',
+    store: [['TimePlayed', '3'], ['OldTime', 'hoursAgo:2.5']],
+    steps: [
+      ['frames', 40],
+      // The prompt's panel, its five unlit stars and the emblem under them.
+      ['shot', 'rating', [
+        ['colour', 0.15, 0.55, 0.1, 0.05, '1d2b4f', 24],
+        ['colour', 0.245, 0.502, 0.02, 0.012, '56564b', 30],
+        ['colour', 0.74, 0.502, 0.02, 0.012, '56564b', 30],
+        ['colour', 0.48, 0.61, 0.04, 0.02, 'ffd640', 30],
+      ]],
+      ['click', '/Canvas/BoxRateMe/Panel/ButClose'],
+      ['until', '/Canvas/BoxWatchAd', 5],
+      ['frames', 10],
+      ['until', '/AdOverlay', 3],
+      ['wait', 2.5],
+      ['click', '/AdOverlay/ButClose'],
+      ['frames', 30],
+      ['shot', 'earnings', [['varied', 0.2, 0.3, 0.6, 0.4, 20], ['colour', 0.70, 0.572, 0.03, 0.01, '06d6a0', 30]]],
+    ],
+  },
+  {
+    name: 'unsaved',
+    blockSave: true,
+    steps: [
+      ['frames', 60],
+      // The notice's red line, wherever it is placed, over the menu.
+      ['shot', 'save-notice', [['colour', play, 'ff9c1a', 40], ['contains', 0, 0, 1, 1, 'ff664d', 24, 400]]],
+    ],
+  },
+];
+
+// The other window shapes: the menu, a dialog, the precision bar and the fight.
+const shapeTour = [
+  {
+    name: 'play',
+    steps: [
+      ['frames', 60],
+      ['shot', 'menu', [['colour', play, 'ff9c1a', 40], ['varied', ...battlefield, 8]]],
+      ['click', '/Canvas/FormMenu/ButSetting'],
+      ['frames', 20],
+      ['shot', 'settings', [
+        ['colour', 0.74, 0.378, 0.03, 0.012, '2ec4b6', 40],
+        ['dark', 0.05, 0.1, 0.9, 0.08, 110],
+      ]],
+      ['click', '/Canvas/BoxSetting/Panel/ButClose'],
+      ['frames', 10],
+      ['click', '/Canvas/FormMenu/ButStart'],
+      ['frames', 30],
+      ['shot', 'precision', [['notColour', play, 'ff9c1a', 40]]],
+      ['click', '/Canvas/PrecisionBar/TapArea'],
+      ['wait', 4],
+      ['shot', 'fight', [['varied', ...battlefield, 8]]],
+    ],
+  },
+];
+
+export const shapes = [
+  { name: '9x16', width: 540, height: 960, sessions: fullTour },
+  { name: '9x19.5', width: 360, height: 780, sessions: shapeTour },
+  { name: 'landscape', width: 960, height: 540, sessions: shapeTour },
+];
+
+// Where one front end is known to draw a screen wrongly, in this one place: the screen
+// ('shape/session/shot'), the front end and why. That front end's checks of the screen and the
+// comparison are reported, not failed; the other front end's checks still count.
+const whiteSky = "the browser's front end registers no star texture: the sky behind the settings is a white wash";
+const whiteAvatar = "the browser's front end copies no picture made at run time into its atlas: the avatar is white";
+export const knownDifferences = [
+  { screen: '9x16/first-start/settings', frontEnd: 'browser', why: whiteSky },
+  { screen: '9x19.5/play/settings', frontEnd: 'browser', why: whiteSky },
+  { screen: 'landscape/play/settings', frontEnd: 'browser', why: whiteSky },
+  { screen: '9x16/first-start/login', frontEnd: 'browser', why: whiteAvatar },
+];
+
+// Two front ends' pictures of a screen agree when every cell of this grid over the game's area
+// has mean colours within the tolerance (largest channel difference): the two software
+// rasterisers differ in edges and blending, not in what is drawn where.
+export const compareGrid = { columns: 9, rows: 16, tolerance: 24 };
