@@ -26,8 +26,11 @@ test: setup
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 	@# What a newcomer builds compiles too: the release game and the benchmarks (run by `make bench`).
+	@# The unit tests run again against the release build: optimised code and the plain allocator
+	@# show faults the sanitizer build hides (the end-to-end checks ran above).
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS) --target quillbrook benchmarks
+	@cmake --build --preset release -j $(JOBS) --target quillbrook benchmarks quillbrook_tests quillbrook_allocation_tests
+	@ctest --preset release -j $(JOBS) -E '^e2e\.'
 	@# Every reader of outside data under libFuzzer, a short fixed run over its seed corpus.
 	@$(MAKE) --no-print-directory fuzz
 	@scripts/fuzz

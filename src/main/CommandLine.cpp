@@ -9,6 +9,9 @@
 namespace qb {
 
 namespace {
+// The shortest fixed frame time taken, in seconds.
+constexpr double kShortestFrameTime = 0.001;
+
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
     std::optional<T> value;
@@ -40,7 +43,7 @@ std::string helpText() {
            defaultDataDir().string() +
            ")\n"
            "  --seed N             seed of the random generator (default 1)\n"
-           "  --frame-time SECONDS fixed frame time of headless and scripted runs (default 1/60)\n"
+           "  --frame-time SECONDS fixed frame time of headless and scripted runs, 0.001 to 1 (default 1/60)\n"
            "  --control            text commands on standard input drive the game\n"
            "  --autoplay           a bot plays and prints one line per level; --levels N stops after N\n"
            "  --details            the bot's lines also carry the profile and the fight's figures\n"
@@ -114,8 +117,10 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             const std::string* v = value("seconds");
             if (!v) return std::nullopt;
             double seconds = 0;
-            if (!parseNumber(*v, seconds) || !(seconds > 0) || seconds > 1) {
-                error = "--frame-time needs seconds between 0 and 1, not '" + *v + "'";
+            // Below a millisecond a frame hardly moves the game (and far below, the value is 0 as
+            // a single-precision real): game time would stand still and the run never end.
+            if (!parseNumber(*v, seconds) || !(seconds >= kShortestFrameTime) || seconds > 1) {
+                error = "--frame-time needs seconds from 0.001 to 1, not '" + *v + "'";
                 return std::nullopt;
             }
             o.frameTime = static_cast<float>(seconds);

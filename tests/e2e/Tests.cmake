@@ -41,6 +41,11 @@ if(TARGET qb_desktop)
   set_tests_properties(e2e.RendererStart PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
+# Damaged scene, template and animation files, each refused with status 3 naming file, object and field.
+add_test(NAME e2e.DamagedSceneDataNamesTheFile
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/scene_mutants.py $<TARGET_FILE:quillbrook>
+                 ${CMAKE_SOURCE_DIR}/assets)
+
 # Offline earnings, the reminder schedule, the rating prompt and quitting through the protocol.
 if(Python3_Interpreter_FOUND)
   add_test(NAME e2e.OfflineEarningsRemindersAndRating

@@ -50,12 +50,10 @@ def earnings(exe, data):
     expect("offer", game.send("get BoxWatchAd.coinsGet"), str(offered))
     expect("shown", game.send("text @BoxWatchAd.textCoins"), str(offered))
     coins = int(game.send("get GameManager.myCoins"))
-    # The interstitial shown in front of the dialog, if one had loaded by then.
-    game.proc.stdin.write("active /AdOverlay\n")
-    game.proc.stdin.flush()
-    if game.proc.stdout.readline().strip() == "ok 1":
-        game.send("ad close")
-        game.send("frames 2")
+    # The interstitial loaded within its second and stands in front of the dialog.
+    expect("interstitial in front", game.send("active /AdOverlay/Interstitial"), "1")
+    game.send("ad close")
+    game.send("frames 2")
     game.send("click /Canvas/BoxWatchAd/Panel/ButClose")
     expect("paid once", int(game.send("get GameManager.myCoins")), coins + offered)
     expect("a coin flies to the counter", game.send("active /Canvas/FlyCoin"), "1")
@@ -85,9 +83,12 @@ def reminders(exe, data, game, earning):
         expect("id", int(m.group(1)), n)
         expect("title", m.group(3), "Quillbrook")
         expect("message", m.group(4), f"You have ${50 * (n + 1) * earning * 3} waiting for you!")
-        due = time.mktime(time.strptime(m.group(2), "%Y-%m-%d %H:%M:%S"))
-        if abs(due - (stored + 3 * 3600 * (n + 1))) > 1:
-            raise AssertionError(f"reminder {n} due {m.group(2)}")
+        # Local time text is read one way only, from the instant to the text: text to instant is
+        # ambiguous in the hour a daylight-saving change repeats, and missing in the one it skips.
+        due = stored + 3 * 3600 * (n + 1)
+        allowed = [time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(due + d)) for d in (-1, 0, 1)]
+        if m.group(2) not in allowed:
+            raise AssertionError(f"reminder {n} due {m.group(2)}, expected {allowed[1]}")
 
 
 def rating(exe, data):

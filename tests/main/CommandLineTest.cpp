@@ -88,8 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"MissingValue", {"--seed"}, "--seed needs a whole number"},
         BadArguments{"NegativeSeed", {"--seed", "-1"}, "--seed needs a non-negative whole number, not '-1'"},
         BadArguments{"SeedWithTrailingText", {"--seed", "12x"}, "--seed needs a non-negative whole number, not '12x'"},
-        BadArguments{"ZeroFrameTime", {"--frame-time", "0"}, "--frame-time needs seconds between 0 and 1, not '0'"},
-        BadArguments{"LongFrameTime", {"--frame-time", "2"}, "--frame-time needs seconds between 0 and 1, not '2'"},
+        BadArguments{"ZeroFrameTime", {"--frame-time", "0"}, "--frame-time needs seconds from 0.001 to 1, not '0'"},
+        BadArguments{"LongFrameTime", {"--frame-time", "2"}, "--frame-time needs seconds from 0.001 to 1, not '2'"},
+        // A real that single precision makes 0 would stop game time and the run would never end.
+        BadArguments{
+            "TinyFrameTime", {"--frame-time", "1e-300"}, "--frame-time needs seconds from 0.001 to 1, not '1e-300'"},
+        BadArguments{"BelowAMillisecond",
+                     {"--frame-time", "0.0009"},
+                     "--frame-time needs seconds from 0.001 to 1, not '0.0009'"},
         BadArguments{
             "ZeroLevels", {"--autoplay", "--levels", "0"}, "--levels needs a whole number of at least 1, not '0'"},
         BadArguments{"LevelsWithoutBot", {"--levels", "2"}, "--levels needs --autoplay"},

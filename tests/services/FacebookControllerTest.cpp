@@ -16,14 +16,15 @@ public:
     bool initialized = false;
     bool loggedIn = false;
     std::string userId = "4242";
-    std::function<void()> onReady;
+    // Every callback asked for until the initialisation is done, as the real network keeps them.
+    std::vector<std::function<void()>> onReady;
     std::function<void(const SocialResult&)> loginCallback;
     std::vector<std::pair<std::string, std::function<void(const GraphResult&)>>> graph;
     int activations = 0, logins = 0;
     std::vector<std::string> events;
 
     bool isInitialized() const override { return initialized; }
-    void initialize(std::function<void()> ready) override { onReady = std::move(ready); }
+    void initialize(std::function<void()> ready) override { onReady.push_back(std::move(ready)); }
     void activateApp() override { ++activations; }
     bool isLoggedIn() const override { return loggedIn; }
     void logInWithReadPermissions(const std::vector<std::string>& permissions,
@@ -48,8 +49,9 @@ public:
 
     void ready() {
         initialized = true;
-        auto r = std::move(onReady);
-        r();
+        auto waiting = std::move(onReady);
+        onReady.clear();
+        for (auto& r : waiting) r();
     }
     void answer(const std::string& pathStart, const GraphResult& result) {
         for (auto& [path, callback] : graph)
@@ -93,7 +95,7 @@ class RestoredLogin : public FacebookControllerTest, public ::testing::WithParam
 TEST_P(RestoredLogin, FetchesTheProfileWithoutAClickAndTakesTheAnswersInEitherOrder) {
     social.loggedIn = true;
     start();
-    ASSERT_TRUE(social.onReady) << "initialisation started at creation";
+    ASSERT_EQ(social.onReady.size(), 1u) << "initialisation started at creation";
     EXPECT_EQ(Modules::myFBController, &controller());
     social.ready();
     EXPECT_EQ(social.activations, 1);
@@ -211,13 +213,38 @@ TEST_F(FacebookControllerTest, ResumeActivatesOnceAndPauseSendsNothing) {
     EXPECT_EQ(social.activations, before + 1);
 }
 
-TEST_F(FacebookControllerTest, ResumeBeforeInitialisationOnlyActivates) {
+// Both callbacks wait for the one initialisation: the creation's activates and fetches the profile,
+// the resume's only activates.
+TEST_F(FacebookControllerTest, ResumeBeforeInitialisationAddsOnlyAnActivation) {
     social.loggedIn = true;
     start();
     g.run("resume");
-    social.ready();  // the callback of the resume's initialisation replaced the creation's
-    EXPECT_EQ(social.activations, 1);
-    EXPECT_TRUE(social.graph.empty()) << "no profile fetch on the resume path";
+    ASSERT_EQ(social.onReady.size(), 2u);
+    social.ready();
+    EXPECT_EQ(social.activations, 2);
+    ASSERT_EQ(social.graph.size(), 2u) << "one profile fetch, the creation's";
+    EXPECT_EQ(social.graph[0].first, "/me?fields=first_name");
+    EXPECT_EQ(social.graph[1].first, "/me/picture?type=square&height=128&width=128");
+}
+
+// The id is known as soon as the requests are out, the picture later: the game controller's poll
+// goes on until the picture is there, and then shows it.
+TEST_F(FacebookControllerTest, ThePollWaitsForThePictureNotJustTheId) {
+    social.loggedIn = true;
+    start();
+    social.ready();
+    GraphResult name;
+    name.fields["first_name"] = "Ada";
+    social.answer("/me?", name);
+    g.wait(1.25);
+    ASSERT_EQ(g.run("active /Canvas/FacebookAvatar"), "ok 1") << "the id alone switches the login button off";
+    EXPECT_TRUE(g.get<Image>("/Canvas/FacebookAvatar").sprite.name.empty());
+    GraphResult picture;
+    picture.image = solid(128, 128);
+    social.answer("/me/picture", picture);
+    ASSERT_FALSE(Modules::myFBAvatar.name.empty());
+    g.wait(1.25);
+    EXPECT_EQ(g.get<Image>("/Canvas/FacebookAvatar").sprite.name, Modules::myFBAvatar.name);
 }
 
 struct CutCase {

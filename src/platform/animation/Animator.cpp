@@ -50,7 +50,8 @@ std::shared_ptr<const AnimatorController> AnimationSystem::controller(const std:
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error, or a number beyond any real (1e400).
         throw std::runtime_error(name + ": not valid JSON: " + e.what());
     }
     auto loaded = std::make_shared<const AnimatorController>(AnimatorController::fromJson(doc, name));
@@ -99,7 +100,14 @@ void Animator::checkLoaded() {
 
 void Animator::onCreate() {
     AnimationSystem& system = AnimationSystem::of(world());
-    instance_ = std::make_unique<AnimatorInstance>(system.controller(controller.name));
+    std::shared_ptr<const AnimatorController> machine = system.controller(controller.name);
+    if (spare_ && &spare_->controller() == machine.get()) {
+        spare_->reset();
+        instance_ = std::move(spare_);
+    } else {
+        spare_.reset();
+        instance_ = std::make_unique<AnimatorInstance>(std::move(machine));
+    }
     bind();
     system.add(*this);
 }

@@ -38,7 +38,8 @@ void AudioLibrary::loadFolder(const std::filesystem::path& folder) {
         nlohmann::json json;
         try {
             json = nlohmann::json::parse(*text);
-        } catch (const nlohmann::json::parse_error& e) {
+        } catch (const nlohmann::json::exception& e) {
+            // A syntax error, or a number beyond any real (1e400).
             throw SoundFormatError(source, "", std::string("not valid JSON: ") + e.what());
         }
         loaded.emplace_back(name, SoundDescription::fromJson(json, source));

@@ -16,6 +16,7 @@ namespace qb {
 
 class SpriteAtlas;
 class Camera;
+class Canvas;
 class Log;
 
 class SceneRenderer {
@@ -30,7 +31,7 @@ public:
     // as a box). Null: nothing is reported.
     void setLog(Log* log) { log_ = log; }
 
-    // Clears `list` and fills it from the world. `aspect` is the canvas's width / height.
+    // Clears `list` and fills it from the world. `aspect` is the screen's width / height.
     void build(const World& world, DrawList& list, float aspect = 720.0f / 1280.0f);
 
     // Looks of a button's image: darker while pressed, grey when not interactable.
@@ -62,6 +63,7 @@ private:
     std::unordered_map<std::string, TextureId, StringHash, std::equal_to<>> textures_;
     UiText label_;
     const Camera* camera_ = nullptr;
+    const Canvas* canvas_ = nullptr;
     bool lit_ = false;
     const World* world_ = nullptr;  // during build()
     Log* log_ = nullptr;

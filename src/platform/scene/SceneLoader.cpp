@@ -286,7 +286,8 @@ json parseFile(const std::filesystem::path& file, const std::string& source) {
     if (!text) throw SceneError(source + ": cannot open " + file.string());
     try {
         return json::parse(*text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // A syntax error, or a number beyond any real (1e400).
         throw SceneError(source + ": not valid JSON: " + e.what());
     }
 }
@@ -299,7 +300,8 @@ void SceneLoader::loadSceneText(World& world, std::string_view text, std::string
     try {
         // Parsed as a std::string, as every JSON text of the game is: one parser in the program.
         doc = json::parse(std::string(text));
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // A syntax error, or a number beyond any real (1e400).
         throw SceneError(source + ": not valid JSON: " + e.what());
     }
     if (!doc.is_object() || !doc.contains("objects") || !doc.at("objects").is_array())

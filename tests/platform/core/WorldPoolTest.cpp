@@ -43,6 +43,11 @@ class Extra : public Component {
     QB_COMPONENT(Extra)
 public:
     static void describe(TypeBuilder<Extra>&) {}
+    // How many exist: one that a reused copy kept would still be alive.
+    static inline int alive = 0;
+    Extra() { ++alive; }
+    Extra(const Extra& other) : Component(other) { ++alive; }
+    ~Extra() override { --alive; }
 };
 
 class WorldPoolTest : public ::testing::Test {
@@ -111,15 +116,20 @@ TEST_F(WorldPoolTest, ReusedCopyIsAFreshCopyWithANewHandle) {
     EXPECT_EQ(events.back(), "Tip:start") << "started at the next frame, as a fresh copy";
 }
 
+// Told by what the copies hold, not by addresses: the allocator may well hand the memory of the
+// copy that was let go to the next one.
 TEST_F(WorldPoolTest, ACopyThatGainedAComponentIsNotReused) {
+    const int before = Extra::alive;
     GameObject& first = spawn();
     first.addComponent<Extra>();
+    ASSERT_EQ(Extra::alive, before + 1);
     world.destroy(first);
     frame();
-    // Not told apart by address: the heap may hand the let-go copy's memory to the new one.
     GameObject& again = spawn();
     EXPECT_EQ(again.getComponent<Extra>(), nullptr);
     EXPECT_EQ(again.components().size(), 1u);
+    EXPECT_EQ(Extra::alive, before) << "the copy that gained it was let go with it";
+    EXPECT_EQ(again.getComponent<Tally>()->hits, 0);
 }
 
 TEST_F(WorldPoolTest, PrewarmedCopiesComeOutLikeFreshOnes) {

@@ -99,6 +99,11 @@ struct Loading {
 TEST(SceneLoader, RejectsABadDocumentNamingFileObjectAndField) {
     const BadScene cases[] = {
         {"malformed JSON", R"({"objects": [{"name": "A",)", {"scenes/bad.json", "not valid JSON"}},
+        // Syntax the parser takes, but no real holds the number.
+        {"number beyond any real",
+         R"({"name": "A", "position": [1e400, 0, 0]})",
+         {"scenes/bad.json", "not valid JSON"}},
+        {"number below any real", R"({"name": "A", "layer": -1e400})", {"scenes/bad.json", "not valid JSON"}},
         {"unknown type",
          R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]})",
          {"scenes/bad.json", "object /A/B", "components[0].type", "Nope"}},

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/random/Random.h"
@@ -138,15 +139,32 @@ TEST(NumberParse, AFloatOutOfItsRangeIsRefusedWhereADoubleIsNot) {
     EXPECT_EQ(parseFloat("3.4e38"), 3.4e38f);
 }
 
+// The build makes the locale (tests/CMakeLists.txt); the C library finds it through LOCPATH.
 TEST(NumberText, IgnoresTheLocalesDecimalComma) {
+    // Put back at the end however the test ends: the other tests of the process read numbers too.
+    struct Restore {
+        std::string locale, path;
+        bool hadPath;
+        ~Restore() {
+            std::setlocale(LC_NUMERIC, locale.c_str());
+            if (hadPath)
+                ::setenv("LOCPATH", path.c_str(), 1);
+            else
+                ::unsetenv("LOCPATH");
+        }
+    };
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    const char* oldPath = std::getenv("LOCPATH");
+    Restore restore{previous ? previous : "C", oldPath ? oldPath : "", oldPath != nullptr};
+    ::setenv("LOCPATH", QB_TEST_LOCALES_DIR, 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "no locale in " << QB_TEST_LOCALES_DIR;
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(printFloat(2.5f), "2.5");
+    EXPECT_EQ(printDouble(0.1), "0.1");
     EXPECT_EQ(parseDouble("2.5"), 2.5);
+    EXPECT_EQ(parseFloat("-1.25e3"), -1250.0f);
     EXPECT_FALSE(parseDouble("2,5"));
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_FALSE(parseFloat("2,5"));
 }
 
 TEST(NumberText, IntegersReadWholeAndInRange) {
