@@ -197,16 +197,19 @@ bool GameManager::SaveStore() {
     return false;
 }
 
-// A line at the top of the screen; it stays, as every later save may fail too.
+// A line across the screen just below its middle: the menu's and the fight's controls keep to the
+// top and the bottom (the PLAY button and the precision bar end lower, on every shape), and the
+// level banners stand higher. It stays, as every later save may fail too.
 void GameManager::ShowSaveNotice() {
     auto* canvas = world().findComponent<qb::Canvas>();
     if (!canvas) return;
     qb::GameObject& notice = world().createObject("SaveNotice", &canvas->gameObject());
     auto& rect = notice.addComponent<qb::UiRect>();
-    rect.anchorMin = {0, 1};
-    rect.anchorMax = {1, 1};
+    notice.addComponent<qb::SafeArea>();
+    rect.anchorMin = {0, 0.5f};
+    rect.anchorMax = {1, 0.5f};
     rect.pivot = {0.5f, 1};
-    rect.position = {0, -8};
+    rect.position = {0, -20};
     rect.size = {-40, 48};
     auto& label = notice.addComponent<qb::Text>();
     label.text = "Progress could not be saved";

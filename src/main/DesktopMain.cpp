@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <iostream>
 #include <optional>
@@ -13,10 +14,12 @@
 
 #include "backends/desktop/DesktopPlatform.h"
 #include "backends/desktop/DesktopWindow.h"
+#include "backends/desktop/MessageWindow.h"
 #include "backends/desktop/PngWriter.h"
 #include "backends/desktop/ScriptRunner.h"
 #include "backends/gles/GlesRenderer.h"
 #include "backends/openal/OpenAlAudioDevice.h"
+#include "backends/posix/DataFolderLock.h"
 #include "main/FrameStats.h"
 #include "main/InputScript.h"
 #include "platform/audio/SilentAudioDevice.h"
@@ -68,6 +71,34 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
     const bool scripted = !options.script.empty() || !options.screenshot.empty();
     std::optional<ScriptRunner> runner;
     if (scripted) runner.emplace(std::move(steps));
+
+    // A second copy on the same data folder is refused before any game window opens, in a small
+    // window of its own as well as on the terminal.
+    if (!config.dataDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(config.dataDir, ignored);
+        try {
+            config.folderLock = std::make_unique<DataFolderLock>(config.dataDir);
+        } catch (const DataFolderInUse& refused) {
+            std::cerr << "quillbrook: " << refused.what() << "\n";
+            MessageWindowOptions message;
+            message.heading = "Quillbrook is already running";
+            message.text =
+                "Another copy of the game is using its saved progress.\nClose that copy first, or start "
+                "this one with\nits own folder: quillbrook --data-dir FOLDER";
+            message.font = config.assets / "fonts" / "DejaVuSans-Bold.ttf";
+            if (scripted) {
+                // Tests see the window drawn and closed, never waiting for a click.
+                message.screenshot = options.screenshot;
+                message.frames = options.screenshot.empty() ? 2 : std::max(options.frames, 1L);
+            }
+            std::string error;
+            if (!showMessageWindow(message, &error)) std::cerr << "quillbrook: " << error << "\n";
+            return 1;
+        } catch (const std::exception&) {
+            // Any other trouble with the folder is the host's to report, as for a headless run.
+        }
+    }
 
     // Work the window does not need runs while it opens: the glyph and sprite atlas (pure CPU) and
     // the sound output (its own library, which may take a while to find no device).
@@ -122,7 +153,6 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
         host.startFile(options.scene);
 
     const Vec2 reference = window->canvas().reference();
-    const float aspect = reference.x / reference.y;
     DrawList list;
     PointerInput pointer;
     FrameStats stats;
@@ -178,7 +208,8 @@ int runDesktop(const Options& options, quillbrook::HostConfig config) {
             picturesSeen = world.pictures().version();
         }
         const double renderFrom = FrameStats::processCpuSeconds();
-        sceneRenderer.build(world, list, aspect);
+        const Vec2 screen = window->canvas().size();
+        sceneRenderer.build(world, list, screen.x / screen.y);
         int calls = draw();
         renderCpu += FrameStats::processCpuSeconds() - renderFrom;
         // The picture is shown before the end of the frame's step, which draws nothing: on the

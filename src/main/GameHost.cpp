@@ -50,7 +50,8 @@ GameHost::GameHost(HostConfig config, std::unique_ptr<StoreMedium> medium) : ass
     log_.setEcho(config.echoLog);
     if (!config.dataDir.empty()) {
         if (!medium) medium = openMedium(config.dataDir);
-        folderLock_ = std::make_unique<qb::DataFolderLock>(config.dataDir);
+        folderLock_ =
+            config.folderLock ? std::move(config.folderLock) : std::make_unique<qb::DataFolderLock>(config.dataDir);
         log_.setFile(config.dataDir / "log.txt");
         store_ = std::make_unique<SettingsStore>(std::move(medium), log_);
     } else {
@@ -80,7 +81,9 @@ GameHost::GameHost(HostConfig config, std::unique_ptr<StoreMedium> medium) : ass
     world_->setAssetLoader(loader_.get());
     world_->addSystem(std::make_unique<PhysicsSystem>());
     world_->addSystem(std::make_unique<AnimationSystem>(assets_));
-    world_->addSystem(std::make_unique<AudioSystem>(*audio_, *sounds_));
+    auto audioSystem = std::make_unique<AudioSystem>(*audio_, *sounds_);
+    world_->addPauseListener(audioSystem.get());
+    world_->addSystem(std::move(audioSystem));
     services_ = std::make_unique<StandinServices>(*world_, log_, config.dataDir, config.services, config.seed);
 }
 

@@ -30,6 +30,8 @@ struct HostConfig {
     std::unique_ptr<qb::AudioDevice> audio;  // null: a recording device (headless)
     const qb::WallClock* clock = nullptr;    // null: the machine's clock; must outlive the host
     qb::StandinOptions services{};           // the local stand-ins of the outside services
+    // The data folder's lock, when the caller took it already (the window checks before it opens).
+    std::unique_ptr<qb::DataFolderLock> folderLock = nullptr;
 };
 
 class GameHost {

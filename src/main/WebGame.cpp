@@ -226,8 +226,8 @@ void WebGame::play(double nowMs) {
         if (!stepped_) world.update(dt);
     }
     lastMs_ = nowMs;
-    const Vec2 reference = canvas_->canvas().reference();
-    sceneRenderer_->build(world, list_, reference.x / reference.y);
+    const Vec2 screen = canvas_->canvas().size();
+    sceneRenderer_->build(world, list_, screen.x / screen.y);
     int calls = renderer_->render(list_, canvas_->canvas());
     if (!bot_ && !stepped_) world.endFrame();
     FrameStats::Clock::time_point end = FrameStats::Clock::now();

@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshShape.h"
 #include "platform/scene/SceneLauncher.h"
+#include "platform/ui/BringToFront.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
@@ -18,6 +19,8 @@ namespace qb {
 void registerPlatformTypes(TypeRegistry& registry) {
     registry.add<UiRect>();
     registry.add<Canvas>();
+    registry.add<SafeArea>();
+    registry.add<BringToFront>();
     registry.add<Image>();
     registry.add<Text>();
     registry.add<Button>();

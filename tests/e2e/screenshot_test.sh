@@ -70,8 +70,8 @@ SCRIPT
     grep -q 'open: market://details?id=' "$data/dialogs/log.txt"
     for picture in rate settings; do "$probe" "$out/$picture.png" size 540 960; done
     # Every star lit, the first and the fifth.
-    "$probe" "$out/rate.png" colour 0.74 0.478 0.02 0.012 ffaf1a 40
-    "$probe" "$out/rate.png" colour 0.245 0.478 0.02 0.012 ffaf1a 40
+    "$probe" "$out/rate.png" colour 0.74 0.502 0.02 0.012 ffaf1a 40
+    "$probe" "$out/rate.png" colour 0.245 0.502 0.02 0.012 ffaf1a 40
     # The sound row, the store and privacy buttons, and the scrolling sky behind the panel.
     "$probe" "$out/settings.png" colour 0.74 0.378 0.03 0.012 2ec4b6 40
     "$probe" "$out/settings.png" colour 0.74 0.471 0.03 0.012 ff9f1c 40
@@ -111,4 +111,34 @@ SCRIPT
     "$probe" "$out/video1.png" same "$out/video2.png" 0 0.1 0.07 0.75 0.5
     "$probe" "$out/video1.png" same "$out/video2.png" 0.93 0.25 0.07 0.6 0.5
 fi
+
+# The sound libraries keep their own lines off the terminal: without a sound card the game says
+# so in one line of its own, and the sound system's probing prints nothing.
+if grep -q '^ALSA lib' "$out/log.txt"; then
+    echo "the sound system's own lines reached the terminal:"; grep '^ALSA lib' "$out/log.txt"; exit 1
+fi
+
+# A second copy on a data folder in use: refused before any game window opens, on the terminal
+# and in a small window of its own (its picture is that window, not the game's 540 x 960).
+mkfifo "$data/first.in"
+"$game" --headless --control --data-dir "$data/shared" <"$data/first.in" >/dev/null 2>&1 &
+first=$!
+exec 3>"$data/first.in"
+echo "frames 1" >&3
+for _ in $(seq 100); do [ -f "$data/shared/log.txt" ] && break; sleep 0.1; done
+# The game's own status, not xvfb-run's (which reports trouble of its own cleaning up).
+# shellcheck disable=SC2016
+xvfb-run -a -s "-screen 0 1080x1920x24" sh -c '"$@"; echo $? >"$0"' "$data/second-copy.status" \
+    "$game" --data-dir "$data/shared" --screenshot "$out/second-copy.png" --frames 3 \
+    >"$out/second-copy-stdout.txt" 2>"$out/second-copy-log.txt" || true
+status=$(cat "$data/second-copy.status" 2>/dev/null || echo none)
+echo quit >&3
+exec 3>&-
+wait "$first"
+[ "$status" = 1 ] || { echo "a second copy ended with status $status, not 1"; cat "$out/second-copy-log.txt"; exit 1; }
+grep -q 'in use by another copy of the game' "$out/second-copy-log.txt"
+"$probe" "$out/second-copy.png" size 560 240
+# Its OK button and its heading's yellow letters.
+"$probe" "$out/second-copy.png" colour 0.38 0.8 0.04 0.04 ff9c1a 40
+"$probe" "$out/second-copy.png" varied 0.1 0.1 0.8 0.15 8
 echo "screenshots in $out"

@@ -3,7 +3,9 @@
 //
 // Steps: ['frames', N], ['wait', SECONDS], ['click', PATH], ['until', PATH, SECONDS] (frames until
 // the object is active), ['shot', NAME, checks]. Checks are regions in fractions of the game's
-// portrait area (the part of the picture the letterboxed 9:16 canvas covers), from its top-left:
+// 9:16 reference area (centred in the picture, which the game fills on every shape), from its
+// top-left; a region written { top: [x, y, w, h] } or { bottom: [...] } keeps its distance from
+// that edge of the picture instead, as a control anchored there does on a taller screen:
 //   ['colour', x, y, w, h, 'rrggbb', tolerance]   the region's mean colour is near
 //   ['notColour', x, y, w, h, 'rrggbb', tolerance]
 //   ['varied', x, y, w, h, min]                   its brightness spreads by at least min
@@ -16,8 +18,8 @@
 // (a value 'hoursAgo:H' is the time H hours before the run, in seconds), `blockSave` makes every
 // save of the settings fail.
 
-// Below PLAY's label, inside the orange button.
-const play = [0.66, 0.635, 0.06, 0.02];
+// Below PLAY's label, inside the orange button, which keeps its distance from the screen's bottom.
+const play = { bottom: [0.66, 0.635, 0.06, 0.02] };
 const battlefield = [0.05, 0.2, 0.9, 0.5];
 
 // The start: the desktop's first frame is the boot scene's sky; the browser's is its own boot
@@ -47,7 +49,7 @@ const fullTour = [
     steps: [
       ['frames', 60],
       ['shot', 'menu', [
-        ['colour', ...play, 'ff9c1a', 40],
+        ['colour', play, 'ff9c1a', 40],
         ['varied', ...battlefield, 8],
         ['lacks', 0, 0, 1, 1, 'ff664d', 24, 400],
       ]],
@@ -77,12 +79,12 @@ const fullTour = [
       ['click', '/Canvas/FormMenu/ButStart'],
       ['frames', 30],
       ['shot', 'precision', [
-        ['notColour', ...play, 'ff9c1a', 40],
+        ['notColour', play, 'ff9c1a', 40],
         ['varied', 0.1, 0.7, 0.8, 0.06, 20],
       ]],
       ['click', '/Canvas/PrecisionBar/TapArea'],
       ['wait', 4],
-      ['shot', 'fight-early', [['varied', ...battlefield, 8], ['notColour', ...play, 'ff9c1a', 40]]],
+      ['shot', 'fight-early', [['varied', ...battlefield, 8], ['notColour', play, 'ff9c1a', 40]]],
       ['click', '/Canvas/FormGame/ButWatchX2'],
       ['wait', 1],
       // Shaded fight behind the video's panel and its countdown.
@@ -124,8 +126,8 @@ const fullTour = [
       // The prompt's panel, its five unlit stars and the emblem under them.
       ['shot', 'rating', [
         ['colour', 0.15, 0.55, 0.1, 0.05, '1d2b4f', 24],
-        ['colour', 0.245, 0.478, 0.02, 0.012, '56564b', 30],
-        ['colour', 0.74, 0.478, 0.02, 0.012, '56564b', 30],
+        ['colour', 0.245, 0.502, 0.02, 0.012, '56564b', 30],
+        ['colour', 0.74, 0.502, 0.02, 0.012, '56564b', 30],
         ['colour', 0.48, 0.61, 0.04, 0.02, 'ffd640', 30],
       ]],
       ['click', '/Canvas/BoxRateMe/Panel/ButClose'],
@@ -144,7 +146,7 @@ const fullTour = [
     steps: [
       ['frames', 60],
       // The notice's red line, wherever it is placed, over the menu.
-      ['shot', 'save-notice', [['colour', ...play, 'ff9c1a', 40], ['contains', 0, 0, 1, 1, 'ff664d', 24, 400]]],
+      ['shot', 'save-notice', [['colour', play, 'ff9c1a', 40], ['contains', 0, 0, 1, 1, 'ff664d', 24, 400]]],
     ],
   },
 ];
@@ -155,7 +157,7 @@ const shapeTour = [
     name: 'play',
     steps: [
       ['frames', 60],
-      ['shot', 'menu', [['colour', ...play, 'ff9c1a', 40], ['varied', ...battlefield, 8]]],
+      ['shot', 'menu', [['colour', play, 'ff9c1a', 40], ['varied', ...battlefield, 8]]],
       ['click', '/Canvas/FormMenu/ButSetting'],
       ['frames', 20],
       ['shot', 'settings', [
@@ -166,7 +168,7 @@ const shapeTour = [
       ['frames', 10],
       ['click', '/Canvas/FormMenu/ButStart'],
       ['frames', 30],
-      ['shot', 'precision', [['notColour', ...play, 'ff9c1a', 40]]],
+      ['shot', 'precision', [['notColour', play, 'ff9c1a', 40]]],
       ['click', '/Canvas/PrecisionBar/TapArea'],
       ['wait', 4],
       ['shot', 'fight', [['varied', ...battlefield, 8]]],

@@ -34,18 +34,34 @@ after(async () => {
   fs.writeFileSync(path.join(out, 'summary.txt'), summary.join('\n') + '\n');
 });
 
-// Where the portrait 9:16 canvas lies in a picture of the window (letterboxed, centred).
+// Where the game's 9:16 reference area lies in a picture of the window: whole, centred, at the
+// scale the game draws it (the picture itself fills the window on every shape).
 function gameArea(picture) {
   const scale = Math.min(picture.width / 720, picture.height / 1280);
   const width = 720 * scale, height = 1280 * scale;
   return { x: (picture.width - width) / 2, y: (picture.height - height) / 2, width, height };
 }
 
-// A region of the game's area as fractions of the whole picture (what picture.mjs reads).
-function inPicture(picture, [x, y, w, h]) {
+// A region of the game's area as fractions of the whole picture (what picture.mjs reads). Edge
+// 'top' or 'bottom' keeps the region's distance from the picture's top or bottom edge, as the
+// game keeps a control anchored there on a taller screen; 'centre' keeps it from the middle.
+function inPicture(picture, [x, y, w, h], edge = 'centre') {
   const a = gameArea(picture);
-  return [(a.x + x * a.width) / picture.width, (a.y + y * a.height) / picture.height, (w * a.width) / picture.width,
+  let top = a.y + y * a.height;
+  if (edge === 'top') top = y * a.height;
+  else if (edge === 'bottom') top = picture.height - (1 - y) * a.height;
+  return [(a.x + x * a.width) / picture.width, top / picture.height, (w * a.width) / picture.width,
     (h * a.height) / picture.height];
+}
+
+// A check's region and what follows it: four numbers (centred), or { top: [x, y, w, h] } or
+// { bottom: [...] } for a region anchored to that edge.
+function regionOf(args) {
+  if (typeof args[0] === 'object') {
+    const [edge] = Object.keys(args[0]);
+    return { box: args[0][edge], edge, rest: args.slice(1) };
+  }
+  return { box: args.slice(0, 4), edge: 'centre', rest: args.slice(4) };
 }
 
 const rgb = (hex) => [0, 2, 4].map((i) => parseInt(hex.slice(i, i + 2), 16));
@@ -54,23 +70,24 @@ const fmt = (c) => `(${c.map((v) => Math.round(v)).join(',')})`;
 // The checks a picture fails, as sentences.
 function checkPicture(picture, checks) {
   const failures = [];
-  for (const [kind, ...a] of checks) {
-    const region = inPicture(picture, a.slice(0, 4));
+  for (const [kind, ...args] of checks) {
+    const { box, edge, rest: a } = regionOf(args);
+    const region = inPicture(picture, box, edge);
     const mean = meanColour(picture, region);
-    const where = `[${a.slice(0, 4).join(' ')}]`;
+    const where = `[${box.join(' ')}${edge === 'centre' ? '' : ` from the ${edge}`}]`;
     if (kind === 'colour' || kind === 'notColour') {
-      const distance = Math.max(...mean.map((m, i) => Math.abs(m - rgb(a[4])[i])));
-      if ((distance <= a[5]) !== (kind === 'colour'))
-        failures.push(`${kind} ${where} ${a[4]}: mean ${fmt(mean)}`);
+      const distance = Math.max(...mean.map((m, i) => Math.abs(m - rgb(a[0])[i])));
+      if ((distance <= a[1]) !== (kind === 'colour'))
+        failures.push(`${kind} ${where} ${a[0]}: mean ${fmt(mean)}`);
     } else if (kind === 'varied') {
       const s = spread(picture, region);
-      if (s < a[4]) failures.push(`varied ${where}: spread ${s.toFixed(1)} < ${a[4]}`);
+      if (s < a[0]) failures.push(`varied ${where}: spread ${s.toFixed(1)} < ${a[0]}`);
     } else if (kind === 'dark') {
       const l = 0.3 * mean[0] + 0.59 * mean[1] + 0.11 * mean[2];
-      if (l > a[4]) failures.push(`dark ${where}: mean ${fmt(mean)}, brightness ${l.toFixed(0)} > ${a[4]}`);
+      if (l > a[0]) failures.push(`dark ${where}: mean ${fmt(mean)}, brightness ${l.toFixed(0)} > ${a[0]}`);
     } else if (kind === 'contains' || kind === 'lacks') {
-      const n = countNear(picture, region, a[4], a[5]);
-      if ((n >= a[6]) !== (kind === 'contains')) failures.push(`${kind} ${where} ${a[4]}: ${n} pixels against ${a[6]}`);
+      const n = countNear(picture, region, a[0], a[1]);
+      if ((n >= a[2]) !== (kind === 'contains')) failures.push(`${kind} ${where} ${a[0]}: ${n} pixels against ${a[2]}`);
     } else throw new Error(`unknown check ${kind}`);
   }
   return failures;

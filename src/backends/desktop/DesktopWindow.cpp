@@ -37,7 +37,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_RESIZABLE, options.resizable ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     GLFWwindow* w = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
     if (!w) {
@@ -49,6 +49,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     }
     std::unique_ptr<DesktopWindow> window(new DesktopWindow());
     window->window_ = w;
+    window->canvas_ = CanvasScaler(options.canvasReference);
     glfwMakeContextCurrent(w);
     glfwSwapInterval(options.vsync ? 1 : 0);
     glfwSetWindowUserPointer(w, window.get());

@@ -1,6 +1,6 @@
 #pragma once
 // A resizable portrait GLFW window with an OpenGL ES 3.0 context over EGL; pointer input comes
-// out in canvas units through the letterboxing CanvasScaler.
+// out in canvas units through the CanvasScaler.
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ struct PointerEvent {
     enum class Type { press, release, move };
     Type type = Type::move;
     Vec2 position;        // canvas units, bottom-left origin
-    bool inside = false;  // on the canvas rather than a letterbox bar
+    bool inside = false;  // on the canvas (a release may come from outside the window)
 };
 
 class DesktopWindow {
@@ -26,6 +26,10 @@ public:
         int height = 960;
         std::string title = "Quillbrook";
         bool vsync = true;
+        bool resizable = true;
+        // The canvas's reference size (the game's portrait 720 x 1280 unless a small window of
+        // another shape lays out its own).
+        Vec2 canvasReference{CanvasScaler::kReferenceWidth, CanvasScaler::kReferenceHeight};
     };
 
     // Null with a message in `error` when GLFW or the GL context cannot start.

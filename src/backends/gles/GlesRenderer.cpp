@@ -222,7 +222,8 @@ int GlesRenderer::render(const DrawList& list, const CanvasScaler& canvas) {
     int fbw = canvas.framebufferWidth(), fbh = canvas.framebufferHeight();
     if (fbw <= 0 || fbh <= 0) return 0;
 
-    // Letterbox bars first, then the canvas area in the scene's clear colour.
+    // The whole framebuffer first (the canvas covers it; a zero-sized rounding strip stays clean),
+    // then the canvas area in the scene's clear colour.
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, fbw, fbh);
     glClearColor(letterbox_.r, letterbox_.g, letterbox_.b, 1);
@@ -255,8 +256,8 @@ int GlesRenderer::render(const DrawList& list, const CanvasScaler& canvas) {
 
     glDisable(GL_DEPTH_TEST);
     uiBatch_.buildUi(list);
-    Vec2 ref = canvas.reference();
-    calls += drawSprites(uiBuffers_, uiBatch_, Mat4::orthographic(0, ref.x, 0, ref.y, -1, 1));
+    Vec2 size = canvas.size();
+    calls += drawSprites(uiBuffers_, uiBatch_, Mat4::orthographic(0, size.x, 0, size.y, -1, 1));
 
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);

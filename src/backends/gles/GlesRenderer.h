@@ -43,8 +43,8 @@ public:
     // A texture of its own for UI quads (a repeating background, an avatar); rows top first.
     TextureId addTexture(int width, int height, const std::vector<std::uint8_t>& rgba, bool repeat);
 
-    // Draws the list into the default framebuffer, the scene and UI inside the canvas viewport and
-    // `letterbox` around it. Gives the number of draw calls issued.
+    // Draws the list into the default framebuffer, the scene and the UI over the canvas's viewport
+    // (the whole framebuffer). Gives the number of draw calls issued.
     int render(const DrawList& list, const CanvasScaler& canvas);
     // Draws at the lower size of `target` into an offscreen framebuffer, then scales that up to fill
     // the default framebuffer of `outWidth` x `outHeight` pixels (a lowered render resolution).

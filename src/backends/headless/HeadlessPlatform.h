@@ -20,6 +20,9 @@ public:
         width_ = width;
         height_ = height;
     }
+    // Notches and rounded corners to lay the user interface out clear of, in screen pixels.
+    Insets safeArea() const override { return safeArea_; }
+    void setSafeArea(Insets insets) { safeArea_ = insets; }
     void setResolution(int width, int height, bool fullscreen) override;
     void openUrl(std::string_view url) override;
     void quit() override { quitRequested_ = true; }
@@ -33,6 +36,7 @@ public:
 private:
     Log& log_;
     int width_ = 720, height_ = 1280;
+    Insets safeArea_;
     int resolutionWidth_ = 0, resolutionHeight_ = 0;
     bool fullscreen_ = false;
     bool quitRequested_ = false;

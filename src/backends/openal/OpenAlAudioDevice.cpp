@@ -3,15 +3,46 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
+
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
+
+#include "platform/audio/AudioFade.h"
 
 namespace qb {
 
-std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::create(const AudioLogFn& log) {
-    // The library's own error lines would repeat ours on machines without a sound card.
+namespace {
+#ifndef __EMSCRIPTEN__
+// ALSA's messages ("ALSA lib pcm.c:...: Unknown PCM default") go through its error handler, its
+// one control over what it prints; the default writes them to standard error.
+extern "C" void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// The sound libraries' own diagnostics stay off the terminal: without a sound card they would
+// print eight lines before the game's one "no sound device" line. OpenAL Soft reads its log level
+// from the environment (a player's own setting wins); ALSA, which it loads on Linux, is the same
+// shared library whichever asks for it, so its handler is set here before OpenAL opens it.
+void quietSoundLibraries() {
     setenv("ALSOFT_LOGLEVEL", "0", 0);
+#ifndef __EMSCRIPTEN__
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&quietAlsa);
+        // Left loaded: the handler must outlive every later use of the library.
+#endif
+}
+}  // namespace
+
+std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::create(const AudioLogFn& log) {
+    quietSoundLibraries();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         if (log) log("audio: no sound device, running silent");
@@ -27,7 +58,25 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::create(const AudioLogFn& l
     return std::unique_ptr<OpenAlAudioDevice>(new OpenAlAudioDevice(device, context));
 }
 
+void OpenAlAudioDevice::setMasterGain(float gain) {
+    masterGain_ = gain;
+    alListenerf(AL_GAIN, gain);
+}
+
 OpenAlAudioDevice::~OpenAlAudioDevice() {
+    bool sounding = false;
+    for (const Slot& s : slots_) sounding = sounding || sourcePlaying(s.source);
+#ifndef __EMSCRIPTEN__
+    // The page never closes its device (the tab goes), and a browser cannot sleep on its thread.
+    if (sounding && masterGain_ > 0) {
+        constexpr int kSteps = 15;
+        for (int i = 1; i <= kSteps; ++i) {
+            float t = AudioFade::kSeconds * static_cast<float>(i) / kSteps;
+            alListenerf(AL_GAIN, AudioFade::gainAt(masterGain_, 0, AudioFade::kSeconds, t));
+            std::this_thread::sleep_for(std::chrono::duration<float>(AudioFade::kSeconds / kSteps));
+        }
+    }
+#endif
     for (const Slot& s : slots_) {
         alSourceStop(s.source);
         alDeleteSources(1, &s.source);

@@ -18,6 +18,8 @@ public:
 
     // Opens the default output; nullptr after one log line when the machine has none.
     static std::unique_ptr<OpenAlAudioDevice> create(const AudioLogFn& log);
+    // Fades what still plays out (AudioFade::kSeconds) before closing the output, so quitting
+    // does not end on a click.
     ~OpenAlAudioDevice() override;
     OpenAlAudioDevice(const OpenAlAudioDevice&) = delete;
     OpenAlAudioDevice& operator=(const OpenAlAudioDevice&) = delete;
@@ -27,6 +29,7 @@ public:
     void stop(VoiceId voice) override;
     bool isPlaying(VoiceId voice) const override;
     void update() override;
+    void setMasterGain(float gain) override;
 
 private:
     struct Slot {
@@ -44,6 +47,7 @@ private:
     std::vector<unsigned> buffers_;
     std::vector<Slot> slots_;
     uint32_t nextVoice_ = 1;
+    float masterGain_ = 1;
 };
 
 // The factory the desktop entry point calls; on nullptr it falls back to SilentAudioDevice.

@@ -20,9 +20,9 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
         ::close(fd_);
         fd_ = -1;
         if (error == EWOULDBLOCK)
-            throw std::runtime_error("the data folder " + folder.string() +
-                                     " is in use by another copy of the game; close it first or choose another "
-                                     "folder with --data-dir");
+            throw DataFolderInUse("the data folder " + folder.string() +
+                                  " is in use by another copy of the game; close it first or choose another "
+                                  "folder with --data-dir");
         throw std::runtime_error("cannot lock " + file.string() + ": " + std::strerror(error));
     }
 }

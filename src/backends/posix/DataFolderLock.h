@@ -3,12 +3,20 @@
 // the same folder is refused at start instead of both failing their saves over the shared
 // temporary file. The lock file is `settings.lock` in the folder.
 #include <filesystem>
+#include <stdexcept>
 
 namespace qb {
 
+// Another copy of the game holds the folder (the one refusal a player can act on).
+class DataFolderInUse : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class DataFolderLock {
 public:
-    // Throws std::runtime_error with a message for the player when another process holds the lock.
+    // Throws DataFolderInUse with a message for the player when another process holds the lock,
+    // std::runtime_error when the lock file cannot be opened or locked.
     explicit DataFolderLock(const std::filesystem::path& folder);
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;

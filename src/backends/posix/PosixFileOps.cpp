@@ -17,11 +17,14 @@ public:
     std::string message(int) const override { return "not a regular file"; }
 };
 
+// The data folder holds the player's profile, account and records: readable by the player alone.
+constexpr mode_t kOwnerOnly = 0600;
+
 // Opens without waiting: a named pipe under the name would otherwise block the open until a
 // writer comes. Only a regular file is kept open.
 std::error_code openRegular(const std::filesystem::path& path, int flags, int& fd) {
     do {
-        fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+        fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, kOwnerOnly);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return errno == ELOOP ? notARegularFile() : lastError();
     struct stat info {};
@@ -67,7 +70,7 @@ std::error_code PosixFileOps::readFile(const std::filesystem::path& path, std::s
 
 std::error_code PosixFileOps::openForWrite(const std::filesystem::path& path, Handle& handle) {
     do {
-        handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
     } while (handle < 0 && errno == EINTR);
     return handle < 0 ? lastError() : std::error_code{};
 }
@@ -78,7 +81,7 @@ std::error_code PosixFileOps::openForAppend(const std::filesystem::path& path, H
     std::error_code ec = openRegular(path, O_RDWR | O_APPEND | O_NOFOLLOW, handle);
     if (ec != std::errc::no_such_file_or_directory) return ec;
     do {
-        handle = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        handle = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
     } while (handle < 0 && errno == EINTR);
     if (handle < 0) return lastError();
     created = true;

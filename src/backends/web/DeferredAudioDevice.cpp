@@ -63,6 +63,7 @@ void DeferredAudioDevice::open() {
     if (inner_) return;
     inner_ = open_ ? open_() : nullptr;
     if (!inner_) inner_ = std::make_unique<SilentAudioDevice>();
+    if (masterGain_ != 1) inner_->setMasterGain(masterGain_);
     for (Clip& clip : clips_) {
         clip.real = inner_->createClipFrom(clip.render, clip.sampleRate, clip.name);
         clip.render = nullptr;
@@ -73,6 +74,11 @@ void DeferredAudioDevice::open() {
         voice.real = inner_->play(clips_[static_cast<size_t>(voice.clip) - 1].real, voice.loop, voice.volume);
         it = voice.real == VoiceId::none ? voices_.erase(it) : std::next(it);
     }
+}
+
+void DeferredAudioDevice::setMasterGain(float gain) {
+    masterGain_ = gain;
+    if (inner_) inner_->setMasterGain(gain);
 }
 
 }  // namespace qb

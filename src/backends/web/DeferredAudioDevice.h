@@ -33,6 +33,8 @@ public:
     void stop(VoiceId voice) override;
     bool isPlaying(VoiceId voice) const override;
     void update() override;
+    // Kept until open() and handed on then.
+    void setMasterGain(float gain) override;
 
 private:
     struct Clip {
@@ -53,6 +55,7 @@ private:
     std::vector<Clip> clips_;          // ClipId n is clips_[n - 1]
     std::map<VoiceId, Voice> voices_;  // wanted voices; after open() only the playing ones
     uint32_t nextVoice_ = 1;
+    float masterGain_ = 1;
 };
 
 }  // namespace qb

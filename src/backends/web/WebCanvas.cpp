@@ -1,6 +1,7 @@
 #include "backends/web/WebCanvas.h"
 
 #include <GLES3/gl3.h>
+#include <emscripten/em_asm.h>
 #include <emscripten/em_js.h>
 #include <emscripten/html5.h>
 
@@ -121,6 +122,23 @@ WebCanvas::~WebCanvas() {
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
 
+namespace {
+// One side of the page's safe area (0 top, 1 right, 2 bottom, 3 left) in CSS pixels: the padding
+// that the page's probe element takes from env(safe-area-inset-*), 0 without the probe.
+double safeInsetCss(int side) {
+    return EM_ASM_DOUBLE(
+        {
+            var probe = document.getElementById('safe-area');
+            if (!probe) return 0;
+            var style = getComputedStyle(probe);
+            var name = $0 == 0 ? 'paddingTop' : $0 == 1 ? 'paddingRight' : $0 == 2 ? 'paddingBottom' : 'paddingLeft';
+            var v = parseFloat(style[name]);
+            return isFinite(v) && v > 0 ? v : 0;
+        },
+        side);
+}
+}  // namespace
+
 void WebCanvas::updateSize() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(selector_.c_str(), &w, &h);
@@ -129,13 +147,22 @@ void WebCanvas::updateSize() {
     int ph = static_cast<int>(std::lround(h * ratio));
     cssWidth_ = w;
     cssHeight_ = h;
-    if (pw == canvas_.framebufferWidth() && ph == canvas_.framebufferHeight()) return;
+    Insets safe{static_cast<float>(safeInsetCss(3) * ratio), static_cast<float>(safeInsetCss(0) * ratio),
+                static_cast<float>(safeInsetCss(1) * ratio), static_cast<float>(safeInsetCss(2) * ratio)};
+    if (pw == canvas_.framebufferWidth() && ph == canvas_.framebufferHeight()) {
+        if (!(safe == safe_)) {
+            safe_ = safe;
+            canvas_.resize(pw, ph, safe_);
+        }
+        return;
+    }
+    safe_ = safe;
     // Setting the element's size makes its drawing buffer again, even at the same size: the page
     // has usually sized it already.
     int elementWidth = 0, elementHeight = 0;
     emscripten_get_canvas_element_size(selector_.c_str(), &elementWidth, &elementHeight);
     if (elementWidth != pw || elementHeight != ph) emscripten_set_canvas_element_size(selector_.c_str(), pw, ph);
-    canvas_.resize(pw, ph);
+    canvas_.resize(pw, ph, safe_);
 }
 
 std::optional<Vec2> WebCanvas::bufferPointOf(double clientX, double clientY, const PageBox& box, int bufferWidth,

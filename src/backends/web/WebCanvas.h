@@ -1,7 +1,7 @@
 #pragma once
 // The page's canvas as the game's screen: a WebGL2 context, the drawing buffer kept at the
-// element's size times the device pixel ratio, and mouse and touch input in canvas units
-// through the letterboxing CanvasScaler.
+// element's size times the device pixel ratio, the page's safe area, and mouse and touch input in
+// canvas units through the CanvasScaler.
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +16,7 @@ struct WebPointerEvent {
     enum class Type { press, release, move };
     Type type = Type::press;
     Vec2 position;        // canvas units, bottom-left origin
-    bool inside = false;  // on the canvas rather than a letterbox bar
+    bool inside = false;  // on the canvas (a release may come from off it)
 };
 
 // Where the canvas element shows on the page: its border box in CSS pixels from the viewport's
@@ -40,6 +40,8 @@ public:
     void cssRectOf(Vec2 canvasMin, Vec2 canvasMax, float out[4]) const;
 
     const CanvasScaler& canvas() const { return canvas_; }
+    // The page's safe area (env(safe-area-inset-*)) in drawing-buffer pixels.
+    Insets safeArea() const { return safe_; }
     // A page point (CSS pixels from the viewport's corner, as a mouse or touch event's clientX
     // and clientY) in drawing-buffer pixels (top-left origin), given where the element shows and
     // its drawing-buffer size; nothing when the point lies outside the element.
@@ -59,6 +61,7 @@ private:
     int context_ = 0;
     double cssWidth_ = 0, cssHeight_ = 0;
     CanvasScaler canvas_;
+    Insets safe_;
     std::vector<WebPointerEvent> pointer_;
     long touchId_ = -1;  // the finger that acts as the pointer; others are ignored
     bool mouseDown_ = false;

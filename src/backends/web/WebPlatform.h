@@ -10,6 +10,7 @@ public:
     explicit WebPlatform(const WebCanvas& canvas) : canvas_(canvas) {}
     int screenWidth() const override { return canvas_.canvas().framebufferWidth(); }
     int screenHeight() const override { return canvas_.canvas().framebufferHeight(); }
+    Insets safeArea() const override { return canvas_.safeArea(); }
     // Only web addresses open; the address is handed to the page as data, never as code.
     void openUrl(std::string_view url) override;
     void quit() override { quit_ = true; }

@@ -33,6 +33,8 @@ public:
     virtual bool isPlaying(VoiceId voice) const = 0;
     // Once per frame: lets the device reclaim finished voices.
     virtual void update() = 0;
+    // The gain of everything the device plays (0 silent, 1 as played); voices keep playing.
+    virtual void setMasterGain(float /*gain*/) {}
 };
 
 }  // namespace qb

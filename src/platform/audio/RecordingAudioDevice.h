@@ -27,6 +27,8 @@ public:
     void stop(VoiceId voice) override;
     bool isPlaying(VoiceId voice) const override;
     void update() override;
+    void setMasterGain(float gain) override { masterGain_ = gain; }
+    float masterGain() const { return masterGain_; }
 
     // Moves device time on; one-shots whose clip has run out stop playing.
     void advance(double seconds);
@@ -58,6 +60,7 @@ private:
     std::vector<Event> events_;
     uint32_t nextVoice_ = 1;
     double time_ = 0.0;
+    float masterGain_ = 1;
 };
 
 }  // namespace qb

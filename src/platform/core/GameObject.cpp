@@ -25,8 +25,22 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
     activeInHierarchy_ = now;
     // Parents are enabled before their children and disabled after them.
     if (changed && now && Lifecycle::inScene(*this)) world_->activityChanged(*this, true);
-    for (GameObject* c : children_) c->refreshActiveInHierarchy(now);
+    // By index: a child that moves itself to the end while it is enabled (setAsLastSibling) leaves
+    // its next sibling at its place, which is visited next rather than skipped.
+    for (size_t i = 0; i < children_.size(); ++i) {
+        GameObject* c = children_[i];
+        c->refreshActiveInHierarchy(now);
+        if (children_[i] != c && children_[children_.size() - 1] == c) --i;
+    }
     if (changed && !now && Lifecycle::inScene(*this)) world_->activityChanged(*this, false);
+}
+
+void GameObject::setAsLastSibling() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    auto at = std::find(siblings.begin(), siblings.end(), this);
+    if (at == siblings.end() || at + 1 == siblings.end()) return;
+    std::rotate(at, at + 1, siblings.end());
 }
 
 GameObject* GameObject::findChild(std::string_view name) const {

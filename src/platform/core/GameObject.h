@@ -62,6 +62,9 @@ public:
     // Path relative to this object, with '/' between names.
     GameObject* findPath(std::string_view relativePath) const;
     void setParent(GameObject* newParent, bool keepWorldPlacement = true);
+    // Moves the object to the end of its parent's children (drawn last, in front of its siblings);
+    // allowed while its parent is being activated.
+    void setAsLastSibling();
     GameObject* root();
 
     // Transform: local values are stored, world values derived.

@@ -21,6 +21,7 @@
 #include "platform/core/WallClock.h"
 #include "platform/random/Random.h"
 #include "platform/render/PictureLibrary.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/sdk/SdkServices.h"
 
 namespace qb {
@@ -60,6 +61,9 @@ public:
     virtual ~PlatformServices() = default;
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;
+    // The screen's safe area (clear of notches, rounded corners and system bars), in its pixels;
+    // a window's own edges by default.
+    virtual Insets safeArea() const { return {}; }
     virtual void setResolution(int /*width*/, int /*height*/, bool /*fullscreen*/) {}
     virtual void openUrl(std::string_view /*url*/) {}
     virtual void quit() {}
@@ -108,6 +112,7 @@ public:
     // The machine's services; throws when the host set none.
     PlatformServices& platform() const;
     void setPlatform(PlatformServices* platform) { platform_ = platform; }
+    bool hasPlatform() const { return platform_ != nullptr; }
     void setAssetLoader(AssetLoader* loader) { assetLoader_ = loader; }
     // The calendar clock; the machine's unless the host sets another (tests set "now").
     const WallClock& wallClock() const { return *wallClock_; }

@@ -16,6 +16,13 @@ struct Rect2D {
     friend bool operator==(const Rect2D&, const Rect2D&) = default;
 };
 
+// How far in from each edge of a screen its safe area starts (clear of notches, rounded corners
+// and system bars), in the screen's pixels.
+struct Insets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    friend bool operator==(const Insets&, const Insets&) = default;
+};
+
 // Texture coordinates; (0, 0) is the top-left of the image (image rows run top first).
 struct UvRect {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;

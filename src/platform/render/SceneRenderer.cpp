@@ -8,6 +8,7 @@
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/Visibility.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
 
 namespace qb {
@@ -83,7 +84,10 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
 
     for (const GameObject* root : world.roots()) {
         if (!root->activeInHierarchy()) continue;
-        if (const Canvas* canvas = root->getComponent<Canvas>()) visitUi(*root, canvas->rect(), nullptr, list);
+        if (const Canvas* canvas = root->getComponent<Canvas>()) {
+            canvas_ = canvas;
+            visitUi(*root, canvas->rect(), nullptr, list);
+        }
     }
 }
 
@@ -214,9 +218,7 @@ void SceneRenderer::visitUi(const GameObject& o, Rect rect, const SliderScope* s
     }
     for (const GameObject* child : o.children()) {
         if (!child->activeInHierarchy()) continue;
-        const UiRect* placement = child->getComponent<UiRect>();
-        Vec3 scale = child->localScale();
-        visitUi(*child, placement ? placement->place(rect, {scale.x, scale.y}) : rect, slider, list);
+        visitUi(*child, UiLayout::childRect(*child, rect, *canvas_), slider, list);
     }
 }
 

@@ -15,6 +15,7 @@ namespace qb {
 
 class SpriteAtlas;
 class Camera;
+class Canvas;
 
 class SceneRenderer {
 public:
@@ -24,7 +25,7 @@ public:
     // name, else to a flat colour.
     void setTexture(std::string name, TextureId id);
 
-    // Clears `list` and fills it from the world. `aspect` is the canvas's width / height.
+    // Clears `list` and fills it from the world. `aspect` is the screen's width / height.
     void build(const World& world, DrawList& list, float aspect = 720.0f / 1280.0f);
 
     // Looks of a button's image: darker while pressed, grey when not interactable.
@@ -53,6 +54,7 @@ private:
     std::unordered_map<std::string, TextureId, StringHash, std::equal_to<>> textures_;
     UiText label_;
     const Camera* camera_ = nullptr;
+    const Canvas* canvas_ = nullptr;
     bool lit_ = false;
 };
 

@@ -21,7 +21,12 @@ Mat4 cameraView(const Camera& camera) {
 }
 
 Mat4 cameraProjection(const Camera& camera, float aspect) {
-    return Mat4::perspective(camera.fieldOfView * kDegToRad, aspect, camera.nearPlane, camera.farPlane);
+    float fieldOfView = camera.fieldOfView * kDegToRad;
+    // A screen narrower than the portrait reference widens the view upwards and downwards, so the
+    // width the scene was framed for stays in sight; a wider one shows more at the sides.
+    if (aspect > 0 && aspect < kReferenceAspect)
+        fieldOfView = 2 * std::atan(std::tan(fieldOfView * 0.5f) * (kReferenceAspect / aspect));
+    return Mat4::perspective(fieldOfView, aspect, camera.nearPlane, camera.farPlane);
 }
 
 bool isVisibleToAnyCamera(const GameObject& object) {
@@ -29,7 +34,7 @@ bool isVisibleToAnyCamera(const GameObject& object) {
     float radius = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
     for (Camera* camera : object.world().findComponents<Camera>()) {
         if (!camera->isActive()) continue;
-        Frustum f = Frustum::fromViewProjection(cameraProjection(*camera, 720.0f / 1280.0f) * cameraView(*camera));
+        Frustum f = Frustum::fromViewProjection(cameraProjection(*camera, kReferenceAspect) * cameraView(*camera));
         if (f.intersectsSphere(object.position(), radius)) return true;
     }
     return false;

@@ -8,12 +8,18 @@ namespace qb {
 
 class Camera;
 
-// View and projection of a camera for a screen of the given aspect ratio (width / height).
+// The portrait screen (width / height) that scenes are framed for.
+inline constexpr float kReferenceAspect = 720.0f / 1280.0f;
+
+// View and projection of a camera for a screen of the given aspect ratio (width / height). The
+// camera's vertical field of view holds down to the reference aspect; a narrower screen keeps the
+// reference's horizontal view instead.
 Mat4 cameraView(const Camera& camera);
 Mat4 cameraProjection(const Camera& camera, float aspect);
 
-// True when a sphere around the object (its largest scale as radius) meets the view of any
-// active camera; the portrait reference aspect 720:1280 is assumed.
+// True when a sphere around the object (its largest scale as radius) meets the reference view
+// (aspect 720:1280) of any active camera, the part of the scene that every screen shows; so what
+// the game decides by it does not depend on the window's shape.
 bool isVisibleToAnyCamera(const GameObject& object);
 
 }  // namespace qb

@@ -22,14 +22,31 @@ void Slider::setValue(float v) {
     value_ = v;
 }
 
-std::optional<Rect> UiLayout::rectOf(const GameObject& object) {
-    if (const Canvas* canvas = object.getComponent<Canvas>()) return canvas->rect();
+Rect UiLayout::childRect(const GameObject& child, const Rect& parent, const Canvas& canvas) {
+    const UiRect* placement = child.getComponent<UiRect>();
+    Vec3 s = child.localScale();
+    Vec2 scale{s.x, s.y};
+    Rect laidOut = placement ? placement->place(parent, scale) : parent;
+    if (const SafeArea* safe = child.getComponent<SafeArea>()) return safe->adjust(placement, scale, laidOut, canvas);
+    return laidOut;
+}
+
+namespace {
+std::optional<Rect> rectUnder(const GameObject& object, const Canvas*& canvas) {
+    if (const Canvas* own = object.getComponent<Canvas>()) {
+        canvas = own;
+        return own->rect();
+    }
     if (!object.parent()) return std::nullopt;
-    std::optional<Rect> parent = rectOf(*object.parent());
+    std::optional<Rect> parent = rectUnder(*object.parent(), canvas);
     if (!parent) return std::nullopt;
-    const UiRect* rect = object.getComponent<UiRect>();
-    Vec3 scale = object.localScale();
-    return rect ? rect->place(*parent, {scale.x, scale.y}) : *parent;
+    return UiLayout::childRect(object, *parent, *canvas);
+}
+}  // namespace
+
+std::optional<Rect> UiLayout::rectOf(const GameObject& object) {
+    const Canvas* canvas = nullptr;
+    return rectUnder(object, canvas);
 }
 
 namespace {

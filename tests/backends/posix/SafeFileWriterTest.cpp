@@ -57,6 +57,19 @@ TEST(SafeFileWriter, ALinkUnderTheTemporaryNameIsReplacedNotFollowed) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder.path() / "account.json.new")));
 }
 
+TEST(SafeFileWriter, WrittenAndAppendedFilesAreThePlayersAlone) {
+    TempFolder folder;
+    SafeFileWriter writer;
+    ASSERT_TRUE(writer.writeWhole(folder.path() / "account.json", "account"));
+    SafeFileWriter::Appender records{folder.path() / "records.jsonl"};
+    ASSERT_TRUE(writer.append(records, "{}\n"));
+    writer.close(records);
+    for (const char* name : {"account.json", "records.jsonl"})
+        EXPECT_EQ(fs::status(folder.path() / name).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << name;
+}
+
 TEST(SafeFileWriter, MovingAsideKeepsEveryEarlierCopy) {
     TempFolder folder;
     const fs::path file = folder.path() / "a.json";
