@@ -100,7 +100,14 @@ void Animator::checkLoaded() {
 
 void Animator::onCreate() {
     AnimationSystem& system = AnimationSystem::of(world());
-    instance_ = std::make_unique<AnimatorInstance>(system.controller(controller.name));
+    std::shared_ptr<const AnimatorController> machine = system.controller(controller.name);
+    if (spare_ && &spare_->controller() == machine.get()) {
+        spare_->reset();
+        instance_ = std::move(spare_);
+    } else {
+        spare_.reset();
+        instance_ = std::make_unique<AnimatorInstance>(std::move(machine));
+    }
     bind();
     system.add(*this);
 }

@@ -40,10 +40,27 @@ public:
     // Advances the state machine and writes the pose; called by the animation system.
     void advance(float dt);
 
+    // What a pooled copy keeps from its previous life: the playing state (reset when it wakes)
+    // and the channel tables.
+    struct Reusable {
+        std::unique_ptr<AnimatorInstance> instance;
+        std::vector<GameObject*> targets;
+        std::vector<TrackPose> poses;
+    };
+    Reusable takeReusable() noexcept {
+        return {instance_ ? std::move(instance_) : std::move(spare_), std::move(targets_), std::move(poses_)};
+    }
+    void giveReusable(Reusable&& kept) noexcept {
+        spare_ = std::move(kept.instance);
+        targets_ = std::move(kept.targets);
+        poses_ = std::move(kept.poses);
+    }
+
 private:
     void bind();
     std::unique_ptr<AnimatorInstance> instance_;
-    std::vector<GameObject*> targets_;  // per channel
+    std::unique_ptr<AnimatorInstance> spare_;  // a previous life's, reused when the controller is the same
+    std::vector<GameObject*> targets_;         // per channel
     std::vector<TrackPose> poses_;
 };
 

@@ -17,6 +17,24 @@ AnimatorInstance::AnimatorInstance(std::shared_ptr<const AnimatorController> con
     enter(controller_->defaultState(), 0);
 }
 
+void AnimatorInstance::reset() {
+    std::span<const AnimatorController::Parameter> params = controller_->parameters();
+    triggersSet_ = 0;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        values_[i] = params[i].defaultValue;
+        if (params[i].type == AnimatorController::ParamType::trigger)
+            noteTrigger(static_cast<std::int32_t>(i), params[i].defaultValue != 0);
+    }
+    state_ = 0;
+    clipIndex_ = AnimatorController::kNoClip;
+    clip_ = nullptr;
+    time_ = 0;
+    loops_ = 0;
+    startPending_ = false;
+    entries_ = 0;
+    enter(controller_->defaultState(), 0);
+}
+
 bool AnimatorInstance::setValue(ParamId id, AnimatorController::ParamType type, float value) {
     if (!id.valid() || static_cast<std::size_t>(id.index) >= values_.size()) return false;
     if (controller_->parameters()[static_cast<std::size_t>(id.index)].type != type) return false;

@@ -19,6 +19,8 @@ public:
     explicit AnimatorInstance(std::shared_ptr<const AnimatorController> controller);
 
     const AnimatorController& controller() const { return *controller_; }
+    // Back to the state a new instance of the same controller starts in.
+    void reset();
 
     // The setters return false, changing nothing, when the parameter is absent or of another type,
     // so the caller can report the name.

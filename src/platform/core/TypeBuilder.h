@@ -123,10 +123,19 @@ TypeInfo buildTypeInfo(const char* name) {
             return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(original)));
         };
         // No exception may leave the memory without a live object: copies that throw end the program.
+        // A type may hand storage of its old self to the new one (takeReusable / giveReusable),
+        // so that a reused copy does not allocate what the old one already had.
         info.recopy = [](Component& target, const Component& original) noexcept {
             T& typed = static_cast<T&>(target);
-            typed.~T();
-            ::new (static_cast<void*>(&typed)) T(static_cast<const T&>(original));
+            if constexpr (requires(T & t) { t.giveReusable(t.takeReusable()); }) {
+                auto kept = typed.takeReusable();
+                typed.~T();
+                ::new (static_cast<void*>(&typed)) T(static_cast<const T&>(original));
+                typed.giveReusable(std::move(kept));
+            } else {
+                typed.~T();
+                ::new (static_cast<void*>(&typed)) T(static_cast<const T&>(original));
+            }
         };
     }
     // The one place a type's step hooks are found: a hook a base type overrides counts as well

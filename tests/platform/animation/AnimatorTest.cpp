@@ -76,6 +76,31 @@ TEST_F(AnimatorTest, ClipEventsCallMethodsOnTheAnimatorsOwnObjectOnly) {
     EXPECT_FLOAT_EQ(model.findChild("Arm")->localPosition().y, 2.0f) << "the clip moved its track's child";
 }
 
+// A copy taken back from the spawn pool plays as a new one does: from the default state and the
+// start of its clip, its events raised again, its channels bound to its own children.
+TEST_F(AnimatorTest, APooledCopyPlaysAsANewOne) {
+    GameObject& puppetTemplate = world.templateNamed("templates/puppet.json");
+    GameObject& first = world.spawn(puppetTemplate, {0, 0, 0}, Quat::identity());
+    Animator& used = *first.findChild("Model")->getComponent<Animator>();
+    const std::string fresh = used.currentState();
+    for (int i = 0; i < 90; ++i) world.frame(1.0f / 60.0f);
+    const AnimatorInstance* before = used.instance();
+    world.destroy(first);
+    world.frame(1.0f / 60.0f);
+
+    GameObject& again = world.spawn(puppetTemplate, {5, 0, 0}, Quat::identity());
+    GameObject& model = *again.findChild("Model");
+    Animator& animator = *model.getComponent<Animator>();
+    EXPECT_EQ(animator.instance(), before) << "the state machine's storage is reused";
+    EXPECT_EQ(animator.currentState(), fresh);
+    EXPECT_EQ(animator.instance()->clipTime(), 0.0f);
+    Counter& own = *model.getComponent<Counter>();
+    for (int i = 0; i < 16; ++i) world.frame(1.0f / 60.0f);  // 0.267 s
+    EXPECT_EQ(own.pings, 1) << "the clip's event is raised again";
+    for (int i = 0; i < 60; ++i) world.frame(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(model.findChild("Arm")->localPosition().y, 2.0f) << "the clip moves the new copy's child";
+}
+
 struct RejectCase {
     const char* file;
     std::vector<std::string> mentions;
