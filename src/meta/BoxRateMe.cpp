@@ -4,6 +4,7 @@
 #include "core/StoreKeys.h"
 #include "meta/BoxSetting.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 
 void BoxRateMe::describe(qb::TypeBuilder<BoxRateMe>& t) {
@@ -31,7 +32,11 @@ void BoxRateMe::CallStart() {
 void BoxRateMe::ButStarClick(int index) {
     starRated = index;
     world().store().setInt(StoreKeys::rated, 1);
-    world().store().save();
+    // Through the game's one save path, which logs a failure and tells the player.
+    if (GameManager* game = GameManager::instane)
+        game->SaveStore();
+    else if (!world().store().save())
+        world().log().print("rating: not saved");
     if (listStars)
         for (int i = 0; i < starRated; ++i)
             if (qb::GameObject* star = listStars->child(static_cast<size_t>(i)))

@@ -142,7 +142,7 @@ TEST(GameManagerFlow, RatingPromptFromTheThirdStartUntilRated) {
         EXPECT_EQ(g.store().getInt(StoreKeys::timePlayed, 0), start + 1);
         if (start == 4) {
             g.store().setInt(StoreKeys::rated, 1);
-            g.store().save();
+            ASSERT_TRUE(g.store().save());
         }
     }
 }

@@ -45,4 +45,37 @@ TEST(GameSaveFailure, EveryFailedSaveIsLoggedAndThePlayerIsToldOnce) {
     EXPECT_EQ(countLines(g.host().log(), "progress not saved"), before);
 }
 
+struct PlayerSave {
+    const char* name;
+    const char* command;  // through the control protocol, as a player or the system gets there
+};
+void PrintTo(const PlayerSave& c, std::ostream* os) { *os << c.name; }
+
+class PlayerSaveFailure : public ::testing::TestWithParam<PlayerSave> {};
+
+// The saves of the dialogs and of a pause reach the same path as the progress: a log line naming
+// what was lost, and the notice on screen.
+TEST_P(PlayerSaveFailure, IsLoggedAndShown) {
+    TempFolder folder;
+    qb::test::FixtureOptions o;
+    o.dataDir = folder.path();
+    o.assets = std::filesystem::path(QB_TEST_SCENES_DIR) / "meta_assets";
+    o.scene = "meta_assets/dialogs.json";
+    FixtureGame g(o);
+    g.start();
+    g.at("/Canvas/BoxRateMe").setActive(true);
+    g.at("/Canvas/BoxSetting").setActive(true);
+    std::filesystem::create_directory(folder.path() / "settings.json.tmp");
+    ASSERT_EQ(g.run(GetParam().command), "ok");
+    EXPECT_EQ(countLines(g.host().log(), "progress not saved"), 1);
+    EXPECT_EQ(g.run("text /Canvas/SaveNotice"), "ok Progress could not be saved");
+    std::filesystem::remove(folder.path() / "settings.json.tmp");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PlayerSaveFailure,
+                         ::testing::Values(PlayerSave{"SoundSwitch", "click /Canvas/BoxSetting/Sound"},
+                                           PlayerSave{"RatingStar", "click /Canvas/BoxRateMe/Stars/S4"},
+                                           PlayerSave{"Pause", "pause"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

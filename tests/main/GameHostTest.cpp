@@ -79,7 +79,7 @@ TEST(GameHostTest, WithoutADataFolderNothingIsWritten) {
     {
         quillbrook::GameHost host(config());
         host.store().setInt("coins", 5);
-        host.store().save();
+        EXPECT_TRUE(host.store().save());
     }
     fs::current_path(cwd);
     EXPECT_TRUE(fs::is_empty(temp.path()));

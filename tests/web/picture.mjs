@@ -45,7 +45,8 @@ export function readPng(buffer) {
 }
 
 function pixels(picture, [fx, fy, fw, fh], visit) {
-  const x0 = Math.floor(fx * picture.width), y0 = Math.floor(fy * picture.height);
+  // A region reaching past the picture's edges reads what lies inside them.
+  const x0 = Math.max(0, Math.floor(fx * picture.width)), y0 = Math.max(0, Math.floor(fy * picture.height));
   const x1 = Math.max(x0 + 1, Math.floor((fx + fw) * picture.width));
   const y1 = Math.max(y0 + 1, Math.floor((fy + fh) * picture.height));
   for (let y = y0; y < Math.min(y1, picture.height); ++y)

@@ -151,24 +151,31 @@ const fullTour = [
   },
 ];
 
-// The other window shapes: the menu, a dialog, the precision bar and the fight.
+// The other window shapes: the menu, a dialog, the precision bar and the fight. Where the
+// controls sit in a window of another shape is the layout's business, so these checks look for
+// what must be on screen anywhere in the picture; the comparison of the two front ends covers
+// the whole window.
+const everywhere = [-1, -1, 3, 3];
 const shapeTour = [
   {
     name: 'play',
     steps: [
       ['frames', 60],
-      ['shot', 'menu', [['colour', play, 'ff9c1a', 40], ['varied', ...battlefield, 8]]],
+      // PLAY's orange and the battlefield behind the menu.
+      ['shot', 'menu', [['contains', ...everywhere, 'ff9c1a', 12, 800], ['varied', ...battlefield, 8]]],
       ['click', '/Canvas/FormMenu/ButSetting'],
       ['frames', 20],
+      // The sound row's teal, and no white wash behind the panel.
       ['shot', 'settings', [
-        ['colour', 0.74, 0.378, 0.03, 0.012, '2ec4b6', 40],
-        ['dark', 0.05, 0.1, 0.9, 0.08, 110],
+        ['contains', ...everywhere, '2ec4b6', 12, 800],
+        ['lacks', ...everywhere, 'c4c2be', 16, 2000],
       ]],
       ['click', '/Canvas/BoxSetting/Panel/ButClose'],
       ['frames', 10],
       ['click', '/Canvas/FormMenu/ButStart'],
       ['frames', 30],
-      ['shot', 'precision', [['notColour', play, 'ff9c1a', 40]]],
+      // The bar's pink ends.
+      ['shot', 'precision', [['contains', ...everywhere, 'f26c8c', 20, 400]]],
       ['click', '/Canvas/PrecisionBar/TapArea'],
       ['wait', 4],
       ['shot', 'fight', [['varied', ...battlefield, 8]]],
@@ -194,7 +201,7 @@ export const knownDifferences = [
   { screen: '9x16/first-start/login', frontEnd: 'browser', why: whiteAvatar },
 ];
 
-// Two front ends' pictures of a screen agree when every cell of this grid over the game's area
-// has mean colours within the tolerance (largest channel difference): the two software
+// Two front ends' pictures of a screen agree when every cell of this grid over the whole
+// window (as many cells per side as the game's 9:16 area has, scaled to the window) has mean colours within the tolerance (largest channel difference): the two software
 // rasterisers differ in edges and blending, not in what is drawn where.
 export const compareGrid = { columns: 9, rows: 16, tolerance: 24 };

@@ -97,10 +97,14 @@ function checkPicture(picture, checks) {
 function compare(a, b) {
   if (a.width !== b.width || a.height !== b.height) return [`sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`];
   const cells = [];
-  const { columns, rows, tolerance } = compareGrid;
+  // Cells of the same size as over the game's 9:16 area, across the whole window.
+  const { tolerance } = compareGrid;
+  const area = gameArea(a);
+  const columns = Math.max(1, Math.round((compareGrid.columns * a.width) / area.width));
+  const rows = Math.max(1, Math.round((compareGrid.rows * a.height) / area.height));
   for (let r = 0; r < rows; ++r)
     for (let c = 0; c < columns; ++c) {
-      const region = inPicture(a, [c / columns, r / rows, 1 / columns, 1 / rows]);
+      const region = [c / columns, r / rows, 1 / columns, 1 / rows];
       const ma = meanColour(a, region), mb = meanColour(b, region);
       const d = Math.max(...ma.map((v, i) => Math.abs(v - mb[i])));
       if (d > tolerance) cells.push(`cell ${c},${r}: ${fmt(ma)} against ${fmt(mb)}`);

@@ -8,6 +8,6 @@ namespace qb {
 
 // Writes RGBA pixels given bottom row first (as glReadPixels returns them), flipping to the
 // usual top-first order. False when the size does not match or the file cannot be written.
-bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height);
+[[nodiscard]] bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height);
 
 }  // namespace qb

@@ -14,7 +14,7 @@ public:
     GlesProgram& operator=(const GlesProgram&) = delete;
 
     // Compiles and links; on failure `error` holds the driver's log.
-    bool build(const char* vertexSource, const char* fragmentSource, std::string* error);
+    [[nodiscard]] bool build(const char* vertexSource, const char* fragmentSource, std::string* error);
     GLuint id() const { return program_; }
     GLint uniform(const char* name) const { return glGetUniformLocation(program_, name); }
 

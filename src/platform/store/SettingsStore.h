@@ -27,7 +27,7 @@ public:
     bool setInt(const std::string& key, int value);
     bool setString(const std::string& key, const std::string& value);
     // Writes everything to the medium. False, with one log line, when that failed; never throws.
-    bool save();
+    [[nodiscard]] bool save();
 
     static constexpr int kFormatVersion = 1;
 

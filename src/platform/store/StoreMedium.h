@@ -19,7 +19,7 @@ public:
     // data says so in one log line; a medium that simply holds nothing yet logs nothing.
     virtual std::optional<std::string> load(Log& log) = 0;
     // Replaces the content. On failure logs one line naming the problem and returns false.
-    virtual bool save(const std::string& content, Log& log) = 0;
+    [[nodiscard]] virtual bool save(const std::string& content, Log& log) = 0;
 
     // What the store can read: content that is intact but fails this check (a format from a
     // later version, say) counts as damaged, so a medium with a previous copy falls back to it
