@@ -192,14 +192,7 @@ export const shapes = [
 // Where one front end is known to draw a screen wrongly, in this one place: the screen
 // ('shape/session/shot'), the front end and why. That front end's checks of the screen and the
 // comparison are reported, not failed; the other front end's checks still count.
-const whiteSky = "the browser's front end registers no star texture: the sky behind the settings is a white wash";
-const whiteAvatar = "the browser's front end copies no picture made at run time into its atlas: the avatar is white";
-export const knownDifferences = [
-  { screen: '9x16/first-start/settings', frontEnd: 'browser', why: whiteSky },
-  { screen: '9x19.5/play/settings', frontEnd: 'browser', why: whiteSky },
-  { screen: 'landscape/play/settings', frontEnd: 'browser', why: whiteSky },
-  { screen: '9x16/first-start/login', frontEnd: 'browser', why: whiteAvatar },
-];
+export const knownDifferences = [];
 
 // Two front ends' pictures of a screen agree when every cell of this grid over the whole
 // window (as many cells per side as the game's 9:16 area has, scaled to the window) has mean colours within the tolerance (largest channel difference): the two software
