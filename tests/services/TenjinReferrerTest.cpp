@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "services/TenjinReferrer.h"
+#include "support/FileBytes.h"
 #include "support/FixtureGame.h"
 #include "support/TempFolder.h"
 
@@ -88,13 +89,6 @@ TEST(TenjinReferrer, SecondConnectorDestroysItself) {
     EXPECT_EQ(count(attributionRecords(g), "connect"), 2) << "the copy never connected";
 }
 
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(TenjinReferrer, KeyFromTheDataFolderOverridesTheScenesAndNeitherIsWrittenDown) {
     TempFolder data;
     std::filesystem::create_directories(data.path() / "sdk");
@@ -105,8 +99,8 @@ TEST(TenjinReferrer, KeyFromTheDataFolderOverridesTheScenesAndNeitherIsWrittenDo
         TenjinReferrer::instane->MethodCustomEvent("Rewarded_shown", -1);
         g.wait(1);
     }
-    std::string events = slurp(data.path() / "sdk" / "attribution-events.jsonl");
-    std::string log = slurp(data.path() / "log.txt");
+    std::string events = qb::test::fileBytes(data.path() / "sdk" / "attribution-events.jsonl");
+    std::string log = qb::test::fileBytes(data.path() / "log.txt");
     EXPECT_EQ(events.find(kSceneKey), std::string::npos);
     EXPECT_EQ(events.find("INSTALLKEY"), std::string::npos);
     EXPECT_EQ(log.find(kSceneKey), std::string::npos);

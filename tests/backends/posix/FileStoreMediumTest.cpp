@@ -10,19 +10,13 @@
 #include "backends/posix/PosixFileOps.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
 namespace qb {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void writeAll(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -58,8 +52,8 @@ TEST(FileStoreMedium, SaveKeepsThePreviousContentAsTheBackup) {
     saveOrFail(folder.path(), "first");
     saveOrFail(folder.path(), "second");
     FileStoreMedium medium(folder.path());
-    EXPECT_EQ(FileStoreMedium::decode(readAll(medium.mainPath())), "second");
-    EXPECT_EQ(FileStoreMedium::decode(readAll(medium.backupPath())), "first");
+    EXPECT_EQ(FileStoreMedium::decode(qb::test::fileBytes(medium.mainPath())), "second");
+    EXPECT_EQ(FileStoreMedium::decode(qb::test::fileBytes(medium.backupPath())), "first");
 }
 
 // Before each save: what is on disk, and what a load gave before the save began.
@@ -174,7 +168,8 @@ TEST(FileStoreMedium, AnAcknowledgedSaveSurvivesAPowerLossRightAfterIt) {
             EXPECT_EQ(loadFresh(folder.path(), log), kNew);
             // The previous good content is the backup, ready for a damaged main file.
             if (scenario.old) {
-                EXPECT_EQ(FileStoreMedium::decode(readAll(folder.path() / "settings.json.bak")), scenario.old);
+                EXPECT_EQ(FileStoreMedium::decode(qb::test::fileBytes(folder.path() / "settings.json.bak")),
+                          scenario.old);
             }
         }
     }
@@ -251,7 +246,7 @@ TEST(FileStoreMedium, ALeftoverUnderATemporaryOrBackupNameFailsTheSaveLoudlyOrIs
         if (saved) {
             EXPECT_TRUE(log.lines().empty());
             EXPECT_EQ(loadFresh(folder.path(), log), kNew);
-            EXPECT_EQ(FileStoreMedium::decode(readAll(folder.path() / "settings.json.bak")), "good");
+            EXPECT_EQ(FileStoreMedium::decode(qb::test::fileBytes(folder.path() / "settings.json.bak")), "good");
         } else {
             ASSERT_EQ(log.lines().size(), 1u);
             EXPECT_NE(log.lines()[0].find(where.string()), std::string::npos) << log.lines()[0];
@@ -288,7 +283,7 @@ TEST(FileStoreMedium, AMainFileThatCannotBeReadIsNeverReplacedByTheOlderBackup) 
         EXPECT_EQ(log.lines().size(), 2u);
     }
     EXPECT_EQ(loadFresh(folder.path(), log), "newest");
-    EXPECT_EQ(FileStoreMedium::decode(readAll(folder.path() / "settings.json.bak")), "older");
+    EXPECT_EQ(FileStoreMedium::decode(qb::test::fileBytes(folder.path() / "settings.json.bak")), "older");
 }
 
 TEST(FileStoreMedium, IntactContentTheStoreCannotReadCountsAsDamagedAndKeepsTheBackup) {
@@ -317,7 +312,7 @@ TEST(FileStoreMedium, IntactContentTheStoreCannotReadCountsAsDamagedAndKeepsTheB
         store.setInt("coins", 6);
         ASSERT_TRUE(store.save());
         ASSERT_TRUE(store.save());
-        EXPECT_EQ(readAll(folder.path() / "settings.json.bak").find("\"version\":99"), std::string::npos);
+        EXPECT_EQ(qb::test::fileBytes(folder.path() / "settings.json.bak").find("\"version\":99"), std::string::npos);
     }
     EXPECT_EQ(SettingsStore(std::make_unique<FileStoreMedium>(folder.path()), log).getInt("coins", 0), 6);
 }
@@ -353,7 +348,7 @@ TEST(FileStoreMedium, ADamagedOrMissingMainFileFallsBackToTheBackupWithOneLogLin
         saveOrFail(folder.path(), "previous");
         saveOrFail(folder.path(), "latest");
         const fs::path main = folder.path() / "settings.json";
-        writeAll(main, damage.apply(readAll(main)));
+        writeAll(main, damage.apply(qb::test::fileBytes(main)));
         Log log;
         EXPECT_EQ(loadFresh(folder.path(), log), "previous");
         ASSERT_EQ(log.lines().size(), 1u);
@@ -388,11 +383,11 @@ TEST(FileStoreMedium, NoSoundCopyGivesDefaultsWithOneLogLine) {
         }
         const fs::path main = folder.path() / "settings.json", backup = folder.path() / "settings.json.bak";
         if (c.damageMain)
-            writeAll(main, readAll(main).substr(1));
+            writeAll(main, qb::test::fileBytes(main).substr(1));
         else
             fs::remove(main);
         if (c.keepBackup)
-            writeAll(backup, readAll(backup) + "x");
+            writeAll(backup, qb::test::fileBytes(backup) + "x");
         else
             fs::remove(backup);
         SettingsStore store(std::make_unique<FileStoreMedium>(folder.path()), log);

@@ -8,19 +8,13 @@
 
 #include "backends/posix/CrashingFileOps.h"
 #include "backends/posix/SafeFileWriter.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
 namespace qb::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(SafeFileWriter, ACutAtAnyStepOfAWholeFileWriteLeavesTheOldFileOrTheNew) {
     for (CrashingFileOps::Loss loss :
@@ -35,7 +29,7 @@ TEST(SafeFileWriter, ACutAtAnyStepOfAWholeFileWriteLeavesTheOldFileOrTheNew) {
             const bool acknowledged = static_cast<bool>(writer.writeWhole(file, "new account"));
             const bool finished = disk.steps() <= step;
             disk.powerLoss(loss);
-            const std::string after = bytesOf(file);
+            const std::string after = qb::test::fileBytes(file);
             if (acknowledged)
                 EXPECT_EQ(after, "new account") << "cut at step " << step;
             else
@@ -52,8 +46,8 @@ TEST(SafeFileWriter, ALinkUnderTheTemporaryNameIsReplacedNotFollowed) {
     fs::create_symlink("settings.json", folder.path() / "account.json.new");
     SafeFileWriter writer;
     ASSERT_TRUE(writer.writeWhole(folder.path() / "account.json", "account"));
-    EXPECT_EQ(bytesOf(folder.path() / "settings.json"), "profile");
-    EXPECT_EQ(bytesOf(folder.path() / "account.json"), "account");
+    EXPECT_EQ(qb::test::fileBytes(folder.path() / "settings.json"), "profile");
+    EXPECT_EQ(qb::test::fileBytes(folder.path() / "account.json"), "account");
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder.path() / "account.json.new")));
 }
 
@@ -79,9 +73,9 @@ TEST(SafeFileWriter, MovingAsideKeepsEveryEarlierCopy) {
         ASSERT_TRUE(writer.moveAside(file));
     }
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(bytesOf(folder.path() / "a.json.damaged"), "one");
-    EXPECT_EQ(bytesOf(folder.path() / "a.json.damaged.2"), "two");
-    EXPECT_EQ(bytesOf(folder.path() / "a.json.damaged.3"), "three");
+    EXPECT_EQ(qb::test::fileBytes(folder.path() / "a.json.damaged"), "one");
+    EXPECT_EQ(qb::test::fileBytes(folder.path() / "a.json.damaged.2"), "two");
+    EXPECT_EQ(qb::test::fileBytes(folder.path() / "a.json.damaged.3"), "three");
     EXPECT_FALSE(writer.moveAside(file));  // nothing there
 }
 

@@ -12,19 +12,13 @@
 #include "backends/standin/RecordFile.h"
 #include "backends/standin/StandinAttribution.h"
 #include "platform/log/Log.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
 namespace qb::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 nlohmann::json record(int n) { return {{"kind", "event"}, {"n", n}}; }
 std::string line(int n) { return record(n).dump() + "\n"; }
@@ -42,7 +36,7 @@ TEST_P(PowerCutAfterAppend, KeepsEveryAcknowledgedRecord) {
         for (int n = 1; n <= 3; ++n) ASSERT_TRUE(records.append(record(n)));
         disk.powerLoss(GetParam());
     }
-    EXPECT_EQ(bytesOf(file), line(1) + line(2) + line(3));
+    EXPECT_EQ(qb::test::fileBytes(file), line(1) + line(2) + line(3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Losses, PowerCutAfterAppend,
@@ -69,7 +63,7 @@ TEST(RecordFile, ACutAtAnyStepOfAnAppendLeavesWholeRecords) {
             }
             { RecordFile(file, log).append(record(3)); }
             std::vector<nlohmann::json> read = RecordFile::read(file);
-            const std::string bytes = bytesOf(file);
+            const std::string bytes = qb::test::fileBytes(file);
             if (acknowledged) {
                 EXPECT_EQ(bytes, line(1) + line(2) + line(3)) << "cut at step " << step;
             } else {
@@ -112,7 +106,7 @@ TEST_P(ShortWrite, LeavesNoFragmentAndTheNextRecordIsWhole) {
     EXPECT_FALSE(records.append(record(22)));
     disk.room = SIZE_MAX;  // room again
     ASSERT_TRUE(records.append(record(3)));
-    EXPECT_EQ(bytesOf(file), line(1) + line(3));
+    EXPECT_EQ(qb::test::fileBytes(file), line(1) + line(3));
     // One line for the run of failures, not one per record.
     EXPECT_EQ(log.lines().size(), 1u);
 }
@@ -134,7 +128,7 @@ TEST(RecordFile, ALinkOrAPipeUnderItsNameIsMovedAsideNeverWrittenThrough) {
             StandinAttribution service(sdk, log);
             service.client("K").connect();
         }
-        EXPECT_EQ(bytesOf(folder.path() / "settings.json"), "profile");
+        EXPECT_EQ(qb::test::fileBytes(folder.path() / "settings.json"), "profile");
         EXPECT_EQ(fs::symlink_status(sdk / "attribution-events.jsonl.damaged").type(),
                   pipe ? fs::file_type::fifo : fs::file_type::symlink);
         EXPECT_EQ(RecordFile::read(sdk / "attribution-events.jsonl").size(), 1u);

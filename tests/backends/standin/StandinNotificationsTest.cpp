@@ -75,25 +75,6 @@ TEST(ReminderStandIn, TheScheduleOutlivesTheRunWithEveryField) {
     EXPECT_EQ(pending[1].notification.message, "caf\xc3\xa9");
 }
 
-TEST(ReminderStandIn, ADamagedRecordFallsBackToThePreviousGoodCopy) {
-    qb::test::TempFolder data;
-    qb::Log log;
-    ManualClock clock(0);
-    {
-        StandinNotifications s(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", log), clock,
-                               log);
-        s.send(note(0, 100, "first"));
-        s.flush();
-        s.send(note(1, 100, "second"));
-        s.flush();
-    }
-    std::ofstream(data.path() / "sdk" / "notifications.json", std::ios::trunc) << "{\"crc32\":\"00";
-    StandinNotifications again(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", log), clock,
-                               log);
-    // The previous good copy, not an empty schedule and not a crash.
-    EXPECT_FALSE(again.pending().empty());
-}
-
 TEST(ReminderStandIn, ContentItCannotReadStartsEmptyWithOneLogLine) {
     std::vector<StandinNotifications::Pending> out;
     EXPECT_FALSE(StandinNotifications::parse("{\"version\":1,\"pending\":[{\"id\":\"x\"}]}", out));
@@ -112,7 +93,9 @@ TEST(ReminderStandIn, ContentItCannotReadStartsEmptyWithOneLogLine) {
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
-TEST(ReminderStandIn, AFallBackToThePreviousCopyNamesTheSchedulesOwnFiles) {
+// A damaged schedule falls back to its previous good copy, not to an empty schedule or a crash,
+// and says so naming the schedule's own files.
+TEST(ReminderStandIn, ADamagedScheduleFallsBackToThePreviousGoodCopyNamingItsFiles) {
     qb::test::TempFolder data;
     qb::Log log;
     ManualClock clock(0);
@@ -128,6 +111,7 @@ TEST(ReminderStandIn, AFallBackToThePreviousCopyNamesTheSchedulesOwnFiles) {
     qb::Log fresh;
     StandinNotifications again(quillbrook::GameHost::openServiceMedium(data.path(), "notifications.json", fresh), clock,
                                fresh);
+    EXPECT_FALSE(again.pending().empty());
     ASSERT_EQ(fresh.lines().size(), 1u);
     const std::string& line = fresh.lines()[0];
     EXPECT_EQ(line.rfind("notifications: notifications.json is damaged", 0), 0u) << line;

@@ -14,6 +14,7 @@
 
 #include "backends/posix/FileStoreMedium.h"
 #include "main/GameHost.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
 namespace qb {
@@ -26,13 +27,6 @@ const fs::path kAssets = fs::path(QB_TEST_SCENES_DIR) / "host";
 void put(const fs::path& file, const std::string& bytes) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 void pipeAt(const fs::path& file) {
@@ -175,8 +169,8 @@ TEST(StandinServices, AnEarlierDamagedCopyIsNeverOverwritten) {
     { quillbrook::GameHost host(quillbrook::HostConfig{kAssets, data, 1, false, nullptr}); }
     put(data / "sdk/advertising.json", "second");
     { quillbrook::GameHost host(quillbrook::HostConfig{kAssets, data, 1, false, nullptr}); }
-    EXPECT_EQ(bytesOf(data / "sdk/advertising.json.damaged"), "first");
-    EXPECT_EQ(bytesOf(data / "sdk/advertising.json.damaged.2"), "second");
+    EXPECT_EQ(qb::test::fileBytes(data / "sdk/advertising.json.damaged"), "first");
+    EXPECT_EQ(qb::test::fileBytes(data / "sdk/advertising.json.damaged.2"), "second");
 }
 
 }  // namespace

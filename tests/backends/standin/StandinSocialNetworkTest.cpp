@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "main/GameHost.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
 namespace qb::test {
@@ -15,13 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kAssets = fs::path(QB_TEST_SCENES_DIR) / "host";
-
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void logIn(quillbrook::GameHost& host) {
     host.services().social().setLoginAnswer(LoginAnswer::ask);
@@ -42,9 +36,9 @@ TEST(StandinSocialNetwork, ALoginIsKeptWithoutFollowingALinkLeftByAnotherProgram
         // The link was a leftover, removed at the start.
         EXPECT_FALSE(fs::exists(fs::symlink_status(data / "sdk/social-account.json.new")));
         fs::create_symlink("../settings.json", data / "sdk/social-account.json.new");
-        const std::string profile = bytesOf(data / "settings.json");
+        const std::string profile = qb::test::fileBytes(data / "settings.json");
         logIn(host);
-        EXPECT_EQ(bytesOf(data / "settings.json"), profile);
+        EXPECT_EQ(qb::test::fileBytes(data / "settings.json"), profile);
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / "sdk/social-account.json")));
     }
     quillbrook::GameHost again(quillbrook::HostConfig{kAssets, data, 1, false, nullptr});

@@ -4,19 +4,13 @@
 #include <sstream>
 
 #include "platform/log/Log.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
 namespace qb {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(Log, TakeNewReturnsOnlyTheLinesSinceThePreviousTake) {
     Log log;
@@ -49,7 +43,7 @@ TEST(Log, FileSinkAppendsLaterLinesToWhatTheFileHeld) {
     log.setFile(path);
     log.print("first\nsecond");
     log.print("third");
-    EXPECT_EQ(readAll(path), "earlier run\nfirst second\nthird\n");
+    EXPECT_EQ(qb::test::fileBytes(path), "earlier run\nfirst second\nthird\n");
     EXPECT_EQ(log.lines().size(), 3u);
 }
 
