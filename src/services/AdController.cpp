@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "meta/BoxWatchAd.h"
 #include "meta/ButtonWatchX2.h"
 #include "meta/UpgradeButtons.h"
