@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "main/CommandLine.h"
+#include "support/FileBytes.h"
 
 namespace qb {
 namespace {
@@ -316,6 +317,25 @@ TEST(CommandLineTest, HelpExplainsEveryOptionAndTheUsageShowsIt) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     EXPECT_NE(usage().find("quillbrook --notifications [--data-dir DIR]"), std::string::npos);
     EXPECT_NE(help.find("--notifications takes only --data-dir"), std::string::npos);
+}
+
+// The README shows the usage as --help prints it, and a line on every option.
+TEST(CommandLineTest, TheReadmeShowsEveryOptionAsTheTableDoes) {
+    const std::string readme = test::fileBytes(std::filesystem::path(QB_ASSETS_DIR) / ".." / "README.md");
+    const std::size_t section = readme.find("## Command line\n\n```\n");
+    ASSERT_NE(section, std::string::npos) << "README.md has no command line section";
+    const std::size_t from = readme.find('\n', readme.find("```", section)) + 1;
+    const std::string shown = readme.substr(from, readme.find("```", from) - from);
+    // --help indents its lines under "usage: quillbrook"; the README under "quillbrook".
+    std::string printed = usage() + "\n";
+    for (std::size_t at; (at = printed.find("usage: ")) != std::string::npos;) printed.erase(at, 7);
+    for (std::size_t at; (at = printed.find("\n                  [")) != std::string::npos;)
+        printed.replace(at, 19, "\n           ");
+    for (std::size_t at; (at = printed.find("\n       quillbrook")) != std::string::npos;) printed.replace(at, 8, "\n");
+    EXPECT_EQ(shown, printed);
+    const std::string rest = readme.substr(from, readme.find("\n## ", from) - from);
+    for (const std::string& name : optionNames())
+        EXPECT_NE(rest.find("`" + name), std::string::npos) << name << " is not explained in README.md";
 }
 
 TEST(CommandLineTest, TheDataFolderFollowsTheUsersDataHome) {
