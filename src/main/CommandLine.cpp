@@ -148,6 +148,22 @@ constexpr std::array kOptions{
 };
 // clang-format on
 
+// Each option once, and every option another one names is in the table.
+constexpr bool listed(std::string_view name) {
+    for (const OptionSpec& spec : kOptions)
+        if (spec.name == name) return true;
+    return false;
+}
+static_assert([] {
+    for (std::size_t i = 0; i < kOptions.size(); ++i) {
+        for (std::size_t j = i + 1; j < kOptions.size(); ++j)
+            if (kOptions[i].name == kOptions[j].name) return false;
+        if (!kOptions[i].needs.empty() && !listed(kOptions[i].needs)) return false;
+        if (!kOptions[i].excludes.empty() && !listed(kOptions[i].excludes)) return false;
+    }
+    return true;
+}());
+
 const OptionSpec* find(std::string_view name) {
     for (const OptionSpec& spec : kOptions)
         if (spec.name == name || (!spec.alias.empty() && spec.alias == name)) return &spec;
@@ -302,7 +318,7 @@ std::optional<std::string> checkCombination(const Options& o, const std::array<b
     if (o.notifications) {
         for (const OptionSpec& spec : kOptions)
             if (given[indexOf(spec)] && !(spec.runs & kNotifications))
-                return "--notifications takes only " + join(takenBy(kNotifications), " and ");
+                return std::string(optionOf(kNotifications)) + " takes only " + join(takenBy(kNotifications), " and ");
         return std::nullopt;
     }
     const unsigned run = (o.headless ? kHeadless : kWindow) | (o.autoplay ? kBot : 0) | (o.control ? kControl : 0);
