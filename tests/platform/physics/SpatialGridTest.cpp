@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/SpatialGrid.h"
@@ -67,6 +69,31 @@ TEST_P(SpatialGridPairs, FindsExactlyThePairsThePlainCheckFinds) {
             }
         }
     }
+}
+
+// The one-pass walk over the table: every touching pair on colliding layers exactly once (a pair
+// reported twice would raise its enter event twice), none on layers that do not collide.
+TEST_P(SpatialGridPairs, WalksEachTouchingPairOnceUnderTheLayerMatrix) {
+    const GridCase& c = GetParam();
+    Scene s = scatter(99, c.count, c.extent);
+    SpatialGrid grid(c.cellSize);
+    grid.build(s.items, s.bounds, s.layerBits);
+    // Every layer collides with every other but 1 with itself and 0 with 2.
+    uint32_t masks[32];
+    for (uint32_t& m : masks) m = ~0u;
+    masks[1] &= ~0b10u;
+    masks[0] &= ~0b100u;
+    masks[2] &= ~0b1u;
+    std::vector<std::pair<uint32_t, uint32_t>> got;
+    grid.forEachPair(masks, [&](uint32_t a, uint32_t b) { got.emplace_back(std::min(a, b), std::max(a, b)); });
+    std::sort(got.begin(), got.end());
+    std::vector<std::pair<uint32_t, uint32_t>> want;
+    for (uint32_t i : s.items) {
+        uint32_t mask = masks[std::countr_zero(s.layerBits[i])];
+        for (uint32_t j : bruteForce(s, i, mask, true)) want.emplace_back(i, j);
+    }
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(got, want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpatialGridPairs,
