@@ -171,6 +171,9 @@ private:
     int layer_ = 0;
     ObjectState state_ = ObjectState::dormant;  // changed by Lifecycle only
     uint32_t drawnInTree_ = 0;
+    // Where the object stands in the world's list of roots, kNotRoot when it is not a root.
+    static constexpr uint32_t kNotRoot = UINT32_MAX;
+    mutable uint32_t rootIndex_ = kNotRoot;
     ObjectHandle handle_;
     // The template node this object was copied from (none for other objects): on destruction the
     // object goes back to that node's spawn pool while the template lives.
