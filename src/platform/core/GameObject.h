@@ -88,6 +88,12 @@ public:
 
     // Components the scene renderer draws, in this object and its whole subtree.
     uint32_t drawnInTree() const { return drawnInTree_; }
+    // Components in this object and its whole subtree that may read a transform for anything but
+    // drawing it (every type not marked drawn-only): none, and only a renderer looks at the subtree.
+    uint32_t poseReadersInTree() const { return poseReadersInTree_; }
+    // A system holds a pose of this object unwritten while nothing reads it: the world's systems
+    // hear when a first pose reader comes into its subtree (WorldSystem::poseReadersArrived).
+    void markPoseHeld() { poseHeld_ = true; }
 
     // Components, found by their type descriptor: the first that is a T or derives from it.
     template <class T>
@@ -126,11 +132,12 @@ private:
     // Drops the cached world values unless they were computed from this object's current local
     // values and its parent's current world values.
     void refreshWorld() const;
-    // Hierarchy links; they keep the counts of drawn components up the tree.
+    // Hierarchy links; they keep the counts of drawn components and pose readers up the tree.
     void adoptChild(GameObject& child);
     void leaveParent();
-    void addDrawn(int64_t delta);
+    void addCounts(int64_t drawn, int64_t poseReaders);
     static uint32_t drawnIn(const std::vector<std::unique_ptr<Component>>& components);
+    static uint32_t poseReadersIn(const std::vector<std::unique_ptr<Component>>& components);
 
     World* world_;
     ObjectHandle handle_;
@@ -166,6 +173,8 @@ private:
     mutable Vec3 worldScale_{1, 1, 1};
     mutable Mat4 worldMatrix_{};
     uint32_t drawnInTree_ = 0;
+    uint32_t poseReadersInTree_ = 0;
+    bool poseHeld_ = false;  // stays set: a needless call costs a look, a missed one a stale pose
     std::vector<std::unique_ptr<Component>> components_;
 };
 
