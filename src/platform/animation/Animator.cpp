@@ -135,6 +135,7 @@ void Animator::bind() {
     targets_.assign(channels.size(), nullptr);
     held_.assign(channels.size(), HeldPose{});
     heldCount_ = 0;
+    allHeldClip_ = AnimatorController::kNoClip;
     for (size_t i = 0; i < channels.size(); ++i)
         targets_[i] = channels[i].path.empty() ? &gameObject() : gameObject().findPath(channels[i].path);
 }
@@ -164,26 +165,40 @@ void Animator::advance(float dt, bool drawn) {
         const std::int32_t clipIndex = instance_->clipIndex();
         const float time = instance_->clipTime();
         std::span<const ChannelId> channels = instance_->controller().clipChannels(clipIndex);
-        for (std::size_t track = 0; track < channels.size(); ++track) {
-            const ChannelId id = channels[track];
-            GameObject* target = targets_[id];
-            if (!target) continue;
-            HeldPose& held = held_[id];
-            // Evaluating a pose nobody reads is most of an animator's cost when nothing draws.
-            if (!drawn && target->poseReadersInTree() == 0) {
-                if (held.clip == AnimatorController::kNoClip) {
-                    ++heldCount_;
-                    target->markPoseHeld();
-                }
-                held = {clipIndex, static_cast<std::uint32_t>(track), time};
+        if (!drawn && clipIndex == allHeldClip_) {
+            // Every channel of this clip was held last frame and no pose reader has come below
+            // since (that would have written them): hold them again without looking at the objects.
+            for (std::size_t track = 0; track < channels.size(); ++track) {
+                const ChannelId id = channels[track];
+                if (!targets_[id]) continue;
+                held_[id] = {clipIndex, static_cast<std::uint32_t>(track), time};
                 ++heldNow;
-                continue;
             }
-            if (held.clip != AnimatorController::kNoClip) {
-                held.clip = AnimatorController::kNoClip;
-                --heldCount_;
+        } else {
+            bool wrote = false;
+            for (std::size_t track = 0; track < channels.size(); ++track) {
+                const ChannelId id = channels[track];
+                GameObject* target = targets_[id];
+                if (!target) continue;
+                HeldPose& held = held_[id];
+                // Evaluating a pose nobody reads is most of an animator's cost when nothing draws.
+                if (!drawn && target->poseReadersInTree() == 0) {
+                    if (held.clip == AnimatorController::kNoClip) {
+                        ++heldCount_;
+                        target->markPoseHeld();
+                    }
+                    held = {clipIndex, static_cast<std::uint32_t>(track), time};
+                    ++heldNow;
+                    continue;
+                }
+                if (held.clip != AnimatorController::kNoClip) {
+                    held.clip = AnimatorController::kNoClip;
+                    --heldCount_;
+                }
+                apply(id, clip->evaluate(track, time));
+                wrote = true;
             }
-            apply(id, clip->evaluate(track, time));
+            allHeldClip_ = drawn || wrote ? AnimatorController::kNoClip : clipIndex;
         }
     }
     // Channels held from an earlier clip keep their value until something comes to read them (an
@@ -192,6 +207,7 @@ void Animator::advance(float dt, bool drawn) {
 }
 
 void Animator::writeHeld(bool drawn) {
+    allHeldClip_ = AnimatorController::kNoClip;
     if (!instance_) return;
     std::span<const AnimationClip> clips = instance_->controller().clips();
     for (std::size_t id = 0; id < held_.size() && heldCount_; ++id) {

@@ -81,6 +81,8 @@ private:
     std::vector<GameObject*> targets_;         // per channel
     std::vector<HeldPose> held_;               // per channel
     std::uint32_t heldCount_ = 0;              // channels of held_ not written
+    // A clip whose every channel was held at the last advance, none having a reader since.
+    std::int32_t allHeldClip_ = AnimatorController::kNoClip;
 };
 
 }  // namespace qb
