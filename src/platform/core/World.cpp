@@ -511,7 +511,9 @@ void World::compactComponentLists(const std::vector<GameObject*>& dying) {
             start |= c->inStartQueue_;
         }
     }
-    auto dead = [this](Component* c) { return c == nullptr || !isAlive(c->object_->handle()); };
+    // Every component of a dying object was torn down to `destroyed` (Lifecycle::tearDown), and a
+    // live object's never are: one look at the component instead of its object and handle slot.
+    auto dead = [](Component* c) { return c == nullptr || c->state_ == ComponentState::destroyed; };
     if (any) std::erase_if(components_, dead);
     if (update) std::erase_if(updaters_, dead);
     if (fixedUpdate) std::erase_if(fixedUpdaters_, dead);
