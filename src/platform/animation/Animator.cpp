@@ -112,6 +112,15 @@ void Animator::onCreate() {
     system.add(*this);
 }
 
+void Animator::onPrewarm() {
+    AnimationSystem& system = AnimationSystem::of(world());
+    if (!spare_) spare_ = std::make_unique<AnimatorInstance>(system.controller(controller.name));
+    const size_t channels = spare_->controller().channels().size();
+    targets_.reserve(channels);
+    poses_.reserve(channels);
+    system.expectPooled();
+}
+
 void Animator::onDestroy() {
     if (AnimationSystem* system = world().system<AnimationSystem>()) system->remove(*this);
 }

@@ -25,6 +25,8 @@ public:
     Animator(const Animator& other) : Component(other), controller(other.controller) {}
 
     void onCreate() override;
+    // A pooled copy gets its state machine and channel tables now, and room in the system's list.
+    void onPrewarm() override;
     void onDestroy() override;
     void checkLoaded() override;
 
@@ -40,20 +42,11 @@ public:
     // Advances the state machine and writes the pose; called by the animation system.
     void advance(float dt);
 
-    // What a pooled copy keeps from its previous life: the playing state (reset when it wakes)
-    // and the channel tables.
-    struct Reusable {
-        std::unique_ptr<AnimatorInstance> instance;
-        std::vector<GameObject*> targets;
-        std::vector<TrackPose> poses;
-    };
-    Reusable takeReusable() noexcept {
-        return {instance_ ? std::move(instance_) : std::move(spare_), std::move(targets_), std::move(poses_)};
-    }
-    void giveReusable(Reusable&& kept) noexcept {
-        spare_ = std::move(kept.instance);
-        targets_ = std::move(kept.targets);
-        poses_ = std::move(kept.poses);
+    // A pooled copy set like `original` again; it keeps its state machine (reset when it wakes, if
+    // the controller is the same) and its channel tables.
+    void recopyFrom(const Animator& original) {
+        controller = original.controller;
+        if (instance_) spare_ = std::move(instance_);
     }
 
 private:
