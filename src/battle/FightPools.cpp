@@ -1,7 +1,7 @@
 #include "battle/FightPools.h"
 
 #include "battle/PlayerManager.h"
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/core/World.h"
 
 void FightPools::Add(const qb::Template& spawned, size_t count) {

@@ -4,7 +4,7 @@
 
 #include "battle/BulletManager.h"
 #include "battle/MyParent.h"
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "meta/ButtonWatchX2.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"

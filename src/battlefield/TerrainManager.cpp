@@ -5,7 +5,7 @@
 
 #include "battle/FightPools.h"
 #include "battle/PlayerManager.h"
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/World.h"
 #include "platform/math/Rounding.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/core/World.h"
 #include "platform/math/Rounding.h"
 #include "platform/ui/Widgets.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/GameManager.h"
-#include "core/StoreKeys.h"
+#include "game/GameManager.h"
+#include "game/StoreKeys.h"
 #include "platform/core/World.h"
 #include "platform/math/Saturating.h"
 #include "platform/store/SettingsStore.h"

@@ -1,7 +1,7 @@
 // The upgrade panel: nine upgrades of a stat for coins, the tenth for a video, counters persisted.
 #include <gtest/gtest.h>
 
-#include "core/StoreKeys.h"
+#include "game/StoreKeys.h"
 #include "meta/UpgradeButtons.h"
 #include "platform/store/SettingsStore.h"
 #include "services/Modules.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "battlefield/TerrainManager.h"
-#include "core/StoreKeys.h"
+#include "game/StoreKeys.h"
 #include "meta/BoxWatchAd.h"
 #include "meta/PrecisionManager.h"
 #include "platform/store/SettingsStore.h"

@@ -4,8 +4,8 @@
 // current roster band with its health, and the references to every form and dialog.
 #include <vector>
 
-#include "core/ListLevelMap.h"
-#include "core/StatusGame.h"
+#include "game/ListLevelMap.h"
+#include "game/StatusGame.h"
 #include "platform/core/TypeBuilder.h"
 
 namespace qb {

@@ -1,12 +1,12 @@
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 
 #include <stdexcept>
 #include <string>
 
 #include "battle/PlayerManager.h"
 #include "battlefield/TerrainManager.h"
-#include "core/CameraManager.h"
-#include "core/StoreKeys.h"
+#include "game/CameraManager.h"
+#include "game/StoreKeys.h"
 #include "meta/BoxRateMe.h"
 #include "meta/BoxSetting.h"
 #include "meta/BoxWatchAd.h"
