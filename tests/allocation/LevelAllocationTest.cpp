@@ -22,6 +22,7 @@
 #include "main/GameHost.h"
 #include "meta/PrecisionManager.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/PictureLibrary.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Widgets.h"
 #include "support/CountingAllocator.h"
@@ -86,7 +87,8 @@ public:
     void frame() {
         qb::World& w = world();
         w.update(runner_.frameTime());
-        for (const std::string& name : art_.takePictures(w.pictures())) ADD_FAILURE() << "no room for " << name;
+        if (const qb::PictureLibrary* pictures = w.findService<qb::PictureLibrary>())
+            for (const std::string& name : art_.takePictures(*pictures)) ADD_FAILURE() << "no room for " << name;
         scene_->build(w, list_, 1080.0f / 1920.0f);
         w.endFrame();
     }
