@@ -113,7 +113,9 @@ void Animator::onCreate() {
 }
 
 void Animator::onPrewarm() {
-    AnimationSystem& system = AnimationSystem::of(world());
+    AnimationSystem* found = world().system<AnimationSystem>();
+    if (!found) return;
+    AnimationSystem& system = *found;
     if (!spare_) spare_ = std::make_unique<AnimatorInstance>(system.controller(controller.name));
     const size_t channels = spare_->controller().channels().size();
     targets_.reserve(channels);
