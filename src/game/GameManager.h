@@ -39,6 +39,10 @@ public:
     qb::ObjectRef boxGameOver;
     qb::ObjectRef boxSetting;
     qb::ObjectRef boxCleared;
+    // Looks only: the banner over a lost level until its result dialog opens, mirroring
+    // `boxCleared`, with the level lost.
+    qb::ObjectRef boxDefeat;
+    qb::Ref<qb::Text> textLevelDefeat;
     qb::Ref<ButtonWatchX2> butWatchX;
     int sound = 1;
     qb::Ref<qb::SoundSource> bgMusic;
