@@ -68,14 +68,14 @@ void PhysicsSpace::reserve(size_t volumes, size_t bodies) {
         volumeRoom_ = std::max(volumes, 2 * volumeRoom_);
         const size_t n = volumeRoom_, pairs = n * kPairsWarm;
         volumes_.reserve(n);
-        for (auto* list : {&layerBits_, &freshSlots_, &movedSlots_, &active_, &foundStart_, &foundCount_})
-            list->reserve(n);
+        for (auto* list : {&bodyOf_, &layerBits_, &freshSlots_, &movedSlots_, &active_}) list->reserve(n);
+        slotStart_.reserve(n + 1);
         // A volume's candidates come from each cell it covers before repeats are dropped.
         partners_.reserve(pairs);
+        shapes_.reserve(n);
         bounds_.reserve(n);
         moved_.reserve(n);
-        found_.reserve(pairs);
-        for (auto* list : {&pairs_, &previous_, &contacts_, &movedPairs_}) list->reserve(pairs);
+        for (auto* list : {&unsorted_, &pairs_, &previous_, &contacts_, &movedPairs_}) list->reserve(pairs);
         events_.reserve(pairs);
         grid_.reserve(n);
     }
