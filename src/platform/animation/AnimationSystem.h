@@ -27,6 +27,14 @@ public:
         const size_t wanted = animators_.size() + ++pooled_;
         if (wanted > animators_.capacity()) animators_.reserve(std::max(wanted, 2 * animators_.capacity()));
     }
+
+    // Whether something draws this world (true until told otherwise). While it is not, poses that
+    // only a renderer would read are held unwritten (Animator::advance); telling it true, or
+    // writeHeldPoses(), writes them, so anyone who looks then sees what writing every frame gives.
+    void setDrawn(bool drawn);
+    bool drawn() const { return drawn_; }
+    void writeHeldPoses();
+    void poseReadersArrived(World&) override;
     void remove(Animator& animator);
 
     static AnimationSystem& of(World& world);
@@ -36,6 +44,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const AnimatorController>> cache_;
     std::vector<Animator*> animators_;
     size_t pooled_ = 0;  // animators made for pools so far
+    bool drawn_ = true;
 };
 
 }  // namespace qb

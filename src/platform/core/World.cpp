@@ -86,6 +86,7 @@ GameObject* World::takePooled(const GameObject& original) {
         o.parent_ = nullptr;
         o.children_.clear();
         o.drawnInTree_ = GameObject::drawnIn(o.components_);
+        o.poseReadersInTree_ = GameObject::poseReadersIn(o.components_);
         o.invalidateWorld();
         for (size_t i = 0; i < o.components_.size(); ++i) {
             Component& c = *o.components_[i];
@@ -127,6 +128,7 @@ void World::prewarmTree(const GameObject& original, size_t count) {
         copy->drawnInTree_ = GameObject::drawnIn(copy->components_);
         copy->children_.reserve(original.children_.size());
         for (const auto& c : copy->components_) c->onPrewarm();
+        copy->poseReadersInTree_ = GameObject::poseReadersIn(copy->components_);
         free.push_back(std::move(copy));
     }
     for (const GameObject* child : original.children_) prewarmTree(*child, count);
@@ -331,6 +333,7 @@ GameObject& World::cloneTree(const GameObject& original,
         }
     }
     copy.drawnInTree_ = GameObject::drawnIn(copy.components_);
+    copy.poseReadersInTree_ = GameObject::poseReadersIn(copy.components_);
     for (const GameObject* child : original.children_) copy.adoptChild(cloneTree(*child, objects, components));
     return copy;
 }
