@@ -114,8 +114,10 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
         list.setLighting(balanced(defaults.direction, defaults.color, defaults.ambient));
     }
 
+    // A canvas counts as drawn: the many roots that hold nothing drawn (units, projectiles) are
+    // passed over without a look at their components.
     for (const GameObject* root : world.roots()) {
-        if (!root->activeInHierarchy()) continue;
+        if (!root->drawnInTree() || !root->activeInHierarchy()) continue;
         if (const Canvas* canvas = root->getComponent<Canvas>()) {
             canvas_ = canvas;
             visitUi(*root, canvas->rect(), nullptr, list);
