@@ -86,6 +86,7 @@ GameObject* World::takePooled(const GameObject& original) {
         o.parent_ = nullptr;
         o.children_.clear();
         o.drawnInTree_ = GameObject::drawnIn(o.components_);
+        o.poseReadersInTree_ = GameObject::poseReadersIn(o.components_);
         o.invalidateWorld();
         for (size_t i = 0; i < o.components_.size(); ++i) {
             Component& c = *o.components_[i];
@@ -116,6 +117,7 @@ void World::prewarm(const GameObject& original, size_t count) {
             copy->components_.back()->object_ = copy.get();
         }
         copy->drawnInTree_ = GameObject::drawnIn(copy->components_);
+        copy->poseReadersInTree_ = GameObject::poseReadersIn(copy->components_);
         free.push_back(std::move(copy));
     }
     for (const GameObject* child : original.children_) prewarm(*child, count);
@@ -282,6 +284,7 @@ GameObject& World::cloneTree(const GameObject& original,
         }
     }
     copy.drawnInTree_ = GameObject::drawnIn(copy.components_);
+    copy.poseReadersInTree_ = GameObject::poseReadersIn(copy.components_);
     for (const GameObject* child : original.children_) copy.adoptChild(cloneTree(*child, objects, components));
     return copy;
 }

@@ -42,6 +42,9 @@ public:
     virtual void platformEvents(World& /*world*/) {}
     virtual void fixedStep(World& /*world*/, float /*dt*/) {}
     virtual void animate(World& /*world*/, float /*dt*/) {}
+    // Something that may read transforms joined a subtree whose pose a system holds unwritten
+    // (GameObject::markPoseHeld): write it now, before the newcomer looks.
+    virtual void poseReadersArrived(World& /*world*/) {}
 };
 
 // Loads scenes and templates from data; implemented by the scene loader.
@@ -203,6 +206,10 @@ public:
     // between update() and endFrame(), which performs the deferred destructions.
     void update(float unscaledDeltaSeconds);
     void endFrame();
+    // Tells every system that a pose reader came below an object marked GameObject::markPoseHeld.
+    void poseReadersArrived() {
+        for (auto& s : systems_) s->poseReadersArrived(*this);
+    }
     void frame(float unscaledDeltaSeconds) {
         update(unscaledDeltaSeconds);
         endFrame();
