@@ -39,8 +39,9 @@ std::unique_ptr<AudioDevice> openAudio(std::vector<std::string>& logLines) {
     return std::make_unique<SilentAudioDevice>();
 }
 
-// The steps of a scripted run: the script file's, or a screenshot after N frames; none for play.
-// Nothing when the script cannot be read (the reason is on standard error).
+// The steps of a scripted run: the script file's, a screenshot after N frames, or N frames and
+// the end (`--frames` alone); none for play. Nothing when the script cannot be read (the reason is
+// on standard error).
 std::optional<std::vector<ScriptStep>> scriptSteps(const Options& options) {
     if (!options.script.empty()) {
         std::string error;
@@ -54,6 +55,7 @@ std::optional<std::vector<ScriptStep>> scriptSteps(const Options& options) {
     if (!options.screenshot.empty())
         return std::vector<ScriptStep>{{ScriptStep::Kind::frames, options.frames, {}},
                                        {ScriptStep::Kind::screenshot, 0, options.screenshot.string()}};
+    if (options.frames > 0) return std::vector<ScriptStep>{{ScriptStep::Kind::frames, options.frames, {}}};
     return std::vector<ScriptStep>{};
 }
 
@@ -291,8 +293,9 @@ private:
 int runDesktop(const Options& options, quillbrook::HostConfig config) {
     std::optional<std::vector<ScriptStep>> steps = scriptSteps(options);
     if (!steps) return 2;
-    // Scripted runs use the fixed frame time, so they repeat exactly and need no pacing.
-    const bool scripted = !options.script.empty() || !options.screenshot.empty();
+    // Scripted runs (a script, a screenshot, a number of frames) use the fixed frame time, so they
+    // repeat exactly and need no pacing.
+    const bool scripted = !options.script.empty() || !options.screenshot.empty() || options.frames > 0;
     std::optional<ScriptRunner> runner;
     if (scripted) runner.emplace(std::move(*steps));
     if (refuseSecondCopy(options, config, scripted)) return 1;

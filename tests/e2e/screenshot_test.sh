@@ -39,6 +39,12 @@ xvfb-run -a -s "-screen 0 1080x1920x24" "$game" --data-dir "$data/game" $scene -
 cat "$out/stats.txt"
 grep -q '^frames=422 ' "$out/stats.txt"
 
+# --frames alone ends the window after that many frames, as it ends a headless run.
+# shellcheck disable=SC2086
+timeout 120 xvfb-run -a -s "-screen 0 1080x1920x24" "$game" --data-dir "$data/frames" $scene --frames 30 --stats \
+    >"$out/frames.txt" 2>>"$out/log.txt" || { echo "--frames 30 did not end the window"; cat "$out/log.txt"; exit 1; }
+grep -q '^frames=30 ' "$out/frames.txt" || { echo "--frames 30 drew: $(cat "$out/frames.txt")"; exit 1; }
+
 for picture in menu fight; do
     "$probe" "$out/$picture.png" size 540 960
     # The battlefield behind the UI is drawn, not a flat clear colour.
