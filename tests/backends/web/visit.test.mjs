@@ -70,7 +70,11 @@ test('without the offline copy a second visit revalidates every file instead of 
     await p.waitForTimeout(300);
     const second = wire.since(again);
     assert.deepEqual(second.filter((a) => a.status !== 304).map((a) => `${a.path} ${a.status}`), []);
-    assert.deepEqual(second.map((a) => a.path).sort(), first, 'the same files, each answered 304');
+    // The same files, each once or more: the browser asks for the page's icon on its own schedule
+    // (on a loaded machine up to three times on a reload, or not yet within the pause), so icons
+    // count only in the check above that nothing came over whole.
+    const files = (answers) => [...new Set(answers.filter((path) => !/icon/.test(path)))].sort();
+    assert.deepEqual(files(second.map((a) => a.path)), files(first), 'the same files, each answered 304');
   } finally {
     await other.close();
   }
