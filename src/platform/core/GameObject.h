@@ -146,8 +146,8 @@ private:
 
     // The members every transform read touches come first, side by side: a read of a cached world
     // value checks the stamps of the object and its parents and loads the value from the same few
-    // cache lines.
-    World* world_;
+    // cache lines; the first also holds what the frame's walks over every object test (activity,
+    // drawn components).
     GameObject* parent_ = nullptr;
     // World values, computed on demand by the same formulas as without a cache. Setters bump
     // localStamp_; the cache holds while it was computed from this localStamp_ and from the
@@ -158,11 +158,13 @@ private:
     mutable uint64_t seenLocal_ = 0;
     mutable uint64_t seenParent_ = 0;
     mutable Vec3 worldPosition_{};
+    uint32_t drawnInTree_ = 0;
     enum : uint8_t { kPositionCached = 1, kRotationCached = 2, kScaleCached = 4, kMatrixCached = 8 };
     mutable uint8_t cached_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;
+    World* world_;
     mutable Quat worldRotation_{};
     mutable Vec3 worldScale_{1, 1, 1};
     Vec3 localPosition_{};
@@ -170,7 +172,6 @@ private:
     Vec3 localScale_{1, 1, 1};
     int layer_ = 0;
     ObjectState state_ = ObjectState::dormant;  // changed by Lifecycle only
-    uint32_t drawnInTree_ = 0;
     // Where the object stands in the world's list of roots, kNotRoot when it is not a root.
     static constexpr uint32_t kNotRoot = UINT32_MAX;
     mutable uint32_t rootIndex_ = kNotRoot;

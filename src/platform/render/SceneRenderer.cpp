@@ -101,9 +101,14 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
     world_ = &world;
     camera_ = nullptr;
     lit_ = false;
-    for (const GameObject* root : world.roots())
+    // Roots lie all over the heap and most hold nothing drawn: each is asked for a few ahead.
+    const std::vector<GameObject*>& roots = world.roots();
+    for (size_t i = 0, n = roots.size(); i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(roots[i + 8]);
+        const GameObject* root = roots[i];
         if (root->drawnInTree() && root->activeInHierarchy() && !root->getComponent<Canvas>())
             visitWorld(*root, list, Tint{});
+    }
 
     if (camera_) {
         list.setCamera({cameraView(*camera_), cameraProjection(*camera_, aspect), camera_->gameObject().position()});
@@ -116,7 +121,9 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
 
     // A canvas counts as drawn: the many roots that hold nothing drawn (units, projectiles) are
     // passed over without a look at their components.
-    for (const GameObject* root : world.roots()) {
+    for (size_t i = 0, n = roots.size(); i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(roots[i + 8]);
+        const GameObject* root = roots[i];
         if (!root->drawnInTree() || !root->activeInHierarchy()) continue;
         if (const Canvas* canvas = root->getComponent<Canvas>()) {
             canvas_ = canvas;
