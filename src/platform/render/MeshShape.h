@@ -16,7 +16,7 @@ public:
     float shadowRadius = 0;  // > 0: a blob shadow of that radius under the object
 
     static void describe(TypeBuilder<MeshShape>& t) {
-        t.drawn();
+        t.drawnOnly();
         t.field("mesh", &MeshShape::mesh);
         t.field("color", &MeshShape::color);
         t.field("unlit", &MeshShape::unlit);
