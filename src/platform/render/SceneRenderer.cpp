@@ -48,8 +48,10 @@ Lighting balanced(Vec3 direction, Color light, Color ambient) {
     return {direction, {light.r * k, light.g * k, light.b * k, 1}, {ambient.r * k, ambient.g * k, ambient.b * k, 1}};
 }
 
-// A mesh's colour tinted towards `tint` by `amount`; its alpha stays.
+// A mesh's colour tinted towards `tint` for a tint of `amount` (further on a light mesh, see
+// MeshTint::reach); its alpha stays.
 Color tinted(Color c, Color tint, float amount) {
+    amount = MeshTint::reach(c, tint, amount);
     return {c.r + (tint.r - c.r) * amount, c.g + (tint.g - c.g) * amount, c.b + (tint.b - c.b) * amount, c.a};
 }
 
