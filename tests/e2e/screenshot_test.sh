@@ -70,8 +70,8 @@ SCRIPT
     grep -q 'open: market://details?id=' "$data/dialogs/log.txt"
     for picture in rate settings; do "$probe" "$out/$picture.png" size 540 960; done
     # Every star lit, the first and the fifth.
-    "$probe" "$out/rate.png" colour 0.74 0.502 0.02 0.012 ffaf1a 40
-    "$probe" "$out/rate.png" colour 0.245 0.502 0.02 0.012 ffaf1a 40
+    "$probe" "$out/rate.png" colour 0.74 0.549 0.02 0.012 ffaf1a 40
+    "$probe" "$out/rate.png" colour 0.245 0.549 0.02 0.012 ffaf1a 40
     # The sound row, the store and privacy buttons, and the scrolling sky behind the panel.
     "$probe" "$out/settings.png" colour 0.74 0.378 0.03 0.012 2ec4b6 40
     "$probe" "$out/settings.png" colour 0.74 0.471 0.03 0.012 ff9f1c 40

@@ -128,10 +128,10 @@ const fullTour = [
       ['until', '/Canvas/BoxWatchAd', 5],
       ['frames', 40],
       // The offer with its x3 button green, then tripled with the button spent (grey).
-      ['shot', 'result', [['varied', 0.2, 0.3, 0.6, 0.4, 20], ['colour', 0.70, 0.572, 0.03, 0.01, '06d6a0', 30]]],
+      ['shot', 'result', [['varied', 0.2, 0.3, 0.6, 0.4, 20], ['colour', 0.70, 0.697, 0.03, 0.01, '06d6a0', 30]]],
       ['click', '/Canvas/BoxWatchAd/Panel/ButWatchAd'],
       ['wait', 7],
-      ['shot', 'result-x3', [['varied', 0.2, 0.3, 0.6, 0.4, 20], ['colour', 0.70, 0.572, 0.03, 0.01, '787a80', 30]]],
+      ['shot', 'result-x3', [['varied', 0.2, 0.3, 0.6, 0.4, 20], ['colour', 0.70, 0.697, 0.03, 0.01, '787a80', 30]]],
     ],
   },
   {
@@ -143,10 +143,10 @@ const fullTour = [
       ['frames', 40],
       // The prompt's panel, its five unlit stars and the emblem under them.
       ['shot', 'rating', [
-        ['colour', 0.15, 0.55, 0.1, 0.05, '1d2b4f', 24],
-        ['colour', 0.245, 0.502, 0.02, 0.012, '56564b', 30],
-        ['colour', 0.74, 0.502, 0.02, 0.012, '56564b', 30],
-        ['colour', 0.48, 0.61, 0.04, 0.02, 'ffd640', 30],
+        ['colour', 0.15, 0.597, 0.1, 0.05, '1d2b4f', 24],
+        ['colour', 0.245, 0.549, 0.02, 0.012, '56564b', 30],
+        ['colour', 0.74, 0.549, 0.02, 0.012, '56564b', 30],
+        ['colour', 0.48, 0.657, 0.04, 0.02, 'ffd640', 30],
       ]],
       ['click', '/Canvas/BoxRateMe/Panel/ButClose'],
       ['until', '/Canvas/BoxWatchAd', 5],
@@ -155,7 +155,7 @@ const fullTour = [
       ['wait', 2.5],
       ['click', '/AdOverlay/ButClose'],
       ['frames', 30],
-      ['shot', 'earnings', [['varied', 0.2, 0.3, 0.6, 0.4, 20], ['colour', 0.70, 0.572, 0.03, 0.01, '06d6a0', 30]]],
+      ['shot', 'earnings', [['varied', 0.2, 0.3, 0.6, 0.4, 20], ['colour', 0.70, 0.697, 0.03, 0.01, '06d6a0', 30]]],
     ],
   },
   {
