@@ -28,7 +28,7 @@ bool parseNumber(const std::string& text, T& out) {
 std::string usage() {
     return "usage: quillbrook [--help] [--version] [--headless] [--data-dir DIR] [--seed N] [--frame-time SECONDS]\n"
            "                  [--control] [--autoplay [--levels N] [--details] [--retry-video]]\n"
-           "                  [--screenshot FILE --frames N] [--stats]\n"
+           "                  [--screenshot FILE --frames N] [--stats] [--audio-out FILE]\n"
            "                  [--scene FILE] [--script FILE] [--window WIDTHxHEIGHT]\n"
            "                  [--ad-load-seconds S] [--ad-fill-rate R] [--login ask|accept|cancel]\n"
            "       quillbrook --notifications [--data-dir DIR]";
@@ -51,6 +51,7 @@ std::string helpText() {
            "  --screenshot FILE    render --frames N frames and write the last one as a PNG\n"
            "  --frames N           stop after N frames\n"
            "  --stats              one line of frame figures at exit\n"
+           "  --audio-out FILE     with --headless: mix the run's sound as heard and write it as a wave file\n"
            "  --scene FILE         start this scene file instead of the game's first scene\n"
            "  --script FILE        scripted clicks and screenshots for the window\n"
            "  --window WxH         the window's size in screen units (default 540x960)\n"
@@ -178,6 +179,14 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             }
             o.windowWidth = static_cast<int>(w);
             o.windowHeight = static_cast<int>(h);
+        } else if (a == "--audio-out") {
+            const std::string* v = value("a file name");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--audio-out needs a file name";
+                return std::nullopt;
+            }
+            o.audioOut = *v;
         } else if (a == "--screenshot") {
             const std::string* v = value("a file name");
             if (!v) return std::nullopt;
@@ -201,6 +210,10 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
     }
     if (!o.screenshot.empty() && o.headless) {
         error = "--screenshot needs the window; it cannot be combined with --headless";
+        return std::nullopt;
+    }
+    if (!o.audioOut.empty() && !o.headless) {
+        error = "--audio-out records a headless run; it needs --headless";
         return std::nullopt;
     }
     if (o.notifications && (o.headless || o.control || o.autoplay || o.stats || o.seedGiven || o.frames > 0 ||

@@ -14,7 +14,7 @@ std::optional<Options> parse(std::vector<std::string> args, std::string& error) 
 TEST(CommandLineTest, ReadsEveryOptionWithItsValue) {
     std::string error;
     auto o = parse({"--headless", "--autoplay", "--levels", "3", "--seed", "42", "--frame-time", "0.125", "--data-dir",
-                    "d", "--stats", "--details", "--retry-video"},
+                    "d", "--stats", "--details", "--retry-video", "--audio-out", "fight.wav"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -27,6 +27,7 @@ TEST(CommandLineTest, ReadsEveryOptionWithItsValue) {
     EXPECT_TRUE(o->stats);
     EXPECT_TRUE(o->details);
     EXPECT_TRUE(o->retryVideo);
+    EXPECT_EQ(o->audioOut, "fight.wav");
     EXPECT_FALSE(o->help);
 }
 
@@ -123,7 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"WindowHeadless",
                      {"--headless", "--window", "960x540"},
                      "--window sizes the window; it cannot be combined with --headless"},
-        BadArguments{"ControlAndBot", {"--control", "--autoplay"}, "--control and --autoplay cannot be combined"}),
+        BadArguments{"ControlAndBot", {"--control", "--autoplay"}, "--control and --autoplay cannot be combined"},
+        BadArguments{
+            "AudioOutInAWindow", {"--audio-out", "a.wav"}, "--audio-out records a headless run; it needs --headless"},
+        BadArguments{"AudioOutEmpty", {"--headless", "--audio-out", ""}, "--audio-out needs a file name"}),
     [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.name); });
 
 TEST(CommandLineTest, TheDataFolderFollowsTheUsersDataHome) {

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
@@ -14,8 +15,12 @@
 #include <thread>
 
 #include "platform/audio/AudioFade.h"
+#include "platform/audio/AudioLibrary.h"
 
 namespace qb {
+
+static_assert(OpenAlAudioDevice::kMixRate == AudioLibrary::kDefaultSampleRate,
+              "the library makes its clips at the rate the device mixes at");
 
 namespace {
 #ifndef __EMSCRIPTEN__
@@ -48,14 +53,69 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::create(const AudioLogFn& l
         if (log) log("audio: no sound device, running silent");
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+#ifdef __EMSCRIPTEN__
+    // The page mixes at its own rate and resamples with the browser's band-limited resampler.
+    const ALCint* attributes = nullptr;
+#else
+    const ALCint attributes[] = {ALC_FREQUENCY, kMixRate, 0};
+#endif
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
         if (log) log("audio: sound device could not be set up, running silent");
         return nullptr;
     }
-    return std::unique_ptr<OpenAlAudioDevice>(new OpenAlAudioDevice(device, context));
+    return std::unique_ptr<OpenAlAudioDevice>(new OpenAlAudioDevice(device, context, false));
+}
+
+std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::createLoopback(int sampleRate, const AudioLogFn& log) {
+#ifdef __EMSCRIPTEN__
+    (void)sampleRate;
+    if (log) log("audio: the page cannot mix to memory");
+    return nullptr;
+#else
+    quietSoundLibraries();
+    auto fail = [&](const char* why) -> std::unique_ptr<OpenAlAudioDevice> {
+        if (log) log(std::string("audio: cannot mix to memory: ") + why);
+        return nullptr;
+    };
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return fail("OpenAL has no loopback devices");
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !render) return fail("OpenAL has no loopback devices");
+    ALCdevice* device = open(nullptr);
+    if (!device) return fail("no loopback device");
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 sampleRate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        return fail("16-bit stereo at that rate refused");
+    }
+    auto result = std::unique_ptr<OpenAlAudioDevice>(new OpenAlAudioDevice(device, context, true));
+    result->render_ = reinterpret_cast<void*>(render);
+    return result;
+#endif
+}
+
+void OpenAlAudioDevice::renderMix(int16_t* out, std::size_t frames) {
+#ifndef __EMSCRIPTEN__
+    if (!loopback_ || frames == 0) return;
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_);
+    render(static_cast<ALCdevice*>(device_), out, static_cast<ALCsizei>(frames));
+#else
+    (void)out;
+    (void)frames;
+#endif
 }
 
 void OpenAlAudioDevice::setMasterGain(float gain) {
@@ -68,7 +128,8 @@ OpenAlAudioDevice::~OpenAlAudioDevice() {
     for (const Slot& s : slots_) sounding = sounding || sourcePlaying(s.source);
 #ifndef __EMSCRIPTEN__
     // The page never closes its device (the tab goes), and a browser cannot sleep on its thread.
-    if (sounding && masterGain_ > 0) {
+    // A loopback device mixes only when asked: there is no output to fade.
+    if (sounding && masterGain_ > 0 && !loopback_) {
         constexpr int kSteps = 15;
         for (int i = 1; i <= kSteps; ++i) {
             float t = AudioFade::kSeconds * static_cast<float>(i) / kSteps;

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop (and web) audio device on OpenAL: one buffer per clip, a bounded pool of sources
 // shared by all voices. Link with -lopenal.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -16,8 +17,16 @@ class OpenAlAudioDevice : public AudioDevice {
 public:
     static constexpr std::size_t kMaxSources = 32;
 
+    // The rate the device mixes at and the library makes its clips at, so OpenAL plays every clip
+    // sample for sample and no resampler adds mirror images above the clips' band.
+    static constexpr int kMixRate = 44100;
+
     // Opens the default output; nullptr after one log line when the machine has none.
     static std::unique_ptr<OpenAlAudioDevice> create(const AudioLogFn& log);
+    // A device without an output: OpenAL mixes only when renderMix() asks, at `sampleRate`, in 16-bit
+    // stereo, with no head-related filtering, so the same calls always give the same samples.
+    // nullptr after one log line when the library cannot make one.
+    static std::unique_ptr<OpenAlAudioDevice> createLoopback(int sampleRate, const AudioLogFn& log);
     // Fades what still plays out (AudioFade::kSeconds) before closing the output, so quitting
     // does not end on a click.
     ~OpenAlAudioDevice() override;
@@ -31,19 +40,26 @@ public:
     void update() override;
     void setMasterGain(float gain) override;
 
+    // Loopback devices only: mixes the next `frames` frames (left, right) into `out`.
+    void renderMix(int16_t* out, std::size_t frames);
+    bool loopback() const { return loopback_; }
+
 private:
     struct Slot {
         unsigned source = 0;
         VoiceId voice = VoiceId::none;  // None when the source is free
     };
 
-    OpenAlAudioDevice(void* device, void* context) : device_(device), context_(context) {}
+    OpenAlAudioDevice(void* device, void* context, bool loopback)
+        : device_(device), context_(context), loopback_(loopback) {}
     Slot* slotOf(VoiceId voice);
     const Slot* slotOf(VoiceId voice) const;
     bool sourcePlaying(unsigned source) const;
 
     void* device_;   // ALCdevice*, kept opaque so this header needs no OpenAL header
     void* context_;  // ALCcontext*
+    bool loopback_;
+    void* render_ = nullptr;  // the loopback device's alcRenderSamplesSOFT
     std::vector<unsigned> buffers_;
     std::vector<Slot> slots_;
     uint32_t nextVoice_ = 1;

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace qb {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586476925;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
 
 // Noise source: xorshift32, seeded per layer, so noise is the same on every run and target.
 class NoiseSource {
@@ -60,30 +63,159 @@ double level(const Envelope& e, double t, double duration) {
     return held(releaseStart) * std::max(0.0, duration - t) / release;
 }
 
-double wave(Waveform w, double phase) {
-    switch (w) {
-        case Waveform::sine:
-            return std::sin(kTwoPi * phase);
-        case Waveform::square:
-            return phase < 0.5 ? 1.0 : -1.0;
-        case Waveform::triangle:
-            if (phase < 0.25) return 4.0 * phase;
-            if (phase < 0.75) return 2.0 - 4.0 * phase;
-            return 4.0 * phase - 4.0;
-        case Waveform::saw:
-            return phase < 0.5 ? 2.0 * phase : 2.0 * phase - 2.0;
-        case Waveform::noise:
-            break;
-    }
-    return 0.0;
+// Overtones and noise stay below this: the band the sounds are made for. A clip holds nothing
+// above it, so nothing mirrors above it either, whatever rate the clip is played at.
+constexpr double kBandTop = 10000.0;
+// Overtones fade out over the top of the band instead of stopping at its edge, so a sweep that
+// carries one across the edge does not switch it off with a click.
+constexpr double kFadeFrom = 0.8;
+
+// The highest frequency an overtone or the noise may reach at this sample rate.
+double bandTop(int sampleRate) { return std::min(kBandTop, 0.45 * sampleRate); }
+
+// The gain of an overtone at `frequency`: 1 well inside the band, 0 at its top and above.
+double overtoneGain(double frequency, double top) {
+    const double from = kFadeFrom * top;
+    if (frequency <= from) return 1.0;
+    if (frequency >= top) return 0.0;
+    return 0.5 + 0.5 * std::cos(kPi * (frequency - from) / (top - from));
 }
 
-void mix(const Tone& tone, int sampleRate, std::vector<double>& out) {
+// One cycle of a square, triangle or saw at `phase` (0 to 1), built from its sine harmonics up to
+// the band's top: the same shape as the sharp-cornered wave, without the corners' harmonics that
+// a sample rate cannot hold and folds back as mirror images. The harmonics come from the sine
+// recurrence sin((n + k) x) = 2 cos(k x) sin(n x) - sin((n - k) x), one multiply-add each.
+double bandLimitedWave(Waveform w, double phase, double frequency, double top) {
+    const double x = kTwoPi * phase;
+    if (w == Waveform::sine) return std::sin(x);
+    // square: 4/pi sum over odd n of sin(n x) / n; triangle: 8/pi^2 sum over odd n of
+    // +-sin(n x) / n^2, the sign alternating; saw: 2/pi sum over all n of +-sin(n x) / n.
+    const bool oddOnly = w != Waveform::saw;
+    const int step = oddOnly ? 2 : 1;
+    const double twoCosStep = 2.0 * std::cos(step * x);
+    double previous = std::sin((1 - step) * x);  // sin(-x) for odd harmonics, sin(0) for all
+    double current = std::sin(x);
+    double sum = 0.0;
+    double sign = 1.0;
+    for (int n = 1;; n += step) {
+        const double gain = n == 1 ? 1.0 : overtoneGain(n * frequency, top);
+        if (gain <= 0.0) break;
+        const double amplitude = w == Waveform::triangle ? 1.0 / (static_cast<double>(n) * n) : 1.0 / n;
+        sum += sign * gain * amplitude * current;
+        if (w != Waveform::square) sign = -sign;
+        const double next = twoCosStep * current - previous;
+        previous = current;
+        current = next;
+    }
+    switch (w) {
+        case Waveform::square:
+            return 4.0 / kPi * sum;
+        case Waveform::triangle:
+            return 8.0 / (kPi * kPi) * sum;
+        default:
+            return 2.0 / kPi * sum;
+    }
+}
+
+// Noise as the description means it (a new random value every half cycle of the frequency), but
+// with the values joined by a band-limited curve instead of held as steps, whose edges would
+// spread hiss far above the band. The values sit at the middles of their half cycles; each sample
+// is the sum of the nearest values weighted by a windowed sinc no wider than the band allows.
+class NoiseCurve {
+public:
+    NoiseCurve(uint32_t seed, double top) : source_(seed), top_(top) {}
+
+    // `position` counts half cycles since the tone began; `frequency` is the tone's frequency now.
+    double at(double position, double frequency) {
+        // The curve's band: the values' own rate allows up to `frequency`, the band no more than its top.
+        const double cutoff = std::min(frequency, kNoiseTop * top_);
+        const double ratio = frequency > 0 ? std::min(1.0, cutoff / frequency) : 1.0;
+        const double reach = kZeroCrossings / ratio;
+        const auto first = static_cast<long long>(std::ceil(position - 0.5 - reach));
+        const auto last = static_cast<long long>(std::floor(position - 0.5 + reach));
+        double sum = 0.0;
+        for (long long k = std::max(0LL, first); k <= last; ++k) {
+            sum += value(static_cast<std::size_t>(k)) * ratio * kernel(ratio * (position - 0.5 - k));
+        }
+        return sum;
+    }
+
+private:
+    // Half-width of the windowed sinc in zero crossings; with a Blackman window its skirt ends
+    // about a sixth of the cutoff above it, so the cutoff sits that far below the band's top.
+    static constexpr double kZeroCrossings = 16.0;
+    static constexpr double kNoiseTop = 0.85;
+
+    double value(std::size_t k) {
+        while (values_.size() <= k) values_.push_back(source_.next());
+        return values_[k];
+    }
+    static double exactKernel(double u) {
+        const double sinc = u < 1e-9 ? 1.0 : std::sin(kPi * u) / (kPi * u);
+        const double w = kPi * (u / kZeroCrossings + 1.0);  // the Blackman window, centred on 0
+        return sinc * (0.42 - 0.5 * std::cos(w) + 0.08 * std::cos(2.0 * w));
+    }
+    // The kernel read from a table of kSteps points per zero crossing, straight lines between them.
+    static double kernel(double u) {
+        static constexpr int kSteps = 512;
+        static const std::vector<double> table = [] {
+            std::vector<double> t(static_cast<std::size_t>(kZeroCrossings * kSteps) + 2, 0.0);
+            for (std::size_t i = 0; i + 1 < t.size(); ++i) t[i] = exactKernel(static_cast<double>(i) / kSteps);
+            t[t.size() - 2] = 0.0;  // the window ends at 0
+            return t;
+        }();
+        u = std::abs(u) * kSteps;
+        if (u >= kZeroCrossings * kSteps) return 0.0;
+        const auto index = static_cast<std::size_t>(u);
+        const double frac = u - static_cast<double>(index);
+        return table[index] + (table[index + 1] - table[index]) * frac;
+    }
+
+    NoiseSource source_;
+    double top_;
+    std::vector<double> values_;
+};
+
+// One cycle of a band-limited wave whose highest pitch is `frequency`, sampled finely enough
+// that reading it with straight-line steps between samples keeps its top harmonic whole.
+using CycleTable = std::vector<double>;
+using CycleTables = std::map<std::pair<Waveform, double>, CycleTable>;
+
+const CycleTable& cycleTable(CycleTables& tables, Waveform w, double frequency, double top) {
+    auto [it, added] = tables.try_emplace({w, frequency});
+    if (added) {
+        const double harmonics = std::max(1.0, top / frequency);
+        std::size_t size = 256;
+        while (size < 32 * harmonics && size < 8192) size *= 2;
+        it->second.resize(size + 1);
+        for (std::size_t j = 0; j < size; ++j)
+            it->second[j] = bandLimitedWave(w, static_cast<double>(j) / size, frequency, top);
+        it->second[size] = it->second[0];  // the cycle's end meets its start
+    }
+    return it->second;
+}
+
+double readCycle(const CycleTable& table, double phase) {
+    const double at = phase * static_cast<double>(table.size() - 1);
+    const auto index = static_cast<std::size_t>(at);
+    const double frac = at - static_cast<double>(index);
+    return table[index] + (table[index + 1] - table[index]) * frac;
+}
+
+void mix(const Tone& tone, int sampleRate, std::vector<double>& out, CycleTables& tables) {
     if (tone.count == 0) return;
-    NoiseSource noise(tone.seed);
-    double noiseValue = noise.next();
+    const double top = bandTop(sampleRate);
+    NoiseCurve noise(tone.seed, top);
+    // A tone that keeps its pitch (a note, a steady layer) repeats one cycle: it is made once, at the
+    // top of the vibrato, so no overtone passes the band's top at any point of the wobble. A sweep
+    // sums its harmonics at every sample, as its pitch and so its overtones move.
+    const CycleTable* cycle = nullptr;
+    if (tone.frequency == tone.endFrequency && tone.waveform != Waveform::noise && tone.waveform != Waveform::sine) {
+        const double highest = tone.frequency * (tone.vibrato ? std::exp2(std::abs(tone.vibrato->depth) / 12.0) : 1.0);
+        cycle = &cycleTable(tables, tone.waveform, highest, top);
+    }
     double duration = static_cast<double>(tone.count) / sampleRate;
-    double cycles = 0.0;  // whole cycles since the tone began; noise holds each value half a cycle
+    double cycles = 0.0;  // whole cycles since the tone began; noise takes a new value each half cycle
     bool exponential = tone.frequency > 0 && tone.endFrequency > 0 && tone.frequency != tone.endFrequency;
     for (std::size_t i = 0; i < tone.count && tone.start + i < out.size(); ++i) {
         double t = static_cast<double>(i) / sampleRate;
@@ -92,18 +224,19 @@ void mix(const Tone& tone, int sampleRate, std::vector<double>& out) {
         double f =
             exponential ? tone.frequency * std::pow(tone.endFrequency / tone.frequency, progress) : tone.frequency;
         if (tone.vibrato) f *= std::exp2(tone.vibrato->depth * std::sin(kTwoPi * tone.vibrato->rate * t) / 12.0);
-        double phase = cycles - std::floor(cycles);
-        double v;
-        if (tone.waveform == Waveform::noise) {
-            double before = std::floor(cycles * 2.0);
-            v = noiseValue;
-            cycles += f / sampleRate;
-            if (std::floor(cycles * 2.0) != before) noiseValue = noise.next();
-        } else {
-            v = wave(tone.waveform, phase);
-            cycles += f / sampleRate;
+        const double gain = tone.volume * level(tone.envelope, t, duration);
+        if (gain != 0.0) {
+            const double phase = cycles - std::floor(cycles);
+            double v;
+            if (tone.waveform == Waveform::noise)
+                v = noise.at(cycles * 2.0, f);
+            else if (cycle)
+                v = readCycle(*cycle, phase);
+            else
+                v = bandLimitedWave(tone.waveform, phase, f, top);
+            out[tone.start + i] += v * gain;
         }
-        out[tone.start + i] += v * tone.volume * level(tone.envelope, t, duration);
+        cycles += f / sampleRate;
     }
 }
 
@@ -166,7 +299,8 @@ std::vector<int16_t> Synth::render(const SoundDescription& sound, int sampleRate
     std::vector<Tone> tones = tonesOf(sound, sampleRate, total);
 
     std::vector<double> mixed(total, 0.0);
-    for (const Tone& t : tones) mix(t, sampleRate, mixed);
+    CycleTables tables;  // the notes of a tune share the cycles of their pitches
+    for (const Tone& t : tones) mix(t, sampleRate, mixed, tables);
 
     std::vector<int16_t> samples(total);
     for (std::size_t i = 0; i < total; ++i) {
