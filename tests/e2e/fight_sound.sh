@@ -3,7 +3,8 @@
 # clip it starts into a wave file at the sound card's rate, one fixed frame at a time. The mix
 # must sound (level in range), never saturate, keep nothing above the clips' band (11 kHz: the
 # resampler's mirror images and the sharp edges of squares, saws and stepped noise lived there),
-# come out the same on a second run, and leave the bot's line as it is without sound.
+# have some width from the music's panned parts, come out the same on a second run, and leave
+# the bot's line as it is without sound.
 set -u
 game="$1"
 probe="$2"
@@ -46,4 +47,6 @@ check peak 'v < 32767' 'a sample reaches full scale'
 check clipped 'v == 0' 'samples run at full scale'
 check above_db 'v < -60' 'energy above 11 kHz (mirror images or sharp edges)'
 check worst_above_db 'v < -50' 'a moment with energy above 11 kHz'
+# The music's parts are panned a little: the channels differ, but stay mostly one sound.
+check side_db 'v > -35 && v < -8' 'the channels are the same, or too far apart'
 exit $fail

@@ -118,6 +118,11 @@ void OpenAlAudioDevice::renderMix(int16_t* out, std::size_t frames) {
 #endif
 }
 
+OpenAlAudioDevice::OpenAlAudioDevice(void* device, void* context, bool loopback)
+    : device_(device), context_(context), loopback_(loopback) {
+    directChannels_ = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
+}
+
 void OpenAlAudioDevice::setMasterGain(float gain) {
     masterGain_ = gain;
     alListenerf(AL_GAIN, gain);
@@ -149,18 +154,31 @@ OpenAlAudioDevice::~OpenAlAudioDevice() {
 }
 
 ClipId OpenAlAudioDevice::createClip(std::span<const int16_t> samples, int sampleRate, std::string_view name) {
-    if (samples.empty() || sampleRate <= 0) {
+    return addBuffer(samples, 1, sampleRate, name);
+}
+
+ClipId OpenAlAudioDevice::createStereoClipFrom(const Render& stereo, const Render&, int sampleRate,
+                                               std::string_view name) {
+    std::vector<int16_t> samples = stereo();
+    return addBuffer(samples, 2, sampleRate, name);
+}
+
+ClipId OpenAlAudioDevice::addBuffer(std::span<const int16_t> samples, int channels, int sampleRate,
+                                    std::string_view name) {
+    if (samples.empty() || sampleRate <= 0 || samples.size() % static_cast<std::size_t>(channels) != 0) {
         throw std::invalid_argument("createClip: clip \"" + std::string(name) + "\" has no samples or no sample rate");
     }
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size_bytes()), sampleRate);
+    alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
+                 static_cast<ALsizei>(samples.size_bytes()), sampleRate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
         throw std::runtime_error("createClip: OpenAL rejected clip \"" + std::string(name) + "\"");
     }
     buffers_.push_back(buffer);
+    stereo_.push_back(channels == 2);
     return static_cast<ClipId>(buffers_.size());
 }
 
@@ -187,6 +205,8 @@ VoiceId OpenAlAudioDevice::play(ClipId clip, bool loop, float volume) {
     alSourceStop(slot->source);
     alSourcei(slot->source, AL_BUFFER, static_cast<ALint>(buffers_[index - 1]));
     alSourcei(slot->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    // A stereo clip's channels go straight to the speakers, as mixed, where the library can.
+    if (directChannels_) alSourcei(slot->source, AL_DIRECT_CHANNELS_SOFT, stereo_[index - 1] ? AL_TRUE : AL_FALSE);
     alSourcef(slot->source, AL_GAIN, volume);
     alSourcePlay(slot->source);
     slot->voice = static_cast<VoiceId>(nextVoice_++);

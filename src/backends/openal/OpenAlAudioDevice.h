@@ -34,6 +34,10 @@ public:
     OpenAlAudioDevice& operator=(const OpenAlAudioDevice&) = delete;
 
     ClipId createClip(std::span<const int16_t> samples, int sampleRate, std::string_view name) override;
+    // Renders the stereo samples at once and makes a two-channel buffer of them; its voices send
+    // the left channel to the left speaker and the right to the right.
+    ClipId createStereoClipFrom(const Render& stereo, const Render& mono, int sampleRate,
+                                std::string_view name) override;
     VoiceId play(ClipId clip, bool loop, float volume) override;
     void stop(VoiceId voice) override;
     bool isPlaying(VoiceId voice) const override;
@@ -50,8 +54,7 @@ private:
         VoiceId voice = VoiceId::none;  // None when the source is free
     };
 
-    OpenAlAudioDevice(void* device, void* context, bool loopback)
-        : device_(device), context_(context), loopback_(loopback) {}
+    OpenAlAudioDevice(void* device, void* context, bool loopback);
     Slot* slotOf(VoiceId voice);
     const Slot* slotOf(VoiceId voice) const;
     bool sourcePlaying(unsigned source) const;
@@ -59,8 +62,12 @@ private:
     void* device_;   // ALCdevice*, kept opaque so this header needs no OpenAL header
     void* context_;  // ALCcontext*
     bool loopback_;
-    void* render_ = nullptr;  // the loopback device's alcRenderSamplesSOFT
+    bool directChannels_ = false;  // AL_SOFT_direct_channels: stereo clips unpositioned
+    void* render_ = nullptr;       // the loopback device's alcRenderSamplesSOFT
+    ClipId addBuffer(std::span<const int16_t> samples, int channels, int sampleRate, std::string_view name);
+
     std::vector<unsigned> buffers_;
+    std::vector<bool> stereo_;  // per buffer: two channels
     std::vector<Slot> slots_;
     uint32_t nextVoice_ = 1;
     float masterGain_ = 1;

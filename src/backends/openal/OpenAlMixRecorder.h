@@ -21,6 +21,10 @@ public:
     ClipId createClip(std::span<const int16_t> samples, int sampleRate, std::string_view name) override {
         return mixer_->createClip(samples, sampleRate, name);
     }
+    ClipId createStereoClipFrom(const Render& stereo, const Render& mono, int sampleRate,
+                                std::string_view name) override {
+        return mixer_->createStereoClipFrom(stereo, mono, sampleRate, name);
+    }
     VoiceId play(ClipId clip, bool loop, float volume) override { return mixer_->play(clip, loop, volume); }
     void stop(VoiceId voice) override { mixer_->stop(voice); }
     bool isPlaying(VoiceId voice) const override { return mixer_->isPlaying(voice); }

@@ -42,6 +42,7 @@ struct Tone {
     uint32_t seed;
     std::size_t start;
     std::size_t count;
+    float pan = 0.0f;
 };
 
 double level(const Envelope& e, double t, double duration) {
@@ -202,9 +203,19 @@ double readCycle(const CycleTable& table, double phase) {
     return table[index] + (table[index + 1] - table[index]) * frac;
 }
 
-void mix(const Tone& tone, int sampleRate, std::vector<double>& out, CycleTables& tables) {
+// The gains of the left and right channels for a pan from -1 (left) to 1 (right): equal power, so
+// a part sounds as loud wherever it sits; in the middle 0.71 each, about what a sound card's mixer
+// gives a one-channel sound placed between two speakers, so a panned tune keeps its loudness.
+std::pair<double, double> panGains(double pan) {
+    const double angle = (std::clamp(pan, -1.0, 1.0) + 1.0) * kPi / 4.0;
+    return {std::cos(angle), std::sin(angle)};
+}
+
+// Adds the tone to `out`: one channel, or two interleaved (left, right) placed by its pan.
+void mix(const Tone& tone, int sampleRate, std::vector<double>& out, int channels, CycleTables& tables) {
     if (tone.count == 0) return;
     const double top = bandTop(sampleRate);
+    const auto [left, right] = panGains(tone.pan);
     NoiseCurve noise(tone.seed, top);
     // A tone that keeps its pitch (a note, a steady layer) repeats one cycle: it is made once, at the
     // top of the vibrato, so no overtone passes the band's top at any point of the wobble. A sweep
@@ -217,7 +228,8 @@ void mix(const Tone& tone, int sampleRate, std::vector<double>& out, CycleTables
     double duration = static_cast<double>(tone.count) / sampleRate;
     double cycles = 0.0;  // whole cycles since the tone began; noise takes a new value each half cycle
     bool exponential = tone.frequency > 0 && tone.endFrequency > 0 && tone.frequency != tone.endFrequency;
-    for (std::size_t i = 0; i < tone.count && tone.start + i < out.size(); ++i) {
+    const std::size_t frames = out.size() / static_cast<std::size_t>(channels);
+    for (std::size_t i = 0; i < tone.count && tone.start + i < frames; ++i) {
         double t = static_cast<double>(i) / sampleRate;
         double progress = t / duration;
         // Sweeps move evenly in pitch, as the ear hears them.
@@ -234,7 +246,12 @@ void mix(const Tone& tone, int sampleRate, std::vector<double>& out, CycleTables
                 v = readCycle(*cycle, phase);
             else
                 v = bandLimitedWave(tone.waveform, phase, f, top);
-            out[tone.start + i] += v * gain;
+            if (channels == 1) {
+                out[tone.start + i] += v * gain;
+            } else {
+                out[2 * (tone.start + i)] += v * gain * left;
+                out[2 * (tone.start + i) + 1] += v * gain * right;
+            }
         }
         cycles += f / sampleRate;
     }
@@ -248,7 +265,7 @@ std::vector<Tone> effectTones(const SoundDescription& sound, int sampleRate) {
     std::vector<Tone> tones;
     for (const SoundLayer& l : sound.layers) {
         tones.push_back({l.waveform, l.frequency, l.endFrequency, l.envelope, l.volume, l.vibrato, l.seed,
-                         toSamples(l.delay, sampleRate), toSamples(l.duration, sampleRate)});
+                         toSamples(l.delay, sampleRate), toSamples(l.duration, sampleRate), l.pan});
     }
     return tones;
 }
@@ -266,7 +283,7 @@ std::vector<Tone> tuneTones(const SoundDescription& sound, int sampleRate, std::
             std::size_t end = toSamples(beat * secondsPerBeat, sampleRate);
             if (note.frequency > 0) {
                 tones.push_back({part.waveform, note.frequency, note.frequency, part.envelope, part.volume,
-                                 part.vibrato, part.seed * 7919u + index, start, end - start});
+                                 part.vibrato, part.seed * 7919u + index, start, end - start, part.pan});
             }
             ++index;
         }
@@ -294,21 +311,35 @@ std::size_t Synth::sampleCount(const SoundDescription& sound, int sampleRate) {
     return total;
 }
 
-std::vector<int16_t> Synth::render(const SoundDescription& sound, int sampleRate) {
+namespace {
+std::vector<int16_t> renderChannels(const SoundDescription& sound, int sampleRate, int channels) {
     std::size_t total = 0;
     std::vector<Tone> tones = tonesOf(sound, sampleRate, total);
 
-    std::vector<double> mixed(total, 0.0);
+    const std::size_t count = total * static_cast<std::size_t>(channels);
+    std::vector<double> mixed(count, 0.0);
     CycleTables tables;  // the notes of a tune share the cycles of their pitches
-    for (const Tone& t : tones) mix(t, sampleRate, mixed, tables);
+    for (Tone& t : tones) {
+        if (channels == 1) t.pan = 0.0f;  // one channel: every part in the middle, at full level
+        mix(t, sampleRate, mixed, channels, tables);
+    }
 
-    std::vector<int16_t> samples(total);
-    for (std::size_t i = 0; i < total; ++i) {
+    std::vector<int16_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i) {
         // Clamp before converting: loud layers saturate instead of wrapping round to the other sign.
         double v = std::clamp(mixed[i] * sound.volume, -1.0, 1.0);
         samples[i] = static_cast<int16_t>(std::lrint(v * 32767.0));
     }
     return samples;
+}
+}  // namespace
+
+std::vector<int16_t> Synth::render(const SoundDescription& sound, int sampleRate) {
+    return renderChannels(sound, sampleRate, 1);
+}
+
+std::vector<int16_t> Synth::renderStereo(const SoundDescription& sound, int sampleRate) {
+    return renderChannels(sound, sampleRate, 2);
 }
 
 }  // namespace qb

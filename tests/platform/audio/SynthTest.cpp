@@ -234,6 +234,47 @@ INSTANTIATE_TEST_SUITE_P(
                      "C4:0.3333333333333333", "D4:0.3333333333333333", "E4:0.3333333333333333"]}]})",
                  12000}));
 
+double channelEnergy(std::span<const int16_t> interleaved, std::size_t channel) {
+    double e = 0;
+    for (std::size_t i = channel; i < interleaved.size(); i += 2)
+        e += static_cast<double>(interleaved[i]) * interleaved[i];
+    return e;
+}
+
+TEST(Synth, PannedPartsSitWhereTheirPanSaysAndOneChannelIgnoresPans) {
+    auto panned = parse(R"({"kind": "tune", "tempo": 120, "parts": [
+        {"waveform": "triangle", "volume": 0.5, "pan": -0.6, "notes": ["C4", "E4"]},
+        {"waveform": "sine", "volume": 0.5, "notes": ["C3:2"]}]})");
+    auto stereo = Synth::renderStereo(panned, kRate);
+    auto mono = Synth::render(panned, kRate);
+    ASSERT_EQ(stereo.size(), 2 * mono.size());
+    ASSERT_EQ(mono.size(), Synth::sampleCount(panned, kRate));
+    // The triangle leans left; the centred sine is equal in both.
+    EXPECT_GT(channelEnergy(stereo, 0), 1.5 * channelEnergy(stereo, 1));
+
+    // The same tune without pans: one channel is the same samples, and each of two channels holds
+    // the middle's 0.71 of them.
+    auto centred = panned;
+    centred.parts[0].pan = 0;
+    EXPECT_FALSE(centred.stereo());
+    EXPECT_TRUE(panned.stereo());
+    EXPECT_EQ(Synth::render(centred, kRate), mono);
+    auto both = Synth::renderStereo(centred, kRate);
+    for (std::size_t i = 0; i < mono.size(); i += 97) {
+        EXPECT_EQ(both[2 * i], both[2 * i + 1]);
+        EXPECT_NEAR(both[2 * i], mono[i] * std::sqrt(0.5), 1.0);
+    }
+    // Equal power: the panned part is as loud in total as in the middle.
+    auto alone = parse(R"({"kind": "tune", "tempo": 120, "parts": [
+        {"waveform": "triangle", "volume": 0.5, "pan": 0.8, "notes": ["C4", "E4"]}]})");
+    auto side = Synth::renderStereo(alone, kRate);
+    alone.parts[0].pan = 0;
+    auto middle = Synth::renderStereo(alone, kRate);
+    EXPECT_NEAR(
+        (channelEnergy(side, 0) + channelEnergy(side, 1)) / (channelEnergy(middle, 0) + channelEnergy(middle, 1)), 1.0,
+        0.01);
+}
+
 TEST(Synth, TuneNotesSoundAtTheirPitchAndRestsAreSilent) {
     auto samples = Synth::render(
         parse(R"({"kind": "tune", "tempo": 60, "parts": [{"waveform": "sine", "notes": ["A4", "-", "A3"]}]})"), kRate);
