@@ -2,9 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
 
 #ifndef __EMSCRIPTEN__
+#include <AL/alext.h>
 #include <dlfcn.h>
 #endif
 
@@ -205,8 +205,11 @@ VoiceId OpenAlAudioDevice::play(ClipId clip, bool loop, float volume) {
     alSourceStop(slot->source);
     alSourcei(slot->source, AL_BUFFER, static_cast<ALint>(buffers_[index - 1]));
     alSourcei(slot->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    // A stereo clip's channels go straight to the speakers, as mixed, where the library can.
+#ifndef __EMSCRIPTEN__
+    // A stereo clip's channels go straight to the speakers, as mixed, where the library can. (The
+    // page's OpenAL never places a two-channel clip in space.)
     if (directChannels_) alSourcei(slot->source, AL_DIRECT_CHANNELS_SOFT, stereo_[index - 1] ? AL_TRUE : AL_FALSE);
+#endif
     alSourcef(slot->source, AL_GAIN, volume);
     alSourcePlay(slot->source);
     slot->voice = static_cast<VoiceId>(nextVoice_++);
