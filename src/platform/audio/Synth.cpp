@@ -45,24 +45,39 @@ struct Tone {
     float pan = 0.0f;
 };
 
-double level(const Envelope& e, double t, double duration) {
-    double attack = std::max<double>(e.attack, Synth::kMinFadeSeconds);
-    double release = std::max<double>(e.release, Synth::kMinFadeSeconds);
-    // A note shorter than its fades gets proportionally shorter fades, still starting and ending at 0.
-    if (attack + release > duration) {
-        double scale = duration / (attack + release);
-        attack *= scale;
-        release *= scale;
+// A tone's envelope over its duration, its fades fixed once so each sample costs no division.
+class EnvelopeShape {
+public:
+    EnvelopeShape(const Envelope& e, double duration) : duration_(duration), decay_(e.decay), sustain_(e.sustain) {
+        attack_ = std::max<double>(e.attack, Synth::kMinFadeSeconds);
+        double release = std::max<double>(e.release, Synth::kMinFadeSeconds);
+        // A note shorter than its fades gets proportionally shorter fades, still starting and ending at 0.
+        if (attack_ + release > duration) {
+            const double scale = duration / (attack_ + release);
+            attack_ *= scale;
+            release *= scale;
+        }
+        perAttack_ = 1.0 / attack_;
+        perDecay_ = decay_ > 0 ? (1.0 - sustain_) / decay_ : 0.0;
+        perRelease_ = 1.0 / release;
+        releaseStart_ = duration - release;
+        releaseFrom_ = held(releaseStart_);
     }
-    auto held = [&](double at) {
-        if (at < attack) return at / attack;
-        if (at < attack + e.decay) return 1.0 - (1.0 - e.sustain) * (at - attack) / e.decay;
-        return static_cast<double>(e.sustain);
-    };
-    double releaseStart = duration - release;
-    if (t < releaseStart) return held(t);
-    return held(releaseStart) * std::max(0.0, duration - t) / release;
-}
+    double at(double t) const {
+        if (t < releaseStart_) return held(t);
+        return releaseFrom_ * std::max(0.0, duration_ - t) * perRelease_;
+    }
+
+private:
+    double held(double t) const {
+        if (t < attack_) return t * perAttack_;
+        if (t < attack_ + decay_) return 1.0 - (t - attack_) * perDecay_;
+        return sustain_;
+    }
+
+    double duration_, decay_, sustain_;
+    double attack_ = 0, perAttack_ = 0, perDecay_ = 0, perRelease_ = 0, releaseStart_ = 0, releaseFrom_ = 0;
+};
 
 // Overtones and noise stay below this: the band the sounds are made for. A clip holds nothing
 // above it, so nothing mirrors above it either, whatever rate the clip is played at.
@@ -177,6 +192,23 @@ private:
     std::vector<double> values_;
 };
 
+// sin(2 pi phase) for a phase from 0 to 1, read from a table of 4096 points with straight lines
+// between them (off by less than a millionth: far below a 16-bit sample's step), so a held sine
+// or a vibrato costs no call to the library's sine at each sample.
+constexpr std::size_t kSinePoints = 4096;
+const std::vector<double> kSineTable = [] {
+    std::vector<double> t(kSinePoints + 1);
+    for (std::size_t i = 0; i <= kSinePoints; ++i) t[i] = std::sin(kTwoPi * static_cast<double>(i) / kSinePoints);
+    return t;
+}();
+
+inline double sineOfPhase(double phase) {
+    const double at = phase * kSinePoints;
+    const auto index = std::min(static_cast<std::size_t>(at), kSinePoints - 1);
+    const double frac = at - static_cast<double>(index);
+    return kSineTable[index] + (kSineTable[index + 1] - kSineTable[index]) * frac;
+}
+
 // One cycle of a band-limited wave whose highest pitch is `frequency`, sampled finely enough
 // that reading it with straight-line steps between samples keeps its top harmonic whole.
 using CycleTable = std::vector<double>;
@@ -212,7 +244,7 @@ std::pair<double, double> panGains(double pan) {
 }
 
 // Adds the tone to `out`: one channel, or two interleaved (left, right) placed by its pan.
-void mix(const Tone& tone, int sampleRate, std::vector<double>& out, int channels, CycleTables& tables) {
+void mix(const Tone& tone, int sampleRate, std::vector<float>& out, int channels, CycleTables& tables) {
     if (tone.count == 0) return;
     const double top = bandTop(sampleRate);
     const auto [left, right] = panGains(tone.pan);
@@ -225,18 +257,24 @@ void mix(const Tone& tone, int sampleRate, std::vector<double>& out, int channel
         const double highest = tone.frequency * (tone.vibrato ? std::exp2(std::abs(tone.vibrato->depth) / 12.0) : 1.0);
         cycle = &cycleTable(tables, tone.waveform, highest, top);
     }
-    double duration = static_cast<double>(tone.count) / sampleRate;
+    const double perSample = 1.0 / sampleRate;
+    const double duration = static_cast<double>(tone.count) * perSample;
+    const EnvelopeShape envelope(tone.envelope, duration);
     double cycles = 0.0;  // whole cycles since the tone began; noise takes a new value each half cycle
-    bool exponential = tone.frequency > 0 && tone.endFrequency > 0 && tone.frequency != tone.endFrequency;
+    const bool exponential = tone.frequency > 0 && tone.endFrequency > 0 && tone.frequency != tone.endFrequency;
+    const double sweep = exponential ? std::log2(static_cast<double>(tone.endFrequency) / tone.frequency) : 0.0;
+    const double depthInOctaves = tone.vibrato ? tone.vibrato->depth / 12.0 : 0.0;
     const std::size_t frames = out.size() / static_cast<std::size_t>(channels);
     for (std::size_t i = 0; i < tone.count && tone.start + i < frames; ++i) {
-        double t = static_cast<double>(i) / sampleRate;
-        double progress = t / duration;
-        // Sweeps move evenly in pitch, as the ear hears them.
-        double f =
-            exponential ? tone.frequency * std::pow(tone.endFrequency / tone.frequency, progress) : tone.frequency;
-        if (tone.vibrato) f *= std::exp2(tone.vibrato->depth * std::sin(kTwoPi * tone.vibrato->rate * t) / 12.0);
-        const double gain = tone.volume * level(tone.envelope, t, duration);
+        const double t = static_cast<double>(i) * perSample;
+        // Sweeps move evenly in pitch, as the ear hears them; the vibrato wobbles around the pitch.
+        double octaves = exponential ? sweep * (t / duration) : 0.0;
+        if (tone.vibrato) {
+            const double wobble = tone.vibrato->rate * t;
+            octaves += depthInOctaves * sineOfPhase(wobble - std::floor(wobble));
+        }
+        const double f = octaves != 0.0 ? tone.frequency * std::exp2(octaves) : tone.frequency;
+        const double gain = tone.volume * envelope.at(t);
         if (gain != 0.0) {
             const double phase = cycles - std::floor(cycles);
             double v;
@@ -244,16 +282,18 @@ void mix(const Tone& tone, int sampleRate, std::vector<double>& out, int channel
                 v = noise.at(cycles * 2.0, f);
             else if (cycle)
                 v = readCycle(*cycle, phase);
+            else if (tone.waveform == Waveform::sine)
+                v = sineOfPhase(phase);
             else
                 v = bandLimitedWave(tone.waveform, phase, f, top);
             if (channels == 1) {
-                out[tone.start + i] += v * gain;
+                out[tone.start + i] += static_cast<float>(v * gain);
             } else {
-                out[2 * (tone.start + i)] += v * gain * left;
-                out[2 * (tone.start + i) + 1] += v * gain * right;
+                out[2 * (tone.start + i)] += static_cast<float>(v * gain * left);
+                out[2 * (tone.start + i) + 1] += static_cast<float>(v * gain * right);
             }
         }
-        cycles += f / sampleRate;
+        cycles += f * perSample;
     }
 }
 
@@ -317,7 +357,8 @@ std::vector<int16_t> renderChannels(const SoundDescription& sound, int sampleRat
     std::vector<Tone> tones = tonesOf(sound, sampleRate, total);
 
     const std::size_t count = total * static_cast<std::size_t>(channels);
-    std::vector<double> mixed(count, 0.0);
+    // Single precision holds a sum of layers well past 16 bits, in half the memory of a long tune.
+    std::vector<float> mixed(count, 0.0f);
     CycleTables tables;  // the notes of a tune share the cycles of their pitches
     for (Tone& t : tones) {
         if (channels == 1) t.pan = 0.0f;  // one channel: every part in the middle, at full level
@@ -327,7 +368,7 @@ std::vector<int16_t> renderChannels(const SoundDescription& sound, int sampleRat
     std::vector<int16_t> samples(count);
     for (std::size_t i = 0; i < count; ++i) {
         // Clamp before converting: loud layers saturate instead of wrapping round to the other sign.
-        double v = std::clamp(mixed[i] * sound.volume, -1.0, 1.0);
+        double v = std::clamp(static_cast<double>(mixed[i]) * sound.volume, -1.0, 1.0);
         samples[i] = static_cast<int16_t>(std::lrint(v * 32767.0));
     }
     return samples;
