@@ -21,6 +21,14 @@ public:
     // Loads (once) the state machine stored under `name`; throws AnimationDataError or runtime_error.
     std::shared_ptr<const AnimatorController> controller(const std::string& name);
     void add(Animator& animator) { animators_.push_back(&animator); }
+
+    // Whether something draws this world (true until told otherwise). While it is not, poses that
+    // only a renderer would read are held unwritten (Animator::advance); telling it true, or
+    // writeHeldPoses(), writes them, so anyone who looks then sees what writing every frame gives.
+    void setDrawn(bool drawn);
+    bool drawn() const { return drawn_; }
+    void writeHeldPoses();
+    void poseReadersArrived(World&) override;
     void remove(Animator& animator);
 
     static AnimationSystem& of(World& world);
@@ -29,6 +37,7 @@ private:
     std::filesystem::path assetsRoot_;
     std::unordered_map<std::string, std::shared_ptr<const AnimatorController>> cache_;
     std::vector<Animator*> animators_;
+    bool drawn_ = true;
 };
 
 }  // namespace qb

@@ -129,25 +129,37 @@ void GameObject::adoptChild(GameObject& child) {
     child.parent_ = this;
     children_.push_back(&child);
     child.invalidateWorld();
-    if (child.drawnInTree_) addDrawn(child.drawnInTree_);
+    if (child.drawnInTree_ || child.poseReadersInTree_) addCounts(child.drawnInTree_, child.poseReadersInTree_);
 }
 
 void GameObject::leaveParent() {
     if (!parent_) return;
     parent_->children_.eraseValue(this);
-    if (drawnInTree_) parent_->addDrawn(-static_cast<int64_t>(drawnInTree_));
+    if (drawnInTree_ || poseReadersInTree_)
+        parent_->addCounts(-static_cast<int64_t>(drawnInTree_), -static_cast<int64_t>(poseReadersInTree_));
     parent_ = nullptr;
     invalidateWorld();
 }
 
-void GameObject::addDrawn(int64_t delta) {
-    for (GameObject* at = this; at; at = at->parent_)
-        at->drawnInTree_ = static_cast<uint32_t>(static_cast<int64_t>(at->drawnInTree_) + delta);
+void GameObject::addCounts(int64_t drawn, int64_t poseReaders) {
+    bool arrived = false;
+    for (GameObject* at = this; at; at = at->parent_) {
+        arrived |= poseReaders > 0 && at->poseHeld_ && at->poseReadersInTree_ == 0;
+        at->drawnInTree_ = static_cast<uint32_t>(static_cast<int64_t>(at->drawnInTree_) + drawn);
+        at->poseReadersInTree_ = static_cast<uint32_t>(static_cast<int64_t>(at->poseReadersInTree_) + poseReaders);
+    }
+    if (arrived) world_->poseReadersArrived();
 }
 
 uint32_t GameObject::drawnIn(const std::vector<std::unique_ptr<Component>>& components) {
     uint32_t n = 0;
     for (const auto& c : components) n += c->typeInfo().drawn;
+    return n;
+}
+
+uint32_t GameObject::poseReadersIn(const std::vector<std::unique_ptr<Component>>& components) {
+    uint32_t n = 0;
+    for (const auto& c : components) n += !c->typeInfo().drawnOnly;
     return n;
 }
 
@@ -169,28 +181,53 @@ void GameObject::setLocalScale(Vec3 s) {
     invalidateWorld();
 }
 
-Vec3 GameObject::position() const {
-    refreshWorld();
+Vec3 GameObject::freshPosition() const {
     if (cached_ & kPositionCached) return worldPosition_;
     worldPosition_ = parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
     cached_ |= kPositionCached;
     return worldPosition_;
 }
 
-Quat GameObject::rotation() const {
-    refreshWorld();
+Quat GameObject::freshRotation() const {
     if (cached_ & kRotationCached) return worldRotation_;
-    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    worldRotation_ = parent_ ? parent_->freshRotation() * localRotation_ : localRotation_;
     cached_ |= kRotationCached;
     return worldRotation_;
 }
 
-Vec3 GameObject::lossyScale() const {
-    refreshWorld();
+Vec3 GameObject::freshScale() const {
     if (cached_ & kScaleCached) return worldScale_;
-    worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    worldScale_ = parent_ ? parent_->freshScale() * localScale_ : localScale_;
     cached_ |= kScaleCached;
     return worldScale_;
+}
+
+const Mat4& GameObject::freshMatrix() const {
+    if (cached_ & kMatrixCached) return worldMatrix_;
+    Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
+    worldMatrix_ = parent_ ? parent_->freshMatrix() * local : local;
+    cached_ |= kMatrixCached;
+    return worldMatrix_;
+}
+
+Vec3 GameObject::position() const {
+    refreshWorld();
+    return freshPosition();
+}
+
+Quat GameObject::rotation() const {
+    refreshWorld();
+    return freshRotation();
+}
+
+Vec3 GameObject::lossyScale() const {
+    refreshWorld();
+    return freshScale();
+}
+
+GameObject::WorldPose GameObject::worldPose() const {
+    refreshWorld();
+    return {freshPosition(), freshRotation(), freshScale()};
 }
 
 void GameObject::setPosition(Vec3 world) {
@@ -216,11 +253,7 @@ void GameObject::translateSelf(Vec3 offset) { setPosition(position() + rotation(
 
 const Mat4& GameObject::worldMatrix() const {
     refreshWorld();
-    if (cached_ & kMatrixCached) return worldMatrix_;
-    Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
-    worldMatrix_ = parent_ ? parent_->worldMatrix() * local : local;
-    cached_ |= kMatrixCached;
-    return worldMatrix_;
+    return freshMatrix();
 }
 
 Component* GameObject::getComponent(const TypeInfo& type) const {
@@ -233,7 +266,8 @@ Component& GameObject::addComponent(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.object_ = this;
     components_.push_back(std::move(component));
-    if (added.typeInfo().drawn) addDrawn(1);
+    if (added.typeInfo().drawn || !added.typeInfo().drawnOnly)
+        addCounts(added.typeInfo().drawn ? 1 : 0, added.typeInfo().drawnOnly ? 0 : 1);
     if (Lifecycle::inScene(*this)) world_->registerComponent(added);
     return added;
 }

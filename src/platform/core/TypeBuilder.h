@@ -55,6 +55,11 @@ public:
         info_.drawn = true;
         return *this;
     }
+    // Marks a drawn type whose transform nothing but the renderer reads (TypeInfo::drawnOnly).
+    TypeBuilder& drawnOnly() {
+        info_.drawn = info_.drawnOnly = true;
+        return *this;
+    }
 
     template <class M>
     TypeBuilder& method(std::string name, M function) {

@@ -86,6 +86,7 @@ GameObject* World::takePooled(const GameObject& original) {
         o.parent_ = nullptr;
         o.children_.clear();
         o.drawnInTree_ = GameObject::drawnIn(o.components_);
+        o.poseReadersInTree_ = GameObject::poseReadersIn(o.components_);
         o.invalidateWorld();
         for (size_t i = 0; i < o.components_.size(); ++i) {
             Component& c = *o.components_[i];
@@ -116,6 +117,7 @@ void World::prewarm(const GameObject& original, size_t count) {
             copy->components_.back()->object_ = copy.get();
         }
         copy->drawnInTree_ = GameObject::drawnIn(copy->components_);
+        copy->poseReadersInTree_ = GameObject::poseReadersIn(copy->components_);
         free.push_back(std::move(copy));
     }
     for (const GameObject* child : original.children_) prewarm(*child, count);
@@ -131,20 +133,42 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
     if (parent) {
         parent->adoptChild(object);
     } else {
-        roots_.push_back(&object);
+        attachRoot(object);
     }
     object.activeInHierarchy_ = object.activeSelf_ && (!parent || parent->activeInHierarchy_);
     Lifecycle::wake(object);
     return object;
 }
 
-void World::attachRoot(GameObject& object) { roots_.push_back(&object); }
+void World::attachRoot(GameObject& object) {
+    object.rootIndex_ = static_cast<uint32_t>(roots_.size());
+    roots_.push_back(&object);
+}
 
-// From the back: the roots that leave the scene root (projectiles parented to their target) are
-// mostly the newest, and each root is listed once.
+// The root's place is left empty and the list closed up when next read: a projectile that sticks
+// to its target or an expired effect leaves the list without moving every later root.
 void World::detachRoot(GameObject& object) {
-    auto it = std::find(roots_.rbegin(), roots_.rend(), &object);
-    if (it != roots_.rend()) roots_.erase(std::next(it).base());
+    const uint32_t index = object.rootIndex_;
+    object.rootIndex_ = GameObject::kNotRoot;
+    if (index >= roots_.size() || roots_[index] != &object) return;
+    roots_[index] = nullptr;
+    firstRootHole_ = rootHoles_ ? std::min<size_t>(firstRootHole_, index) : index;
+    ++rootHoles_;
+}
+
+const std::vector<GameObject*>& World::roots() const {
+    if (rootHoles_) {
+        size_t kept = firstRootHole_;
+        for (size_t i = firstRootHole_; i < roots_.size(); ++i) {
+            if (GameObject* root = roots_[i]) {
+                root->rootIndex_ = static_cast<uint32_t>(kept);
+                roots_[kept++] = root;
+            }
+        }
+        roots_.resize(kept);
+        rootHoles_ = 0;
+    }
+    return roots_;
 }
 
 GameObject* World::findPath(std::string_view path) const {
@@ -152,7 +176,7 @@ GameObject* World::findPath(std::string_view path) const {
     path.remove_prefix(1);
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    for (GameObject* r : roots_) {
+    for (GameObject* r : roots()) {
         if (r->name() != first || r->isPendingDestroy()) continue;
         if (slash == std::string_view::npos) return r;
         if (GameObject* found = r->findPath(path.substr(slash + 1))) return found;
@@ -222,7 +246,7 @@ GameObject& World::createDormant(std::string name, GameObject* parent) {
 }
 
 void World::awaken(GameObject& root) {
-    if (!root.parent_) roots_.push_back(&root);
+    if (!root.parent_) attachRoot(root);
     bringToLife(root);
 }
 
@@ -260,6 +284,7 @@ GameObject& World::cloneTree(const GameObject& original,
         }
     }
     copy.drawnInTree_ = GameObject::drawnIn(copy.components_);
+    copy.poseReadersInTree_ = GameObject::poseReadersIn(copy.components_);
     for (const GameObject* child : original.children_) copy.adoptChild(cloneTree(*child, objects, components));
     return copy;
 }
@@ -306,7 +331,7 @@ GameObject& World::spawnCopy(const GameObject& original, GameObject* parent, Vec
         copy.localPosition_ = position;
         copy.localRotation_ = rotation;
         copy.invalidateWorld();
-        roots_.push_back(&copy);
+        attachRoot(copy);
     }
     if (bringAlive) {
         PairRemap table(objects, components);
@@ -368,7 +393,7 @@ void World::discardTemplate(std::string_view name) {
 void World::loadSceneNow(std::string_view name) {
     if (!assetLoader_) throw std::runtime_error("no asset loader to load scene '" + std::string(name) + "'");
     ++sceneLoads_;
-    for (GameObject* r : std::vector<GameObject*>(roots_))
+    for (GameObject* r : std::vector<GameObject*>(roots()))
         if (std::find(kept_.begin(), kept_.end(), r) == kept_.end()) destroy(*r);
     // The old scene goes at once so the new scene's paths resolve to the new objects.
     endFrame();
