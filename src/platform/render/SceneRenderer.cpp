@@ -100,8 +100,11 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
         if (root->drawnInTree() && root->activeInHierarchy() && !root->getComponent<Canvas>()) visitWorld(*root, list);
 
     if (camera_) {
-        list.setCamera({cameraView(*camera_), cameraProjection(*camera_, aspect), camera_->gameObject().position()});
+        list.setCamera({cameraDrawnView(*camera_), cameraProjection(*camera_, aspect), cameraDrawnPosition(*camera_)});
         list.setClearColor(camera_->clearColor);
+        list.setFog({camera_->clearColor, camera_->fogStart, camera_->fogEnd});
+    } else {
+        list.setFog({});
     }
     if (!lit_) {
         const Lighting defaults;
