@@ -54,7 +54,7 @@ test-web: setup
 
 bench: build
 	@scripts/bench
-	@scripts/build-web && node tests/web/bench.mjs
+	@scripts/build-web && node tests/backends/web/bench.mjs
 
 # The balance report (docs/balance.md): the bot over SEEDS x LEVELS attempts on JOBS cores, written
 # to OUT/index.html and balance.csv. DATA is the data folder played, BASE a second one to compare

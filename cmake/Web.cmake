@@ -103,7 +103,7 @@ if(EXISTS ${QB_GTEST_SOURCE}/CMakeLists.txt)
     ${CMAKE_SOURCE_DIR}/tests/platform/audio/SoundDescriptionTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/main/InputScriptTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/platform/scene/SceneLoaderTest.cpp
-    ${CMAKE_SOURCE_DIR}/tests/web/*Test.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/backends/web/*Test.cpp)
   # Killing a saving child needs fork(), and a second game on the folder a second process; the
   # browser has neither (its file locks always succeed).
   list(FILTER QB_WEB_TEST_SOURCES EXCLUDE REGEX "/(StoreKill|DataFolderLock)[A-Za-z]*\\.cpp$")

@@ -36,8 +36,9 @@ void FrameRenderer::attachLog(Log& log) {
 
 void FrameRenderer::build(const World& world, const CanvasScaler& canvas) {
     // Pictures made during the frame (an avatar, say) join the atlas before anything names them in a draw.
-    for (const std::string& name : art_.takePictures(world.pictures()))
-        if (log_) log_->print("render: no room in the atlas for the picture '" + name + "'");
+    if (const PictureLibrary* pictures = world.findService<PictureLibrary>())
+        for (const std::string& name : art_.takePictures(*pictures))
+            if (log_) log_->print("render: no room in the atlas for the picture '" + name + "'");
     const Vec2 screen = canvas.size();
     scene_->build(world, list_, screen.x / screen.y);
 }

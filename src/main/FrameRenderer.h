@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "main/FrameArt.h"
-#include "platform/render/CanvasScaler.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/MeshLibrary.h"
+#include "platform/ui/CanvasScaler.h"
 
 namespace qb {
 

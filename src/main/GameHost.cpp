@@ -13,6 +13,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RecordingAudioDevice.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/sdk/SdkServices.h"
 #include "platform/store/MemoryStoreMedium.h"
 
 namespace quillbrook {
@@ -75,7 +76,7 @@ GameHost::GameHost(HostConfig config, std::unique_ptr<StoreMedium> medium) : ass
     usePlatform(*headlessPlatform_);
     notifications_ = std::make_unique<StandinNotifications>(
         openServiceMedium(config.dataDir, "notifications.json", log_), world_->wallClock(), log_);
-    world_->sdk().notifications = notifications_.get();
+    world_->service<qb::SdkServices>().notifications = notifications_.get();
     world_->addPauseListener(notifications_.get());
     world_->setStore(store_.get());
     world_->setAssetLoader(loader_.get());

@@ -27,7 +27,7 @@ void tellPage(const char* hook, const std::string& message) {
 }
 
 // A named point of the start-up in the browser's performance timeline (its tools and the
-// figures in tests/web/bench.mjs read them).
+// figures in tests/backends/web/bench.mjs read them).
 void mark(const char* name) {
     EM_ASM({ performance.mark(UTF8ToString($0)); }, name);
 }

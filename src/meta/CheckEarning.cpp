@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/math/Saturating.h"
 #include "platform/sdk/LocalNotifications.h"
+#include "platform/sdk/SdkServices.h"
 #include "platform/store/SettingsStore.h"
 
 void CheckEarning::describe(qb::TypeBuilder<CheckEarning>& t) {
@@ -97,7 +98,7 @@ void CheckEarning::onApplicationPause(bool paused) {
     store.setInt(StoreKeys::myCoins, game.myCoins);
     game.SaveStore();
     if (totalSend < 1) return;
-    qb::LocalNotifications* notifications = w.sdk().notifications;
+    qb::LocalNotifications* notifications = w.service<qb::SdkServices>().notifications;
     if (!notifications) return;
     // A schedule holds a bounded number of reminders, however many the designer asks for.
     const int count = std::min(totalSend, qb::LocalNotifications::maxPending);

@@ -9,6 +9,7 @@
 #include "meta/UpgradeButtons.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/sdk/SdkServices.h"
 #include "services/FacebookController.h"
 #include "services/Modules.h"
 #include "services/TenjinReferrer.h"
@@ -75,7 +76,7 @@ void AdController::onStart() {
     if (useBanner) showBannerAd();
 }
 
-qb::Advertising* AdController::network() { return world().sdk().advertising; }
+qb::Advertising* AdController::network() { return world().service<qb::SdkServices>().advertising; }
 
 qb::AdHandler AdController::handler(const char* name,
                                     void (AdController::*method)(const void*, const qb::AdEventArgs&)) {

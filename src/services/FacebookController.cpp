@@ -4,6 +4,8 @@
 
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/render/PictureLibrary.h"
+#include "platform/sdk/SdkServices.h"
 #include "services/Modules.h"
 
 void FacebookController::describe(qb::TypeBuilder<FacebookController>& t) {
@@ -16,7 +18,7 @@ void FacebookController::describe(qb::TypeBuilder<FacebookController>& t) {
     t.method("LogRewarded_shownEvent", &FacebookController::LogRewarded_shownEvent);
 }
 
-qb::SocialNetwork* FacebookController::network() { return world().sdk().social; }
+qb::SocialNetwork* FacebookController::network() { return world().service<qb::SdkServices>().social; }
 
 void FacebookController::onCreate() {
     world().keepAcrossScenes(gameObject());
@@ -125,7 +127,7 @@ qb::Picture FacebookController::cutAvatar(const qb::Picture& image) {
 
 void FacebookController::DisplayProfilePic(const qb::GraphResult& result) {
     if (!result.image || !result.image->valid()) return;
-    Modules::myFBAvatar.name = world().pictures().add("avatar", cutAvatar(*result.image));
+    Modules::myFBAvatar.name = world().service<qb::PictureLibrary>().add("avatar", cutAvatar(*result.image));
     qb::SocialNetwork* social = network();
     std::string id = social ? social->accessTokenUserId() : std::string();
     std::string endpoint = social ? social->graphEndpoint() : std::string();

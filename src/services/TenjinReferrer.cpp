@@ -3,6 +3,7 @@
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/Attribution.h"
+#include "platform/sdk/SdkServices.h"
 
 void TenjinReferrer::describe(qb::TypeBuilder<TenjinReferrer>& t) {
     t.field("apiKey", &TenjinReferrer::apiKey);
@@ -32,11 +33,11 @@ void TenjinReferrer::onApplicationPause(bool paused) {
 }
 
 void TenjinReferrer::Connect() {
-    if (qb::Attribution* service = world().sdk().attribution) service->client(apiKey).connect();
+    if (qb::Attribution* service = world().service<qb::SdkServices>().attribution) service->client(apiKey).connect();
 }
 
 void TenjinReferrer::MethodCustomEvent(std::string eventName, int eventValue) {
-    if (qb::Attribution* service = world().sdk().attribution) {
+    if (qb::Attribution* service = world().service<qb::SdkServices>().attribution) {
         qb::AttributionClient& client = service->client(apiKey);
         if (eventValue == -1)
             client.sendEvent(eventName);

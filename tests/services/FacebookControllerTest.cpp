@@ -2,6 +2,8 @@
 // over one by one, in the order it chooses; and once against the local stand-in, through the game.
 #include <gtest/gtest.h>
 
+#include "platform/render/PictureLibrary.h"
+#include "platform/sdk/SdkServices.h"
 #include "platform/ui/Widgets.h"
 #include "services/FacebookController.h"
 #include "services/Modules.h"
@@ -72,7 +74,7 @@ Picture solid(int w, int h) {
 
 class FacebookControllerTest : public ::testing::Test {
 protected:
-    FacebookControllerTest() { g.world().sdk().social = &social; }
+    FacebookControllerTest() { g.world().service<SdkServices>().social = &social; }
     // Starts the scene with the connector on it.
     void start() { g.start(); }
     FacebookController& controller() { return *Modules::myFBController; }
@@ -120,7 +122,7 @@ TEST_P(RestoredLogin, FetchesTheProfileWithoutAClickAndTakesTheAnswersInEitherOr
         social.answer("/me/picture", picture);
     }
     EXPECT_EQ(Modules::myFBName, "Ada");
-    const Picture* avatar = g.world().pictures().find(Modules::myFBAvatar.name);
+    const Picture* avatar = g.world().service<PictureLibrary>().find(Modules::myFBAvatar.name);
     ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(avatar->width, 128);
     EXPECT_EQ(avatar->height, 128);
@@ -288,7 +290,7 @@ TEST(FacebookControllerStandin, LoginThroughTheGameShowsTheGeneratedAvatarAndIsR
         g.wait(3);
         EXPECT_EQ(g.run("active /Canvas/FacebookAvatar"), "ok 1");
         avatar = g.get<Image>("/Canvas/FacebookAvatar").sprite.name;
-        const Picture* picture = g.world().pictures().find(avatar);
+        const Picture* picture = g.world().service<PictureLibrary>().find(avatar);
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->width, 128);
     }

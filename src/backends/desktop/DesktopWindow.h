@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
-#include "platform/render/CanvasScaler.h"
+#include "platform/ui/CanvasScaler.h"
 
 struct GLFWwindow;
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "backends/gles/GlesProgram.h"
-#include "platform/render/CanvasScaler.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/SpriteBatch.h"
+#include "platform/ui/CanvasScaler.h"
 
 namespace qb {
 

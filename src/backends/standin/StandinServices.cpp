@@ -124,7 +124,7 @@ StandinServices::StandinServices(World& world, Log& log, const std::filesystem::
     social_ = std::make_unique<StandinSocialNetwork>(world, log, sdk, options.login, seed);
     attribution_ = std::make_unique<StandinAttribution>(sdk, log, attributionKeyOverride(sdk, log));
 
-    SdkServices& services = world.sdk();
+    SdkServices& services = world.service<SdkServices>();
     services.advertising = advertising_.get();
     services.social = social_.get();
     services.attribution = attribution_.get();

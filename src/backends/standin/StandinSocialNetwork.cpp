@@ -179,14 +179,16 @@ void StandinSocialNetwork::saveAccount() {
 void StandinSocialNetwork::graphRequest(const std::string& path, HttpMethod,
                                         std::function<void(const GraphResult&)> callback) {
     GraphResult result;
+    // The path without its query names what is asked for: "/me/friends" is not "/me".
+    const std::string route = path.substr(0, path.find('?'));
     if (!loggedIn_) {
         result.error = "nobody is logged in";
-    } else if (path.rfind("/me/picture", 0) == 0) {
+    } else if (route == "/me/picture") {
         int w = std::clamp(queryNumber(path, "width").value_or(128), 1, 512);
         int h = std::clamp(queryNumber(path, "height").value_or(128), 1, 512);
         result.image = avatarFor(userId_, w, h);
         result.fields["url"] = graphEndpoint() + userId_ + "/picture";
-    } else if (path.rfind("/me", 0) == 0) {
+    } else if (route == "/me") {
         result.fields["id"] = userId_;
         result.fields["first_name"] = firstName_;
     } else {

@@ -3,7 +3,7 @@
 // over the whole canvas, drawn with a plain clear of the GL context (no shader, texture or font
 // needed), so it can be the very first frame the module presents. The page keeps its title, bar
 // and status in front of it until the menu is drawn; the start-up's progress moves that bar.
-#include "platform/render/CanvasScaler.h"
+#include "platform/ui/CanvasScaler.h"
 
 namespace qb {
 

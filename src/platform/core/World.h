@@ -16,13 +16,12 @@
 #include "platform/core/FrameTime.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/core/SlotPool.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/core/WallClock.h"
+#include "platform/math/Rect.h"
 #include "platform/random/Random.h"
-#include "platform/render/PictureLibrary.h"
-#include "platform/render/RenderTypes.h"
-#include "platform/sdk/SdkServices.h"
 
 namespace qb {
 
@@ -104,11 +103,18 @@ public:
 
     SettingsStore& store() const;
     void setStore(SettingsStore* store) { store_ = store; }
-    // The outside services; the host fills them in before the first scene loads.
-    SdkServices& sdk() { return sdk_; }
-    // Pictures made at run time, shown by name like sprites.
-    PictureLibrary& pictures() { return pictures_; }
-    const PictureLibrary& pictures() const { return pictures_; }
+    // Facilities the world keeps without knowing them, one of each type, made on first use: the
+    // outside services (`SdkServices`, which the host fills in before the first scene loads), the
+    // pictures made at run time (`PictureLibrary`, shown by name like sprites).
+    template <class S>
+    S& service() {
+        return services_.get<S>();
+    }
+    // Null while nobody has asked for an S.
+    template <class S>
+    const S* findService() const {
+        return services_.find<S>();
+    }
     // The machine's services; throws when the host set none.
     PlatformServices& platform() const;
     void setPlatform(PlatformServices* platform) { platform_ = platform; }
@@ -243,8 +249,7 @@ private:
     const TypeRegistry& types_;
     Log& log_;
     SettingsStore* store_ = nullptr;
-    SdkServices sdk_;
-    PictureLibrary pictures_;
+    ServiceRegistry services_;
     PlatformServices* platform_ = nullptr;
     AssetLoader* assetLoader_ = nullptr;
     SystemWallClock systemClock_;

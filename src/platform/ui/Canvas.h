@@ -3,7 +3,7 @@
 // the reference fits whole, and the canvas grows past it on the screen's long side, so it always
 // covers the whole screen.
 #include "platform/core/TypeBuilder.h"
-#include "platform/render/CanvasScaler.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/UiRect.h"
 
 namespace qb {

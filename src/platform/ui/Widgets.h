@@ -6,7 +6,8 @@
 
 #include "platform/core/Binding.h"
 #include "platform/core/TypeBuilder.h"
-#include "platform/render/RenderTypes.h"
+#include "platform/math/Math.h"
+#include "platform/ui/WidgetTypes.h"
 
 namespace qb {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/render/CanvasScaler.h"
 #include "platform/render/SpriteAtlas.h"
+#include "platform/ui/CanvasScaler.h"
 
 namespace qb {
 namespace {

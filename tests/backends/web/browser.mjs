@@ -8,7 +8,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-export const projectRoot = path.resolve(here, '..', '..');
+export const projectRoot = path.resolve(here, '..', '..', '..');
 
 export function chromiumPath() {
   if (process.env.QB_CHROMIUM) return process.env.QB_CHROMIUM;

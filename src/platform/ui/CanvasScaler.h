@@ -3,7 +3,7 @@
 // reference fits whole, and the canvas grows past it on the long side, so the picture fills the
 // whole screen and a user-interface element keeps its size wherever its anchor takes it.
 #include "platform/math/Math.h"
-#include "platform/render/RenderTypes.h"
+#include "platform/math/Rect.h"
 
 namespace qb {
 

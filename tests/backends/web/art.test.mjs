@@ -76,12 +76,20 @@ test('a login answered through the control session shows the avatar picture', as
   await click('/Canvas/FormMenu/FacebookLogin');
   const avatarPath = '/Canvas/FormMenu/FacebookAvatar';
   await until('the avatar', async () => (await control(page, `active ${avatarPath}`)) === 'ok 1');
-  await page.waitForTimeout(300);
   const rect = await rectOnPage(page, avatarPath);
   assert.ok(rect, 'the avatar is on the canvas');
-  const menu = await screenshot('art-avatar');
-  const region = [rect.x / menu.width, rect.y / menu.height, rect.width / menu.width, rect.height / menu.height];
-  assert.ok(colourDistance(menu, region, 'ffffff') > 40, `the avatar is no white square (${meanColour(menu, region).map(Math.round)})`);
+  // The picture's answer takes up to 0.8 s of the game's real time after the login, longer on a
+  // loaded machine: wait for it, for up to the 10 s of `until`, rather than a fixed pause.
+  let menu, region;
+  try {
+    await until('the avatar picture', async () => {
+      menu = await screenshot('art-avatar');
+      region = [rect.x / menu.width, rect.y / menu.height, rect.width / menu.width, rect.height / menu.height];
+      return colourDistance(menu, region, 'ffffff') > 40;
+    });
+  } catch {
+    assert.fail(`the avatar is no white square (${meanColour(menu, region).map(Math.round)})`);
+  }
   assert.ok(spread(menu, region) >= 12, 'the avatar is a picture, not a flat fill');
 });
 

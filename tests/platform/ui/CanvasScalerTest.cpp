@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/CanvasScaler.h"
+#include "platform/ui/CanvasScaler.h"
 
 namespace qb {
 namespace {
