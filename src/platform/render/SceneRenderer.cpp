@@ -133,7 +133,7 @@ void SceneRenderer::visitWorld(const GameObject& o, DrawList& list) {
             list.addMesh(meshOf(shape.mesh, o), Material{shape.color, shape.unlit}, world);
             if (shape.shadowRadius > 0) {
                 Vec3 p = translationOf(world);
-                list.addShadow({{p.x, 0, p.z}, shape.shadowRadius});
+                list.addShadow({{p.x, 0, p.z}, shape.shadowRadius, shape.shadowOpacity});
             }
         } else if (isType<WorldBar>(c)) {
             const auto& bar = static_cast<const WorldBar&>(c);
