@@ -13,7 +13,7 @@
 
 #include "backends/headless/HeadlessRunner.h"
 #include "battle/PlayerManager.h"
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "main/GameHost.h"
 #include "platform/core/TypeBuilder.h"
 #include "platform/physics/PhysicsSystem.h"

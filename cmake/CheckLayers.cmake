@@ -9,7 +9,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(QB_ENGINE_BASE "platform/math platform/random platform/log platform/text")
-set(QB_GAME "core battle battlefield meta services presentation")
+set(QB_GAME "game battle battlefield meta services presentation")
 set(QB_LAYERS
   # The engine layer, from the bottom up: plain values and helpers, the object model, the facilities.
   "platform/math:"
@@ -37,7 +37,7 @@ set(QB_LAYERS
   "backends/desktop:platform/* backends/*"
   "backends/web:platform/* backends/*"
   # The game sees the engine only.
-  "core:platform/* ${QB_GAME}"
+  "game:platform/* ${QB_GAME}"
   "battle:platform/* ${QB_GAME}"
   "battlefield:platform/* ${QB_GAME}"
   "meta:platform/* ${QB_GAME}"

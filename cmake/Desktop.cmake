@@ -12,9 +12,3 @@ file(GLOB QB_DESKTOP_SOURCES CONFIGURE_DEPENDS
 add_library(qb_desktop STATIC ${QB_DESKTOP_SOURCES})
 target_link_libraries(qb_desktop PUBLIC qb_platform qb_posix PkgConfig::QB_GLFW PkgConfig::QB_GLES PkgConfig::QB_EGL
   PkgConfig::QB_OPENAL ${CMAKE_DL_LIBS})
-
-# A test scene for the renderer: `render_demo --screenshot out.png --frames 5`.
-add_executable(render_demo ${CMAKE_SOURCE_DIR}/src/backends/desktop/demo/RenderDemo.cpp
-  ${CMAKE_SOURCE_DIR}/src/backends/desktop/demo/DemoScene.cpp)
-target_link_libraries(render_demo PRIVATE qb_desktop)
-target_compile_definitions(render_demo PRIVATE QB_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets")

@@ -1,7 +1,7 @@
 #include "battle/EffectAttack.h"
 
 #include "battle/PlayerManager.h"
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/render/Visibility.h"
 

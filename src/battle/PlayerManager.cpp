@@ -5,13 +5,14 @@
 
 #include "battle/BulletManager.h"
 #include "battle/MyParent.h"
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "meta/ButtonWatchX2.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/math/Rounding.h"
 #include "platform/math/Saturating.h"
 #include "platform/physics/Volume.h"
+#include "platform/render/MeshShape.h"
 #include "platform/ui/Widgets.h"
 
 using qb::FieldAccess;
@@ -319,6 +320,9 @@ void PlayerManager::SetHealth(int buff) {
         SetDeath();
     }
     UpdateHealthBar();
+    // Looks only: the unit that took damage flashes (its template's MeshTint).
+    if (buff < 0)
+        if (auto* tint = gameObject().getComponent<qb::MeshTint>()) tint->flash(world().time().time);
     if (isMyHero) gameManager(*this).SetHealthNow();
     bool showText = (!isMyHero && buff <= 0) || (isMyHero && buff == 0);
     if (showText) {

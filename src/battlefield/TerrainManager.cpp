@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "battle/PlayerManager.h"
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/core/World.h"
 #include "platform/math/Rounding.h"
 

@@ -5,7 +5,7 @@
 
 #include "battle/PlayerManager.h"
 #include "battlefield/TerrainManager.h"
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "meta/BoxWatchAd.h"
 #include "meta/PrecisionManager.h"
 #include "meta/UpgradeButtons.h"

@@ -1,5 +1,7 @@
 #pragma once
-// The one executable's options.
+// The one executable's options: one table (CommandLine.cpp) gives each option's name, its
+// argument, the runs that take it and its help line; the parser, --help and every error message
+// are made from it.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +46,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
 std::string usage();
 // The usage followed by one line on each option (--help).
 std::string helpText();
+// Every option's name, in the order --help lists them.
+std::vector<std::string> optionNames();
 // "quillbrook 0.1.0"
 std::string versionLine();
 // $XDG_DATA_HOME/quillbrook, else ~/.local/share/quillbrook.

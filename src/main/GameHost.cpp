@@ -7,7 +7,7 @@
 
 #include "backends/posix/FileStoreMedium.h"
 #include "backends/posix/PosixFileOps.h"
-#include "core/GameTypes.h"
+#include "game/GameTypes.h"
 #include "main/AssetFolder.h"
 #include "platform/PlatformTypes.h"
 #include "platform/audio/AudioSystem.h"

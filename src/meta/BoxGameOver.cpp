@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/ui/Widgets.h"
 
 void BoxGameOver::describe(qb::TypeBuilder<BoxGameOver>& t) {

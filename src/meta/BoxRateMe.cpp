@@ -1,7 +1,7 @@
 #include "meta/BoxRateMe.h"
 
-#include "core/GameManager.h"
-#include "core/StoreKeys.h"
+#include "game/GameManager.h"
+#include "game/StoreKeys.h"
 #include "meta/BoxSetting.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"

@@ -1,7 +1,7 @@
 #include "meta/BoxSetting.h"
 
-#include "core/GameManager.h"
-#include "core/StoreKeys.h"
+#include "game/GameManager.h"
+#include "game/StoreKeys.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/World.h"
 #include "platform/store/SettingsStore.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/core/World.h"
 #include "platform/math/Saturating.h"
 #include "platform/ui/Widgets.h"

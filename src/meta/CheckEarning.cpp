@@ -4,8 +4,8 @@
 #include <charconv>
 #include <climits>
 
-#include "core/GameManager.h"
-#include "core/StoreKeys.h"
+#include "game/GameManager.h"
+#include "game/StoreKeys.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/math/Saturating.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/core/World.h"
 #include "platform/math/Rounding.h"
 #include "platform/ui/Widgets.h"
@@ -17,6 +17,7 @@ void PrecisionManager::describe(qb::TypeBuilder<PrecisionManager>& t) {
     t.field("speedMove", &PrecisionManager::speedMove);
     t.field("isStart", &PrecisionManager::isStart);
     t.field("direct", &PrecisionManager::direct);
+    t.field("textCaption", &PrecisionManager::textCaption);
     t.method("CallStart", &PrecisionManager::CallStart);
     t.method("TapSelect", &PrecisionManager::TapSelect);
     t.method("ChangeValueToPercent", &PrecisionManager::ChangeValueToPercent);
@@ -33,10 +34,23 @@ void PrecisionManager::ShowPercent() {
     if (textPercent) textPercent->text = std::to_string(percentNow) + "%";
 }
 
+void PrecisionManager::ShowCaption(bool tapped) {
+    if (!textCaption) return;
+    if (captionIdle_.empty()) captionIdle_ = textCaption->text;
+    if (!tapped) {
+        textCaption->text = captionIdle_;
+        return;
+    }
+    textCaption->text = "+";
+    textCaption->text += std::to_string(percentNow);
+    textCaption->text += "% DAMAGE";
+}
+
 void PrecisionManager::CallStart() {
     if (!mySlider) return;
     mySlider->setValue(0.5f);
     ShowPercent();
+    ShowCaption(false);
     isStart = true;
 }
 
@@ -58,5 +72,6 @@ void PrecisionManager::TapSelect() {
     if (!isStart || !mySlider) return;
     isStart = false;
     ShowPercent();
+    ShowCaption(true);
     gameManager(*this).TapPrecision(percentNow);
 }

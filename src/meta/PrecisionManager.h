@@ -1,6 +1,8 @@
 #pragma once
 // The precision bar: a marker sweeps back and forth; stopping it near the middle gives a bonus
 // percentage on damage for the level.
+#include <string>
+
 #include "platform/core/TypeBuilder.h"
 
 namespace qb {
@@ -18,6 +20,8 @@ public:
     float speedMove = 10;
     bool isStart = false;
     int direct = 1;
+    // The panel's headline: its own text while the marker runs, the bonus won after the tap.
+    qb::Ref<qb::Text> textCaption;
 
     static void describe(qb::TypeBuilder<PrecisionManager>& t);
 
@@ -28,4 +32,7 @@ public:
 private:
     int ChangeValueToPercent(float valueInput);
     void ShowPercent();
+    void ShowCaption(bool tapped);
+
+    std::string captionIdle_;  // the headline as the scene wrote it
 };

@@ -1,13 +1,17 @@
 #include "meta/UpgradeButtons.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
-#include "core/GameManager.h"
-#include "core/StoreKeys.h"
+#include "game/GameManager.h"
+#include "game/StoreKeys.h"
 #include "platform/core/World.h"
 #include "platform/math/Saturating.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
+#include "presentation/PlayAudio.h"
 #include "services/AdController.h"
 #include "services/Modules.h"
 
@@ -53,7 +57,16 @@ struct Stat {
     int (GameManager::*shown)();
     int (GameManager::*price)();
     void (GameManager::*upgrade)();
+    UpgradeButtons::CardLook& look;
 };
+
+// A card out of reach: its face greyed, its price red; a refused tap shakes it side to side.
+constexpr float kGreyed = 0.8f;
+constexpr float kDimmed = 0.85f;
+constexpr qb::Color kPriceOutOfReach{1, 0.42f, 0.42f, 1};
+constexpr float kShakeSeconds = 0.35f;
+constexpr float kShakeUnits = 14;
+constexpr float kShakeHertz = 9;
 
 void setText(const qb::Ref<qb::Text>& label, int number) {
     if (label) label->text = std::to_string(number);
@@ -81,6 +94,58 @@ void stateTest(const Stat& s) {
     gameManager(s.panel).SaveStore();
 }
 
+// The card is the cost group's parent: the button itself.
+qb::GameObject* cardOf(const Stat& s) {
+    qb::GameObject* group = s.cost ? s.cost->gameObject().parent() : nullptr;
+    return group ? group->parent() : nullptr;
+}
+
+// Looks only: the tap that cannot buy shakes the card and plays the panel's sound.
+void refuse(const Stat& s) {
+    if (qb::GameObject* card = cardOf(s))
+        if (auto* rect = card->getComponent<qb::UiRect>()) {
+            if (s.look.shakeLeft <= 0) s.look.home = rect->position;
+            s.look.shakeLeft = kShakeSeconds;
+        }
+    if (auto* sound = s.panel.gameObject().getComponent<PlayAudio>()) sound->PlayMyAudio();
+}
+
+// Looks only: greys a card whose coin price is more than the coins, and moves a shaking one.
+void showReach(const Stat& s, float seconds) {
+    qb::GameObject* card = cardOf(s);
+    if (!card) return;
+    auto* face = card->getComponent<qb::Image>();
+    if (!s.look.known) {
+        s.look.known = true;
+        if (face) s.look.card = face->color;
+        s.look.cost = s.cost->color;
+    }
+    bool videoStep = s.icon && s.icon->activeSelf();
+    bool outOfReach = !videoStep && gameManager(s.panel).myCoins < (gameManager(s.panel).*s.price)();
+    if (face) {
+        const qb::Color c = s.look.card;
+        float grey = 0.30f * c.r + 0.59f * c.g + 0.11f * c.b;
+        auto toGrey = [&](float v) { return (v + (grey - v) * kGreyed) * kDimmed; };
+        face->color = outOfReach ? qb::Color{toGrey(c.r), toGrey(c.g), toGrey(c.b), c.a} : c;
+    }
+    s.cost->color = outOfReach ? kPriceOutOfReach : s.look.cost;
+    if (s.look.shakeLeft <= 0) return;
+    auto* rect = card->getComponent<qb::UiRect>();
+    if (!rect) return;
+    s.look.shakeLeft = std::max(0.0f, s.look.shakeLeft - seconds);
+    float fade = s.look.shakeLeft / kShakeSeconds;
+    float phase = (kShakeSeconds - s.look.shakeLeft) * kShakeHertz * 2 * qb::kPi;
+    rect->position = {s.look.home.x + kShakeUnits * fade * std::sin(phase), s.look.home.y};
+}
+
+// A card left mid-shake (the panel hidden) goes back to where it rests.
+void settle(const Stat& s) {
+    if (s.look.shakeLeft <= 0) return;
+    s.look.shakeLeft = 0;
+    if (qb::GameObject* card = cardOf(s))
+        if (auto* rect = card->getComponent<qb::UiRect>()) rect->position = s.look.home;
+}
+
 void click(const Stat& s, void (UpgradeButtons::*upgrade)()) {
     if (s.icon && s.icon->activeSelf()) {
         Modules::typeReward = s.reward;
@@ -89,7 +154,10 @@ void click(const Stat& s, void (UpgradeButtons::*upgrade)()) {
     }
     GameManager& game = gameManager(s.panel);
     int cost = (game.*s.price)();
-    if (game.myCoins < cost) return;
+    if (game.myCoins < cost) {
+        refuse(s);
+        return;
+    }
     game.myCoins = qb::satSub(game.myCoins, cost);
     game.UpdateMyCoin();
     (s.panel.*upgrade)();
@@ -120,7 +188,8 @@ Stat statOf(UpgradeButtons& p, Kind kind) {
                     TypeReward::upDamage,
                     &GameManager::GetDamageByLevel,
                     &GameManager::GetCostDamageByLevel,
-                    &GameManager::UpgradeDamage};
+                    &GameManager::UpgradeDamage,
+                    p.cardLooks[0]};
         case Kind::health:
             return {p,
                     p.textHealth,
@@ -133,7 +202,8 @@ Stat statOf(UpgradeButtons& p, Kind kind) {
                     TypeReward::upHealth,
                     &GameManager::GetHealthByLevel,
                     &GameManager::GetCostHealthByLevel,
-                    &GameManager::UpgradeHealth};
+                    &GameManager::UpgradeHealth,
+                    p.cardLooks[1]};
         case Kind::earning:
             break;
     }
@@ -148,7 +218,8 @@ Stat statOf(UpgradeButtons& p, Kind kind) {
             TypeReward::upEarning,
             &GameManager::GetEarningByLevel,
             &GameManager::GetCostEarningByLevel,
-            &GameManager::UpgradeEarning};
+            &GameManager::UpgradeEarning,
+            p.cardLooks[2]};
 }
 
 }  // namespace
@@ -170,6 +241,15 @@ void UpgradeButtons::onStart() {
     UpdateDamageState();
     UpdateHealthState();
     UpdateEarningState();
+}
+
+void UpgradeButtons::onUpdate() {
+    float seconds = world().time().unscaledDeltaTime;
+    for (Kind kind : {Kind::damage, Kind::health, Kind::earning}) showReach(statOf(*this, kind), seconds);
+}
+
+void UpgradeButtons::onDisable() {
+    for (Kind kind : {Kind::damage, Kind::health, Kind::earning}) settle(statOf(*this, kind));
 }
 
 void UpgradeButtons::CallStart() {

@@ -31,6 +31,8 @@ public:
 
     void onCreate() override;
     void onStart() override;
+    void onUpdate() override;
+    void onDisable() override;
     void onDestroy() override;
     void CallStart();
     void ButDamageClick();
@@ -39,6 +41,17 @@ public:
     void UpgradeDamage();
     void UpgradeHealth();
     void UpgradeEarning();
+
+    // Looks only, per card: its colours as the scene made them, where it rests, and how long it
+    // still shakes after a tap that could not buy.
+    struct CardLook {
+        qb::Color card{};
+        qb::Color cost{};
+        qb::Vec2 home{};
+        float shakeLeft = 0;
+        bool known = false;
+    };
+    CardLook cardLooks[3];  // damage, health, earning
 
 private:
     void UpdateDamageState();

@@ -29,6 +29,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registry.add<Text3D>();
     registry.add<Camera>();
     registry.add<MeshShape>();
+    registry.add<MeshTint>();
     registry.add<Light>();
     registry.add<WorldBar>();
     registry.add<SoundSource>();

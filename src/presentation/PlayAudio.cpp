@@ -1,6 +1,6 @@
 #include "presentation/PlayAudio.h"
 
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/audio/SoundSource.h"
 
 void PlayAudio::describe(qb::TypeBuilder<PlayAudio>& t) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "meta/BoxWatchAd.h"
 #include "meta/ButtonWatchX2.h"
 #include "meta/UpgradeButtons.h"
@@ -58,15 +58,21 @@ void AdController::onCreate() {
 }
 
 void AdController::onDestroy() {
+    // A later copy registered nothing with the network.
     if (instance != this) return;
     instance = nullptr;
-    // The network outlives the controller in tests that build many worlds.
+    // Runs when the controller is destroyed while its world goes on: it takes back every handler
+    // it gave the network, which keeps no call into a controller that is gone. A world that goes
+    // away as a whole runs no hooks; its host then drops the network right after it.
     if (rewardBasedVideo) {
-        for (auto e :
-             {qb::RewardedVideoEvent::rewarded, qb::RewardedVideoEvent::closed, qb::RewardedVideoEvent::failedToLoad})
-            for (const char* name :
-                 {"onRewardedVideoEvent", "onRewardedVideoSkippedEvent", "onRewardedVideoFailedEvent"})
-                rewardBasedVideo->removeHandler(e, this, name);
+        using E = qb::RewardedVideoEvent;
+        rewardBasedVideo->removeHandler(E::rewarded, this, "onRewardedVideoEvent");
+        rewardBasedVideo->removeHandler(E::closed, this, "onRewardedVideoSkippedEvent");
+        rewardBasedVideo->removeHandler(E::failedToLoad, this, "onRewardedVideoFailedEvent");
+    }
+    if (interstitial) {
+        interstitial->removeHandler(qb::InterstitialEvent::opening, this, "onInterstitialEvent");
+        interstitial->removeHandler(qb::InterstitialEvent::closed, this, "onInterstitialCloseEvent");
     }
 }
 

@@ -10,7 +10,7 @@
 
 #include "backends/headless/HeadlessRunner.h"
 #include "battle/PlayerManager.h"
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "main/GameHost.h"
 #include "platform/core/TypeBuilder.h"
 #include "platform/render/DefaultSprites.h"

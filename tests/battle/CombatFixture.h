@@ -12,7 +12,7 @@
 #include "backends/headless/HeadlessRunner.h"
 #include "battle/BulletManager.h"
 #include "battle/PlayerManager.h"
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "main/GameHost.h"
 #include "platform/animation/Animator.h"
 #include "platform/ui/Widgets.h"

@@ -11,11 +11,11 @@ set(cases
   "the widgets reach the renderer|platform/ui/Widgets.h|platform/render/DrawList.h|src/platform/ui/Widgets.h includes platform/render/DrawList.h: platform/ui may not include platform/render"
   "the renderer draws the widgets|platform/render/SceneRenderer.cpp|platform/ui/Widgets.h|pass"
   "a facility uses the object model|platform/physics/Volume.h|platform/core/TypeBuilder.h|pass"
-  "the engine reaches the game|platform/physics/PhysicsSystem.cpp|core/GameManager.h|src/platform/physics/PhysicsSystem.cpp includes core/GameManager.h: platform/physics may not include core"
+  "the engine reaches the game|platform/physics/PhysicsSystem.cpp|game/GameManager.h|src/platform/physics/PhysicsSystem.cpp includes game/GameManager.h: platform/physics may not include game"
   "the engine reaches a backend|platform/store/SettingsStore.cpp|backends/posix/SafeFileWriter.h|src/platform/store/SettingsStore.cpp includes backends/posix/SafeFileWriter.h: platform/store may not include backends/posix"
   "the game reaches a backend|meta/BoxSetting.cpp|backends/standin/StandinAdvertising.h|src/meta/BoxSetting.cpp includes backends/standin/StandinAdvertising.h: meta may not include backends/standin"
-  "the game reaches the entry|core/GameManager.cpp|main/GameHost.h|src/core/GameManager.cpp includes main/GameHost.h: core may not include main"
-  "a backend reaches the game|backends/headless/ControlSession.cpp|core/GameManager.h|src/backends/headless/ControlSession.cpp includes core/GameManager.h: backends/headless may not include core"
+  "the game reaches the entry|game/GameManager.cpp|main/GameHost.h|src/game/GameManager.cpp includes main/GameHost.h: game may not include main"
+  "a backend reaches the game|backends/headless/ControlSession.cpp|game/GameManager.h|src/backends/headless/ControlSession.cpp includes game/GameManager.h: backends/headless may not include game"
   "the entry composes everything|main/GameHost.cpp|backends/standin/StandinAdvertising.h|pass"
   "a folder with no layer|tools/Convert.cpp|platform/core/World.h|src/tools/Convert.cpp: src/tools/ has no place in the layer table of cmake/CheckLayers.cmake"
   "a library header outside the tree|platform/core/World.h|vector|pass")
@@ -36,7 +36,7 @@ foreach(case IN LISTS cases)
           platform/render/RenderTypes.h platform/render/DrawList.h platform/render/SceneRenderer.cpp
           platform/ui/Widgets.h platform/sdk/SdkServices.h platform/physics/Volume.h platform/physics/PhysicsSystem.cpp
           platform/store/SettingsStore.cpp backends/posix/SafeFileWriter.h backends/standin/StandinAdvertising.h
-          backends/headless/ControlSession.cpp core/GameManager.h core/GameManager.cpp main/GameHost.h
+          backends/headless/ControlSession.cpp game/GameManager.h game/GameManager.cpp main/GameHost.h
           main/GameHost.cpp meta/BoxSetting.cpp)
     file(WRITE "${root}/${existing}" "#pragma once\n")
   endforeach()

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "RendererTestScene.h"
 #include "backends/desktop/DesktopWindow.h"
-#include "backends/desktop/demo/DemoScene.h"
 #include "backends/gles/GlesRenderer.h"
 #include "platform/render/DefaultSprites.h"
 #include "platform/render/GlyphAtlas.h"
@@ -68,7 +68,7 @@ std::size_t coloursIn(const std::vector<std::uint8_t>& rgba) {
 }
 
 TEST_F(RendererStart, DrawsEachFirstFrameAsARendererMadeReadyUpFront) {
-    DemoScene demo(*atlas_);
+    RendererTestScene demo(*atlas_);
     DrawList clearOnly, battlefield, later;
     clearOnly.setClearColor({0.62f, 0.80f, 0.93f, 1});
     demo.fill(battlefield, 0);

@@ -32,7 +32,7 @@ if(TARGET qb_desktop)
                        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   # The renderer started in two halves draws every first frame as one made ready up front.
   add_executable(renderer_start_test ${CMAKE_CURRENT_LIST_DIR}/RendererStartTest.cpp
-    ${CMAKE_SOURCE_DIR}/src/backends/desktop/demo/DemoScene.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/RendererTestScene.cpp)
   target_link_libraries(renderer_start_test PRIVATE qb_desktop GTest::gtest GTest::gtest_main)
   target_compile_definitions(renderer_start_test PRIVATE QB_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets")
   add_test(NAME e2e.RendererStart

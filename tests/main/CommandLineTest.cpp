@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 #include "main/CommandLine.h"
+#include "support/FileBytes.h"
 
 namespace qb {
 namespace {
@@ -123,8 +126,217 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"WindowHeadless",
                      {"--headless", "--window", "960x540"},
                      "--window sizes the window; it cannot be combined with --headless"},
-        BadArguments{"ControlAndBot", {"--control", "--autoplay"}, "--control and --autoplay cannot be combined"}),
+        BadArguments{"ControlAndBot", {"--control", "--autoplay"}, "--control and --autoplay cannot be combined"},
+        // Each option that takes a value says what it needs when the value is missing.
+        BadArguments{"MissingDataDir", {"--data-dir"}, "--data-dir needs a folder"},
+        BadArguments{"MissingFrameTime", {"--frame-time"}, "--frame-time needs seconds"},
+        BadArguments{"MissingLevels", {"--autoplay", "--levels"}, "--levels needs a whole number"},
+        BadArguments{"MissingFrames", {"--frames"}, "--frames needs a whole number"},
+        BadArguments{"MissingScreenshot", {"--screenshot"}, "--screenshot needs a file name"},
+        BadArguments{"MissingScene", {"--scene"}, "--scene needs a file name"},
+        BadArguments{"MissingScript", {"--script"}, "--script needs a file name"},
+        BadArguments{"MissingWindow", {"--window"}, "--window needs a size such as 540x960"},
+        BadArguments{"MissingAdLoad", {"--ad-load-seconds"}, "--ad-load-seconds needs a number"},
+        BadArguments{"MissingFillRate", {"--ad-fill-rate"}, "--ad-fill-rate needs a number"},
+        BadArguments{"MissingLogin", {"--login"}, "--login needs ask, accept or cancel"},
+        // An empty file name used to be taken as no screenshot at all, so the run drew none and said nothing.
+        BadArguments{"EmptyScreenshot", {"--screenshot", "", "--frames", "2"}, "--screenshot needs a file name"},
+        BadArguments{"EmptyScript", {"--script", ""}, "--script needs a file name"},
+        BadArguments{"AdLoadTooLong",
+                     {"--ad-load-seconds", "3601"},
+                     "--ad-load-seconds needs seconds from 0 to 3600, not '3601'"},
+        BadArguments{
+            "AdLoadNegative", {"--ad-load-seconds", "-1"}, "--ad-load-seconds needs seconds from 0 to 3600, not '-1'"},
+        BadArguments{
+            "FillRateAboveOne", {"--ad-fill-rate", "1.5"}, "--ad-fill-rate needs a share from 0 to 1, not '1.5'"},
+        BadArguments{
+            "FillRateAsText", {"--ad-fill-rate", "half"}, "--ad-fill-rate needs a share from 0 to 1, not 'half'"},
+        BadArguments{"LoginAnswerUnknown", {"--login", "yes"}, "--login needs ask, accept or cancel, not 'yes'"},
+        BadArguments{
+            "ZeroFrames", {"--headless", "--frames", "0"}, "--frames needs a whole number of at least 1, not '0'"},
+        BadArguments{"ScriptAndScreenshot",
+                     {"--script", "s.txt", "--screenshot", "a.png", "--frames", "2"},
+                     "--script drives the window; it cannot be combined with --headless or --screenshot"},
+        // The reminder listing reads the data folder and stops: it plays nothing, so it takes nothing else.
+        BadArguments{"NotificationsWithLogin",
+                     {"--notifications", "--login", "accept"},
+                     "--notifications takes only --data-dir"},
+        BadArguments{"NotificationsWithAdLoad",
+                     {"--notifications", "--ad-load-seconds", "2"},
+                     "--notifications takes only --data-dir"},
+        BadArguments{"NotificationsWithFillRate",
+                     {"--ad-fill-rate", "0.5", "--notifications"},
+                     "--notifications takes only --data-dir"},
+        BadArguments{"NotificationsWithFrameTime",
+                     {"--notifications", "--frame-time", "0.5"},
+                     "--notifications takes only --data-dir"},
+        BadArguments{"NotificationsWithWindow",
+                     {"--notifications", "--window", "960x540"},
+                     "--notifications takes only --data-dir"},
+        BadArguments{
+            "NotificationsHeadless", {"--headless", "--notifications"}, "--notifications takes only --data-dir"},
+        BadArguments{"NotificationsWithSeed",
+                     {"--notifications", "--seed", "3", "--data-dir", "d"},
+                     "--notifications takes only --data-dir"},
+        BadArguments{"NotificationsWithBot",
+                     {"--notifications", "--autoplay", "--levels", "2"},
+                     "--notifications takes only --data-dir"},
+        BadArguments{
+            "NotificationsWithStats", {"--notifications", "--stats"}, "--notifications takes only --data-dir"}),
     [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.name); });
+
+// Every command line the game, its tests, its tools and the browser's page give, with the settings
+// it must read to: the options are held to what they meant before they came from one table.
+struct GoodArguments {
+    const char* name;
+    std::vector<std::string> args;
+    void (*expect)(Options&);
+};
+
+void PrintTo(const GoodArguments& c, std::ostream* os) { *os << c.name; }
+
+// Every setting, printed, so that a difference in any one shows in the failure.
+std::string settings(const Options& o) {
+    std::ostringstream s;
+    s << "help=" << o.help << " version=" << o.version << " headless=" << o.headless << " dataDir=" << o.dataDir
+      << " seed=" << o.seed << " seedGiven=" << o.seedGiven << " frameTime=" << o.frameTime << " control=" << o.control
+      << " autoplay=" << o.autoplay << " levels=" << o.levels << " details=" << o.details
+      << " retryVideo=" << o.retryVideo << " screenshot=" << o.screenshot << " frames=" << o.frames
+      << " stats=" << o.stats << " scene=" << o.scene << " script=" << o.script << " window=" << o.windowWidth << "x"
+      << o.windowHeight << " notifications=" << o.notifications
+      << " adLoadSeconds=" << (o.adLoadSeconds ? std::to_string(*o.adLoadSeconds) : "none")
+      << " adFillRate=" << (o.adFillRate ? std::to_string(*o.adFillRate) : "none")
+      << " login=" << (o.login ? std::to_string(static_cast<int>(*o.login)) : "none");
+    return s.str();
+}
+
+class CommandLineAcceptTest : public ::testing::TestWithParam<GoodArguments> {};
+
+TEST_P(CommandLineAcceptTest, ReadsToTheSameSettings) {
+    std::string error;
+    std::optional<Options> o = parse(GetParam().args, error);
+    ASSERT_TRUE(o) << error;
+    Options expected;
+    GetParam().expect(expected);
+    EXPECT_EQ(settings(*o), settings(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineAcceptTest,
+    ::testing::Values(GoodArguments{"Nothing", {}, [](Options&) {}},
+                      GoodArguments{"ShortHelp", {"-h"}, [](Options& o) { o.help = true; }},
+                      GoodArguments{"BotInFull",
+                                    {"--headless", "--autoplay", "--levels", "20", "--seed", "18446744073709551615",
+                                     "--details", "--retry-video", "--stats", "--data-dir", "d"},
+                                    [](Options& o) {
+                                        o.headless = o.autoplay = o.details = o.retryVideo = o.stats = o.seedGiven =
+                                            true;
+                                        o.levels = 20;
+                                        o.seed = 18446744073709551615u;
+                                        o.dataDir = "d";
+                                    }},
+                      GoodArguments{"ControlWithServices",
+                                    {"--headless", "--control", "--ad-load-seconds", "3600", "--ad-fill-rate", "0",
+                                     "--login", "ask", "--frame-time", "1"},
+                                    [](Options& o) {
+                                        o.headless = o.control = true;
+                                        o.adLoadSeconds = 3600;
+                                        o.adFillRate = 0;
+                                        o.login = LoginAnswer::ask;
+                                        o.frameTime = 1;
+                                    }},
+                      GoodArguments{"HeadlessFrames",
+                                    {"--headless", "--frames", "2", "--frame-time", "0.001", "--scene", "s.json"},
+                                    [](Options& o) {
+                                        o.headless = true;
+                                        o.frames = 2;
+                                        o.frameTime = 0.001f;
+                                        o.scene = "s.json";
+                                    }},
+                      GoodArguments{"Screenshot",
+                                    {"--screenshot", "a.png", "--frames", "5", "--window", "64x8192", "--stats"},
+                                    [](Options& o) {
+                                        o.screenshot = "a.png";
+                                        o.frames = 5;
+                                        o.windowWidth = 64;
+                                        o.windowHeight = 8192;
+                                        o.stats = true;
+                                    }},
+                      GoodArguments{
+                          "ScriptedWindow",
+                          {"--script", "s.txt", "--window", "960x540", "--login", "cancel", "--ad-fill-rate", "0.25"},
+                          [](Options& o) {
+                              o.script = "s.txt";
+                              o.windowWidth = 960;
+                              o.windowHeight = 540;
+                              o.login = LoginAnswer::cancel;
+                              o.adFillRate = 0.25f;
+                          }},
+                      // What the browser's page passes from its address: no --headless there.
+                      GoodArguments{"BrowserPage",
+                                    {"--seed", "7", "--autoplay", "--levels", "3", "--login", "accept"},
+                                    [](Options& o) {
+                                        o.seed = 7;
+                                        o.seedGiven = o.autoplay = true;
+                                        o.levels = 3;
+                                        o.login = LoginAnswer::accept;
+                                    }},
+                      GoodArguments{"Notifications", {"--notifications"}, [](Options& o) { o.notifications = true; }},
+                      GoodArguments{"NotificationsOfAFolder",
+                                    {"--data-dir", "d", "--notifications"},
+                                    [](Options& o) {
+                                        o.notifications = true;
+                                        o.dataDir = "d";
+                                    }},
+                      GoodArguments{"TheLastValueCounts",
+                                    {"--headless", "--seed", "1", "--seed", "2"},
+                                    [](Options& o) {
+                                        o.headless = o.seedGiven = true;
+                                        o.seed = 2;
+                                    }}),
+    [](const ::testing::TestParamInfo<GoodArguments>& info) { return std::string(info.param.name); });
+
+TEST(CommandLineTest, HelpExplainsEveryOptionAndTheUsageShowsIt) {
+    const std::string help = helpText();
+    const std::vector<std::string> names = optionNames();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        // Each option starts a line of its own, followed by what it does (on the next line when
+        // the option and its argument fill the column): at least two words besides them.
+        const std::size_t at = help.find("\n  " + name + " ");
+        ASSERT_NE(at, std::string::npos) << name << " has no line in --help";
+        std::size_t end = help.find("\n  -", at + 1);
+        end = std::min(end, help.find("\n\n", at + 1));
+        std::istringstream block(help.substr(at + 1, end - at - 1));
+        std::size_t words = 0;
+        for (std::string word; block >> word;) ++words;
+        EXPECT_GE(words, 4u) << name << " is not explained: '" << help.substr(at + 1, end - at - 1) << "'";
+        EXPECT_NE(usage().find(name), std::string::npos) << name << " is missing from the usage";
+    }
+    for (const char* name : {"--ad-load-seconds", "--ad-fill-rate", "--login", "--notifications"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    EXPECT_NE(usage().find("quillbrook --notifications [--data-dir DIR]"), std::string::npos);
+    EXPECT_NE(help.find("--notifications takes only --data-dir"), std::string::npos);
+}
+
+// The README shows the usage as --help prints it, and a line on every option.
+TEST(CommandLineTest, TheReadmeShowsEveryOptionAsTheTableDoes) {
+    const std::string readme = test::fileBytes(std::filesystem::path(QB_ASSETS_DIR) / ".." / "README.md");
+    const std::size_t section = readme.find("## Command line\n\n```\n");
+    ASSERT_NE(section, std::string::npos) << "README.md has no command line section";
+    const std::size_t from = readme.find('\n', readme.find("```", section)) + 1;
+    const std::string shown = readme.substr(from, readme.find("```", from) - from);
+    // --help indents its lines under "usage: quillbrook"; the README under "quillbrook".
+    std::string printed = usage() + "\n";
+    for (std::size_t at; (at = printed.find("usage: ")) != std::string::npos;) printed.erase(at, 7);
+    for (std::size_t at; (at = printed.find("\n                  [")) != std::string::npos;)
+        printed.replace(at, 19, "\n           ");
+    for (std::size_t at; (at = printed.find("\n       quillbrook")) != std::string::npos;) printed.replace(at, 8, "\n");
+    EXPECT_EQ(shown, printed);
+    const std::string rest = readme.substr(from, readme.find("\n## ", from) - from);
+    for (const std::string& name : optionNames())
+        EXPECT_NE(rest.find("`" + name), std::string::npos) << name << " is not explained in README.md";
+}
 
 TEST(CommandLineTest, TheDataFolderFollowsTheUsersDataHome) {
     const char* oldXdg = std::getenv("XDG_DATA_HOME");

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "backends/headless/HeadlessRunner.h"
-#include "core/GameManager.h"
-#include "core/StoreKeys.h"
+#include "game/GameManager.h"
+#include "game/StoreKeys.h"
 #include "main/GameHost.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Canvas.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "main/FrameArt.h"
 #include "main/GameHost.h"
 #include "meta/BoxSetting.h"

@@ -2,7 +2,7 @@
 // open the store page half a second later.
 #include <gtest/gtest.h>
 
-#include "core/StoreKeys.h"
+#include "game/StoreKeys.h"
 #include "meta/BoxRateMe.h"
 #include "platform/store/SettingsStore.h"
 #include "support/FixtureGame.h"

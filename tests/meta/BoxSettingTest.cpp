@@ -2,7 +2,7 @@
 // quitting and closing.
 #include <gtest/gtest.h>
 
-#include "core/StoreKeys.h"
+#include "game/StoreKeys.h"
 #include "meta/BoxSetting.h"
 #include "platform/audio/RecordingAudioDevice.h"
 #include "platform/audio/SoundSource.h"

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "core/StoreKeys.h"
+#include "game/StoreKeys.h"
 #include "meta/CheckEarning.h"
 #include "platform/store/SettingsStore.h"
 #include "support/FixtureGame.h"

@@ -49,6 +49,24 @@ TEST(PrecisionBar, LongFramesBounceAtTheEndsAndNeverLeaveTheBar) {
     }
 }
 
+// The headline asks for the tap while the marker runs and tells the bonus won once it stops,
+// however often a level starts.
+TEST(PrecisionBar, TheHeadlineTellsTheBonusWonAfterTheTapAndAsksAgainAtTheNextLevel) {
+    FixtureGame g;
+    g.start();
+    for (double sweep : {0.25, 0.5}) {
+        g.game().ButStartGame();
+        EXPECT_EQ(g.run("text /Canvas/PrecisionBar/Caption"), "ok TAP!");
+        g.wait(sweep);
+        ASSERT_EQ(g.run("click /Canvas/PrecisionBar/Tap"), "ok");
+        std::string percent = std::to_string(g.get<PrecisionManager>("/Canvas/PrecisionBar").percentNow);
+        EXPECT_EQ(g.run("text /Canvas/PrecisionBar/Caption"), "ok +" + percent + "% DAMAGE");
+        EXPECT_EQ(g.run("text /Canvas/PrecisionBar/Percent"), "ok " + percent + "%");
+        g.game().ShowGameOver(false);
+        g.game().ResetGame();
+    }
+}
+
 TEST(PrecisionBar, OnlyTheFirstOfTwoTapsCounts) {
     FixtureGame g;
     g.start();

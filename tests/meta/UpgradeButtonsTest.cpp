@@ -1,9 +1,15 @@
 // The upgrade panel: nine upgrades of a stat for coins, the tenth for a video, counters persisted.
 #include <gtest/gtest.h>
 
-#include "core/StoreKeys.h"
+#include <algorithm>
+#include <cmath>
+
+#include "game/StoreKeys.h"
 #include "meta/UpgradeButtons.h"
+#include "platform/audio/RecordingAudioDevice.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/Widgets.h"
 #include "services/Modules.h"
 #include "support/FixtureGame.h"
 #include "support/TempFolder.h"
@@ -139,6 +145,96 @@ TEST(UpgradePanel, OutOfRangeStoredCountsStartAFreshCycle) {
     g.start();
     EXPECT_FALSE(inVideoState(g, kEarning));
     EXPECT_EQ(g.run("store get CountEarning"), "ok 0");
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own menu, as a player meets it.
+FixtureOptions mainScene() {
+    FixtureOptions o;
+    o.assets = QB_ASSETS_DIR;
+    o.scene = "../../assets/scenes/main.json";
+    o.frameTime = 1.0f / 60;
+    return o;
+}
+
+const char* const kCards[] = {"/Canvas/FormMenu/FormButtons/ButDamage", "/Canvas/FormMenu/FormButtons/ButHealth",
+                              "/Canvas/FormMenu/FormButtons/ButEarning"};
+
+// A card whose coin price is out of reach reads so: its face greyed, its price red; with the coins
+// it is itself again. A tap that cannot buy shakes that card alone, plays the refusal and buys
+// nothing; the card comes to rest where it was.
+TEST(UpgradeCardLooks, ACardOutOfReachIsGreyedAndATapThatCannotBuyShakesIt) {
+    FixtureGame g(mainScene());
+    g.start();
+    g.frame();
+    struct Look {
+        qb::Color face, price;
+    };
+    auto lookOf = [&](const char* card) {
+        return Look{g.get<qb::Image>(card).color, g.get<qb::Text>(std::string(card) + "/Cost/TextCost").color};
+    };
+    // Little colour left: the cards' own faces spread by 0.3 to 0.7 between channels.
+    auto greyed = [](qb::Color c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 0.15f; };
+    const qb::Color red{1, 0.42f, 0.42f, 1};
+
+    // No coins: every price (100, 100, 300) is out of reach.
+    for (const char* card : kCards) {
+        SCOPED_TRACE(card);
+        EXPECT_TRUE(greyed(lookOf(card).face));
+        EXPECT_EQ(lookOf(card).price, red);
+    }
+    // 150 coins reach damage and health, not earning.
+    g.game().myCoins = 150;
+    g.frame();
+    EXPECT_EQ(lookOf(kCards[0]).face, (qb::Color{0xe6 / 255.0f, 0x39 / 255.0f, 0x46 / 255.0f, 1}));
+    EXPECT_FALSE(greyed(lookOf(kCards[1]).face));
+    EXPECT_NE(lookOf(kCards[1]).price, red);
+    EXPECT_TRUE(greyed(lookOf(kCards[2]).face));
+    EXPECT_EQ(lookOf(kCards[2]).price, red);
+
+    auto& audio = static_cast<qb::RecordingAudioDevice&>(g.host().audio());
+    std::size_t refusals = audio.playCount("deny");
+    const qb::Vec2 home = g.get<qb::UiRect>(kCards[2]).position;
+    const qb::Vec2 neighbourHome = g.get<qb::UiRect>(kCards[1]).position;
+    ASSERT_EQ(g.run(std::string("click ") + kCards[2]), "ok");
+    EXPECT_EQ(g.game().myCoins, 150);
+    EXPECT_EQ(g.run("text /Canvas/FormMenu/FormButtons/ButEarning/TextValue"), "ok 50");
+    EXPECT_EQ(audio.playCount("deny"), refusals + 1);
+    float furthest = 0;
+    for (int i = 0; i < 30; ++i) {
+        g.frame();
+        furthest = std::max(furthest, std::fabs(g.get<qb::UiRect>(kCards[2]).position.x - home.x));
+        EXPECT_EQ(g.get<qb::UiRect>(kCards[2]).position.y, home.y);
+        EXPECT_EQ(g.get<qb::UiRect>(kCards[1]).position, neighbourHome);
+    }
+    EXPECT_GT(furthest, 5.0f);
+    EXPECT_EQ(g.get<qb::UiRect>(kCards[2]).position, home);
+
+    // A tap that buys neither shakes nor refuses.
+    const qb::Vec2 damageHome = g.get<qb::UiRect>(kCards[0]).position;
+    ASSERT_EQ(g.run(std::string("click ") + kCards[0]), "ok");
+    EXPECT_EQ(g.game().myCoins, 50);
+    EXPECT_EQ(audio.playCount("deny"), refusals + 1);
+    g.frames(5);
+    EXPECT_EQ(g.get<qb::UiRect>(kCards[0]).position, damageHome);
+    // Now out of reach again at its new price.
+    EXPECT_TRUE(greyed(lookOf(kCards[0]).face));
+}
+
+// Leaving the menu mid-shake leaves no card out of its place.
+TEST(UpgradeCardLooks, ACardShakenAsTheMenuClosesIsBackInPlaceAtTheNextMenu) {
+    FixtureGame g(mainScene());
+    g.start();
+    g.frame();
+    const qb::Vec2 home = g.get<qb::UiRect>(kCards[2]).position;
+    ASSERT_EQ(g.run(std::string("click ") + kCards[2]), "ok");
+    g.frames(3);
+    ASSERT_NE(g.get<qb::UiRect>(kCards[2]).position, home);
+    ASSERT_EQ(g.run("click /Canvas/FormMenu/ButStart"), "ok");
+    EXPECT_EQ(g.get<qb::UiRect>(kCards[2]).position, home);
 }
 
 }  // namespace

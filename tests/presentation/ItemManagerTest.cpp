@@ -2,7 +2,7 @@
 // only while the game's sound is on.
 #include <gtest/gtest.h>
 
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/audio/RecordingAudioDevice.h"
 #include "presentation/ItemManager.h"
 #include "support/FixtureGame.h"

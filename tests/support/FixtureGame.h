@@ -9,7 +9,7 @@
 #include "backends/headless/ControlSession.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "battle/PlayerManager.h"
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "main/GameHost.h"
 
 namespace qb::test {

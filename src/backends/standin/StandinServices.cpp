@@ -131,7 +131,10 @@ StandinServices::StandinServices(World& world, Log& log, const std::filesystem::
     world.addSystem(std::make_unique<StandinPump>(*advertising_, *social_));
 }
 
-// The world goes first (its components still talk to the services while they are destroyed).
+// The host drops the services right after their world (GameHost). A world that goes away as a
+// whole runs no component hooks, so no component talks to the services then; what the components
+// still hold of them (ad objects, event handlers) goes with the world, while the services it
+// points into are still there.
 StandinServices::~StandinServices() = default;
 
 }  // namespace qb

@@ -169,28 +169,53 @@ void GameObject::setLocalScale(Vec3 s) {
     invalidateWorld();
 }
 
-Vec3 GameObject::position() const {
-    refreshWorld();
+Vec3 GameObject::freshPosition() const {
     if (cached_ & kPositionCached) return worldPosition_;
     worldPosition_ = parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
     cached_ |= kPositionCached;
     return worldPosition_;
 }
 
-Quat GameObject::rotation() const {
-    refreshWorld();
+Quat GameObject::freshRotation() const {
     if (cached_ & kRotationCached) return worldRotation_;
-    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    worldRotation_ = parent_ ? parent_->freshRotation() * localRotation_ : localRotation_;
     cached_ |= kRotationCached;
     return worldRotation_;
 }
 
-Vec3 GameObject::lossyScale() const {
-    refreshWorld();
+Vec3 GameObject::freshScale() const {
     if (cached_ & kScaleCached) return worldScale_;
-    worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    worldScale_ = parent_ ? parent_->freshScale() * localScale_ : localScale_;
     cached_ |= kScaleCached;
     return worldScale_;
+}
+
+const Mat4& GameObject::freshMatrix() const {
+    if (cached_ & kMatrixCached) return worldMatrix_;
+    Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
+    worldMatrix_ = parent_ ? parent_->freshMatrix() * local : local;
+    cached_ |= kMatrixCached;
+    return worldMatrix_;
+}
+
+Vec3 GameObject::position() const {
+    refreshWorld();
+    return freshPosition();
+}
+
+Quat GameObject::rotation() const {
+    refreshWorld();
+    return freshRotation();
+}
+
+Vec3 GameObject::lossyScale() const {
+    refreshWorld();
+    return freshScale();
+}
+
+GameObject::WorldPose GameObject::worldPose() const {
+    refreshWorld();
+    return {freshPosition(), freshRotation(), freshScale()};
 }
 
 void GameObject::setPosition(Vec3 world) {
@@ -216,11 +241,7 @@ void GameObject::translateSelf(Vec3 offset) { setPosition(position() + rotation(
 
 const Mat4& GameObject::worldMatrix() const {
     refreshWorld();
-    if (cached_ & kMatrixCached) return worldMatrix_;
-    Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
-    worldMatrix_ = parent_ ? parent_->worldMatrix() * local : local;
-    cached_ |= kMatrixCached;
-    return worldMatrix_;
+    return freshMatrix();
 }
 
 Component* GameObject::getComponent(const TypeInfo& type) const {

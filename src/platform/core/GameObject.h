@@ -77,6 +77,13 @@ public:
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
+    // The three world values at once, for readers that want them all (the physics).
+    struct WorldPose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    WorldPose worldPose() const;
     void setPosition(Vec3 world);
     void setRotation(Quat world);
     void lookAt(Vec3 worldTarget, Vec3 worldUp = {0, 1, 0});
@@ -126,46 +133,57 @@ private:
     // Drops the cached world values unless they were computed from this object's current local
     // values and its parent's current world values.
     void refreshWorld() const;
+    // The world values once refreshWorld() has run for this object (and so for its ancestors).
+    Vec3 freshPosition() const;
+    Quat freshRotation() const;
+    Vec3 freshScale() const;
+    const Mat4& freshMatrix() const;
     // Hierarchy links; they keep the counts of drawn components up the tree.
     void adoptChild(GameObject& child);
     void leaveParent();
     void addDrawn(int64_t delta);
     static uint32_t drawnIn(const std::vector<std::unique_ptr<Component>>& components);
 
+    // The members every transform read touches come first, side by side: a read of a cached world
+    // value checks the stamps of the object and its parents and loads the value from the same few
+    // cache lines.
     World* world_;
-    ObjectHandle handle_;
-    std::string name_;
-    std::string tag_;
-    int layer_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
-    bool isTemplate_ = false;
-    ObjectState state_ = ObjectState::dormant;  // changed by Lifecycle only
-    // The template node this object was copied from (none for other objects): on destruction the
-    // object goes back to that node's spawn pool while the template lives.
-    ObjectHandle origin_;
     GameObject* parent_ = nullptr;
-    // Most objects have a few children, and a unit's hit points hold the projectiles that struck
-    // them for a moment: those stay off the heap.
-    InlineList<GameObject*, 4> children_;
-    Vec3 localPosition_{};
-    Quat localRotation_{};
-    Vec3 localScale_{1, 1, 1};
     // World values, computed on demand by the same formulas as without a cache. Setters bump
     // localStamp_; the cache holds while it was computed from this localStamp_ and from the
     // parent's worldStamp_ (which moves on every recomputation of the parent's cache), so a change
     // reaches the descendants when they are read instead of by a walk when it is made.
-    enum : uint8_t { kPositionCached = 1, kRotationCached = 2, kScaleCached = 4, kMatrixCached = 8 };
-    mutable uint8_t cached_ = 0;
     uint64_t localStamp_ = 1;
     mutable uint64_t worldStamp_ = 0;
     mutable uint64_t seenLocal_ = 0;
     mutable uint64_t seenParent_ = 0;
     mutable Vec3 worldPosition_{};
+    enum : uint8_t { kPositionCached = 1, kRotationCached = 2, kScaleCached = 4, kMatrixCached = 8 };
+    mutable uint8_t cached_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool isTemplate_ = false;
     mutable Quat worldRotation_{};
     mutable Vec3 worldScale_{1, 1, 1};
-    mutable Mat4 worldMatrix_{};
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+    int layer_ = 0;
+    ObjectState state_ = ObjectState::dormant;  // changed by Lifecycle only
     uint32_t drawnInTree_ = 0;
+    // Where the object stands in the world's list of roots, kNotRoot when it is not a root.
+    static constexpr uint32_t kNotRoot = UINT32_MAX;
+    mutable uint32_t rootIndex_ = kNotRoot;
+    ObjectHandle handle_;
+    // The template node this object was copied from (none for other objects): on destruction the
+    // object goes back to that node's spawn pool while the template lives.
+    ObjectHandle origin_;
+    // Most objects have a few children, and a unit's hit points hold the projectiles that struck
+    // them for a moment: those stay off the heap.
+    InlineList<GameObject*, 4> children_;
+    mutable Mat4 worldMatrix_{};
+    std::string name_;
+    std::string tag_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -131,20 +131,42 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
     if (parent) {
         parent->adoptChild(object);
     } else {
-        roots_.push_back(&object);
+        attachRoot(object);
     }
     object.activeInHierarchy_ = object.activeSelf_ && (!parent || parent->activeInHierarchy_);
     Lifecycle::wake(object);
     return object;
 }
 
-void World::attachRoot(GameObject& object) { roots_.push_back(&object); }
+void World::attachRoot(GameObject& object) {
+    object.rootIndex_ = static_cast<uint32_t>(roots_.size());
+    roots_.push_back(&object);
+}
 
-// From the back: the roots that leave the scene root (projectiles parented to their target) are
-// mostly the newest, and each root is listed once.
+// The root's place is left empty and the list closed up when next read: a projectile that sticks
+// to its target or an expired effect leaves the list without moving every later root.
 void World::detachRoot(GameObject& object) {
-    auto it = std::find(roots_.rbegin(), roots_.rend(), &object);
-    if (it != roots_.rend()) roots_.erase(std::next(it).base());
+    const uint32_t index = object.rootIndex_;
+    object.rootIndex_ = GameObject::kNotRoot;
+    if (index >= roots_.size() || roots_[index] != &object) return;
+    roots_[index] = nullptr;
+    firstRootHole_ = rootHoles_ ? std::min<size_t>(firstRootHole_, index) : index;
+    ++rootHoles_;
+}
+
+const std::vector<GameObject*>& World::roots() const {
+    if (rootHoles_) {
+        size_t kept = firstRootHole_;
+        for (size_t i = firstRootHole_; i < roots_.size(); ++i) {
+            if (GameObject* root = roots_[i]) {
+                root->rootIndex_ = static_cast<uint32_t>(kept);
+                roots_[kept++] = root;
+            }
+        }
+        roots_.resize(kept);
+        rootHoles_ = 0;
+    }
+    return roots_;
 }
 
 GameObject* World::findPath(std::string_view path) const {
@@ -152,7 +174,7 @@ GameObject* World::findPath(std::string_view path) const {
     path.remove_prefix(1);
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    for (GameObject* r : roots_) {
+    for (GameObject* r : roots()) {
         if (r->name() != first || r->isPendingDestroy()) continue;
         if (slash == std::string_view::npos) return r;
         if (GameObject* found = r->findPath(path.substr(slash + 1))) return found;
@@ -222,7 +244,7 @@ GameObject& World::createDormant(std::string name, GameObject* parent) {
 }
 
 void World::awaken(GameObject& root) {
-    if (!root.parent_) roots_.push_back(&root);
+    if (!root.parent_) attachRoot(root);
     bringToLife(root);
 }
 
@@ -306,7 +328,7 @@ GameObject& World::spawnCopy(const GameObject& original, GameObject* parent, Vec
         copy.localPosition_ = position;
         copy.localRotation_ = rotation;
         copy.invalidateWorld();
-        roots_.push_back(&copy);
+        attachRoot(copy);
     }
     if (bringAlive) {
         PairRemap table(objects, components);
@@ -368,7 +390,7 @@ void World::discardTemplate(std::string_view name) {
 void World::loadSceneNow(std::string_view name) {
     if (!assetLoader_) throw std::runtime_error("no asset loader to load scene '" + std::string(name) + "'");
     ++sceneLoads_;
-    for (GameObject* r : std::vector<GameObject*>(roots_))
+    for (GameObject* r : std::vector<GameObject*>(roots()))
         if (std::find(kept_.begin(), kept_.end(), r) == kept_.end()) destroy(*r);
     // The old scene goes at once so the new scene's paths resolve to the new objects.
     endFrame();

@@ -145,7 +145,7 @@ public:
     // Objects. New objects are roots of the scene unless given a parent; they come to life
     // (created, enabled, queued to start) at once unless `dormant` is set by a loader.
     GameObject& createObject(std::string name, GameObject* parent = nullptr);
-    const std::vector<GameObject*>& roots() const { return roots_; }
+    const std::vector<GameObject*>& roots() const;
     GameObject* findPath(std::string_view absolutePath) const;
     std::string pathOf(const GameObject& object) const;
     bool isAlive(ObjectHandle handle) const;
@@ -263,7 +263,10 @@ private:
     // Every object, scene and template; a destroyed object's handles go stale before its slot is
     // freed, so the end of the frame can still finish it off.
     SlotPool<std::unique_ptr<GameObject>, ObjectHandle> slots_;
-    std::vector<GameObject*> roots_;
+    // In order; a detached root leaves an empty place, closed up by the next roots().
+    mutable std::vector<GameObject*> roots_;
+    mutable size_t rootHoles_ = 0;
+    mutable size_t firstRootHole_ = 0;
     std::vector<GameObject*> kept_;
     std::unordered_map<std::string, GameObject*> templates_;
     std::unordered_map<const GameObject*, std::string> templateNames_;

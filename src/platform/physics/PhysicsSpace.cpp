@@ -36,6 +36,8 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
     const uint32_t slot = id.index;
     if (bounds_.size() < volumes_.size()) {
         bounds_.emplace_back();
+        shapes_.emplace_back();
+        bodyOf_.emplace_back();
         layerBits_.emplace_back();
         moved_.emplace_back();
     }
@@ -45,14 +47,15 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
     markFresh(slot);
     markMoved(slot);
     v.body = body ? desc.body.index : kNone;
+    bodyOf_[slot] = v.body;
     v.nextInBody = kNone;
     if (body) {
         v.nextInBody = body->firstVolume;
         body->firstVolume = slot;
     }
     v.poseKnown = false;
-    v.shape = WorldShape::place(desc, {}, Quat::identity(), {1, 1, 1});
-    bounds_[slot] = v.shape.bounds();
+    shapes_[slot] = WorldShape::place(desc, {}, Quat::identity(), {1, 1, 1});
+    bounds_[slot] = shapes_[slot].bounds();
     pairsStale_ = true;
     return id;
 }
@@ -76,6 +79,7 @@ void PhysicsSpace::unlinkFromBody(uint32_t slot) {
     while (*link != slot) link = &volumes_[*link].nextInBody;
     *link = v.nextInBody;
     v.body = kNone;
+    bodyOf_[slot] = kNone;
     markMoved(slot);
     pairsStale_ = true;
     v.nextInBody = kNone;
@@ -99,12 +103,13 @@ void PhysicsSpace::setPose(VolumeId id, Vec3 worldPosition, Quat worldRotation, 
     if (v->poseKnown && sameBits(v->posePosition, worldPosition) && sameBits(v->poseRotation, worldRotation) &&
         sameBits(v->poseScale, worldScale))
         return;
-    v->shape = WorldShape::place(v->desc, worldPosition, worldRotation, worldScale);
+    WorldShape& shape = shapes_[id.index];
+    shape = WorldShape::place(v->desc, worldPosition, worldRotation, worldScale);
     v->poseKnown = true;
     v->posePosition = worldPosition;
     v->poseRotation = worldRotation;
     v->poseScale = worldScale;
-    bounds_[id.index] = v->shape.bounds();
+    bounds_[id.index] = shape.bounds();
     markMoved(id.index);
     pairsStale_ = true;
 }
@@ -137,7 +142,7 @@ BodyId PhysicsSpace::bodyOf(VolumeId id) const {
 }
 const WorldShape* PhysicsSpace::worldShape(VolumeId id) const {
     const Volume* v = find(id);
-    return v ? &v->shape : nullptr;
+    return v ? &shapes_[id.index] : nullptr;
 }
 
 void PhysicsSpace::setLayerCollision(int layerA, int layerB, bool collide) {
@@ -227,15 +232,16 @@ void PhysicsSpace::moveBody(uint32_t body, Vec3 delta) {
     const bool still = delta.x == 0 && delta.y == 0 && delta.z == 0;
     for (uint32_t v = b.firstVolume; v != kNone; v = volumes_[v].nextInBody) {
         Volume& volume = volumes_[v];
+        WorldShape& shape = shapes_[v];
         if (still && volume.poseKnown) {
-            WorldShape moved = volume.shape;
+            WorldShape moved = shape;
             moved.translate(delta);
             Aabb bounds{bounds_[v].min + delta, bounds_[v].max + delta};
-            if (sameBits(moved.center, volume.shape.center) && sameBits(moved.p0, volume.shape.p0) &&
-                sameBits(moved.p1, volume.shape.p1) && sameBits(bounds, bounds_[v]))
+            if (sameBits(moved.center, shape.center) && sameBits(moved.p0, shape.p0) && sameBits(moved.p1, shape.p1) &&
+                sameBits(bounds, bounds_[v]))
                 continue;
         }
-        volume.shape.translate(delta);
+        shape.translate(delta);
         volume.poseKnown = false;
         markMoved(v);
         pairsStale_ = true;
@@ -245,7 +251,7 @@ void PhysicsSpace::moveBody(uint32_t body, Vec3 delta) {
 }
 
 // The grid already applied the layer matrix.
-bool PhysicsSpace::canPair(const Volume& a, const Volume& b) const { return a.body == kNone || a.body != b.body; }
+bool PhysicsSpace::canPair(uint32_t a, uint32_t b) const { return bodyOf_[a] == kNone || bodyOf_[a] != bodyOf_[b]; }
 
 void PhysicsSpace::integrate(float dt) {
     bodies_.forEachLive([&](uint32_t i, Body& b) {
@@ -284,29 +290,24 @@ void PhysicsSpace::findPairs() {
 }
 
 void PhysicsSpace::searchAllPairs() {
-    // Query in the grid's spatial order for cache locality, then read the lists back by slot so
-    // the pairs come out sorted without sorting them all.
-    foundStart_.resize(volumes_.size());
-    foundCount_.resize(volumes_.size());
-    found_.clear();
-    for (uint32_t i : grid_.spatialOrder()) {
-        const Volume& a = volumes_[i];
-        grid_.partners(i, layerMasks_[a.desc.layer], partners_);
-        auto kept = partners_.begin();
-        for (uint32_t j : partners_) {
-            const Volume& b = volumes_[j];
-            if (canPair(a, b) && testOverlap(a.shape, b.shape).hit) *kept++ = j;
-        }
-        partners_.erase(kept, partners_.end());
-        std::sort(partners_.begin(), partners_.end());
-        foundStart_[i] = static_cast<uint32_t>(found_.size());
-        foundCount_[i] = static_cast<uint32_t>(partners_.size());
-        found_.insert(found_.end(), partners_.begin(), partners_.end());
-    }
-    pairs_.clear();
-    for (uint32_t i : active_)
-        for (uint32_t k = foundStart_[i], end = k + foundCount_[i]; k < end; ++k)
-            pairs_.push_back(pairKey(i, found_[k]));
+    // One pass over the grid's table, then the overlapping pairs sorted by (low, high) slot with
+    // two counting passes over the slots: by high, then, keeping that order, by low.
+    unsorted_.clear();
+    grid_.forEachPair(layerMasks_, [this](uint32_t i, uint32_t j) {
+        // Tested low slot first, as every search does, so all give the same answer.
+        const uint32_t low = std::min(i, j), high = std::max(i, j);
+        if (canPair(low, high) && testOverlap(shapes_[low], shapes_[high]).hit) unsorted_.push_back(pairKey(low, high));
+    });
+    const size_t slots = volumes_.size();
+    auto countingPass = [&](const std::vector<uint64_t>& from, std::vector<uint64_t>& to, auto slotOf) {
+        slotStart_.assign(slots + 1, 0);
+        for (uint64_t key : from) ++slotStart_[slotOf(key) + 1];
+        for (size_t k = 0; k < slots; ++k) slotStart_[k + 1] += slotStart_[k];
+        to.resize(from.size());
+        for (uint64_t key : from) to[slotStart_[slotOf(key)]++] = key;
+    };
+    countingPass(unsorted_, movedPairs_, highOf);
+    countingPass(movedPairs_, pairs_, lowOf);
 }
 
 void PhysicsSpace::searchMovedPairs() {
@@ -321,9 +322,8 @@ void PhysicsSpace::searchMovedPairs() {
             if (moved_[j] && j < i) continue;
             // Tested low slot first, as the full search does, so both give the same answer.
             uint32_t low = std::min(i, j), high = std::max(i, j);
-            const Volume& lo = volumes_[low];
-            const Volume& hi = volumes_[high];
-            if (canPair(lo, hi) && testOverlap(lo.shape, hi.shape).hit) movedPairs_.push_back(pairKey(low, high));
+            if (canPair(low, high) && testOverlap(shapes_[low], shapes_[high]).hit)
+                movedPairs_.push_back(pairKey(low, high));
         }
     }
     std::sort(movedPairs_.begin(), movedPairs_.end());
@@ -365,7 +365,7 @@ void PhysicsSpace::resolveContacts() {
         const Volume& a = volumes_[lowOf(key)];
         const Volume& b = volumes_[highOf(key)];
         // Recomputed: an earlier push in this pass may already have moved either side.
-        Contact c = testOverlap(a.shape, b.shape);
+        Contact c = testOverlap(shapes_[lowOf(key)], shapes_[highOf(key)]);
         if (!c.hit || c.depth <= 0) continue;
         float wa = isDynamic(a.body) ? bodies_[a.body].inverseMass : 0.0f;
         float wb = isDynamic(b.body) ? bodies_[b.body].inverseMass : 0.0f;
@@ -409,7 +409,7 @@ void PhysicsSpace::overlapSphere(Vec3 center, float radius, uint32_t layerMask, 
     Aabb probeBounds = probe.bounds();
     volumes_.forEachLive([&](uint32_t i, const Volume& v) {
         if (!v.desc.active || !(layerMask >> v.desc.layer & 1u)) return;
-        if (probeBounds.overlaps(bounds_[i]) && testOverlap(probe, v.shape).hit) out.push_back(volumes_.handleAt(i));
+        if (probeBounds.overlaps(bounds_[i]) && testOverlap(probe, shapes_[i]).hit) out.push_back(volumes_.handleAt(i));
     });
 }
 

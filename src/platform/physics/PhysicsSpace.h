@@ -81,8 +81,7 @@ private:
 
     struct Volume {
         VolumeDesc desc;
-        WorldShape shape;
-        uint32_t body = kNone;        // slot of the body, kNone if static
+        uint32_t body = kNone;        // slot of the body, kNone if static; bodyOf_ holds it too
         uint32_t nextInBody = kNone;  // intrusive list of a body's volumes
         bool fresh = false;           // pairs remembered from the previous step no longer count
         // The pose `shape` was placed from, while the space has not moved it since: setPose()
@@ -110,7 +109,8 @@ private:
     void markMoved(uint32_t volume);
     void unlinkFromBody(uint32_t volume);
     void moveBody(uint32_t body, Vec3 delta);
-    bool canPair(const Volume& a, const Volume& b) const;
+    // Two volume slots may overlap: not both on one body.
+    bool canPair(uint32_t a, uint32_t b) const;
     bool isDynamic(uint32_t body) const;
     void integrate(float dt);
     void findPairs();
@@ -122,7 +122,11 @@ private:
 
     // A removed volume keeps its slot's values until the slot is reused: the lists below name slots.
     SlotPool<Volume, VolumeId> volumes_;
-    std::vector<Aabb> bounds_;          // by volume slot, kept beside the volumes for the broad phase
+    // By volume slot, kept beside the volumes so the pair search reads small dense arrays: the
+    // placed shape, its bounds, the body's slot (kNone if static).
+    std::vector<WorldShape> shapes_;
+    std::vector<Aabb> bounds_;
+    std::vector<uint32_t> bodyOf_;
     std::vector<uint32_t> layerBits_;   // by volume slot: 1 << layer
     std::vector<uint32_t> freshSlots_;  // volumes marked fresh since the last step
     // By volume slot: its pairs may have changed since the last search (added, removed, placed,
@@ -136,13 +140,12 @@ private:
     SpatialGrid grid_;
     std::vector<uint32_t> active_;
     std::vector<uint32_t> partners_;
-    std::vector<uint32_t> found_;       // partner lists of all volumes, one segment each
-    std::vector<uint32_t> foundStart_;  // by volume slot: its segment in found_
-    std::vector<uint32_t> foundCount_;
+    std::vector<uint64_t> unsorted_;    // the full search's pairs as found
+    std::vector<uint32_t> slotStart_;   // by volume slot: where its pairs go while sorting
     std::vector<uint64_t> pairs_;       // this step's overlapping pairs, (low slot << 32 | high slot), sorted
     std::vector<uint64_t> previous_;    // last step's
     std::vector<uint64_t> contacts_;    // solid pairs with a dynamic body, sorted
-    std::vector<uint64_t> movedPairs_;  // pairs found from moved volumes, before the merge
+    std::vector<uint64_t> movedPairs_;  // pairs found from moved volumes, before the merge; scratch of the sort
     std::vector<ContactEvent> events_;
     // Set by every change that can alter pairs_ or contacts_ (volumes added, removed, placed,
     // moved or (de)activated, a body detached or made (non-)kinematic, the layer matrix).

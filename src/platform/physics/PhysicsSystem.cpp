@@ -132,8 +132,8 @@ void PhysicsSystem::fixedStep(World&, float dt) {
     }
     for (const VolumeEntry& v : volumes_) {
         if (!v.object->activeInHierarchy()) continue;
-        GameObject& o = *v.object;
-        space_.setPose(v.id, o.position(), o.rotation(), o.lossyScale());
+        const GameObject::WorldPose pose = v.object->worldPose();
+        space_.setPose(v.id, pose.position, pose.rotation, pose.scale);
     }
     space_.step(dt);
     for (const BodyEntry& b : bodies_) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 
 namespace qb {
@@ -59,6 +60,9 @@ void SpatialGrid::build(std::span<const uint32_t> items, std::span<const Aabb> b
     largeItems_.clear();
 
     size_t entryCount = 0;
+    // The span of the cells in use, in x and z: a world that fits in a small table gets one, with
+    // no two of its cells on one bucket.
+    int32_t lowX = INT32_MAX, highX = INT32_MIN, lowZ = INT32_MAX, highZ = INT32_MIN;
     for (uint32_t id : items) {
         const Aabb& b = boundsById[id];
         CellRange& r = ranges_[id];
@@ -73,13 +77,24 @@ void SpatialGrid::build(std::span<const uint32_t> items, std::span<const Aabb> b
             largeItems_.push_back(id);
         } else {
             entryCount += static_cast<size_t>(cells);
+            lowX = std::min(lowX, r.lo[0]), highX = std::max(highX, r.hi[0]);
+            lowZ = std::min(lowZ, r.lo[2]), highZ = std::max(highZ, r.hi[2]);
         }
     }
 
-    // Table of 2^bits buckets: 2 bits of y (worlds are flat), the rest split between x and z.
+    // Table of 2^bits buckets: 2 bits of y (worlds are flat), the rest split between x and z;
+    // at least twice as many buckets as entries, unless the cells in use fit in fewer.
     uint32_t bits = 8;
     while ((size_t{1} << bits) < entryCount * 2) ++bits;
     uint32_t xBits = (bits - 2) / 2, zBits = bits - 2 - xBits;
+    auto bitsFor = [](int32_t low, int32_t high) {
+        const int64_t span = low <= high ? int64_t{high} - low + 1 : 1;
+        uint32_t b = 0;
+        while ((int64_t{1} << b) < span) ++b;
+        return b;
+    };
+    const uint32_t spanX = bitsFor(lowX, highX), spanZ = bitsFor(lowZ, highZ);
+    if (spanX + spanZ + 2 < bits) xBits = spanX, zBits = spanZ, bits = spanX + spanZ + 2;
     uint32_t tableSize = 1u << bits;
     xMask_ = (1u << xBits) - 1, zMask_ = (1u << zBits) - 1, yMask_ = 3;
     zShift_ = xBits, yShift_ = xBits + zBits;

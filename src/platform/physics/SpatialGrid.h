@@ -1,6 +1,7 @@
 #pragma once
 // Broad phase: a uniform 3D grid wrapped onto a reused table, rebuilt each step without allocating
 // once its buffers have grown. Items too large for the grid are paired by a plain scan.
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -29,7 +30,22 @@ public:
     // this order keeps the table in cache.
     std::span<const uint32_t> spatialOrder() const { return order_; }
 
+    // Calls fn(a, b) once for every pair of built items a != b whose bounds touch and whose layers
+    // collide (bit m of layerMasks[l] set when layer l collides with layer m; the matrix is
+    // symmetric), either way round, in no particular order. One pass over the table, each bucket's
+    // entries against each other, instead of a query per item.
+    template <class Fn>
+    void forEachPair(const uint32_t (&layerMasks)[32], Fn&& fn) const;
+
 private:
+    struct Entry;
+    static bool touches(const Aabb& a, const Aabb& b) {
+        return (a.min.x <= b.max.x) & (b.min.x <= a.max.x) & (a.min.y <= b.max.y) & (b.min.y <= a.max.y) &
+               (a.min.z <= b.max.z) & (b.min.z <= a.max.z);
+    }
+    // Two entries of one bucket stand for a pair to report: the same cell, the first cell the two
+    // share (on every axis, either item's range begins there), bounds touching.
+    static bool reportHere(const Entry& a, const Entry& b);
     struct CellRange {
         int32_t lo[3];
         int32_t hi[3];
@@ -67,5 +83,51 @@ private:
     uint32_t xMask_ = 0, zMask_ = 0, yMask_ = 0;
     uint32_t zShift_ = 0, yShift_ = 0;
 };
+
+inline bool SpatialGrid::reportHere(const Entry& a, const Entry& b) {
+    return (((a.cell ^ b.cell) & kCellBits) == 0) & (((a.cell | b.cell) & kFirstBits) == kFirstBits) &
+           touches(a.bounds, b.bounds);
+}
+
+template <class Fn>
+void SpatialGrid::forEachPair(const uint32_t (&layerMasks)[32], Fn&& fn) const {
+    const Entry* entries = entries_.data();
+    const size_t buckets = bucketStart_.empty() ? 0 : bucketStart_.size() - 1;
+    for (size_t bucket = 0; bucket < buckets; ++bucket) {
+        const Entry* const end = entries + bucketStart_[bucket + 1];
+        const Entry* a = entries + bucketStart_[bucket];
+        if (end - a < 2) continue;
+        // A bucket holds one run per layer, lowest layer first: runs of layers that do not collide
+        // are skipped whole.
+        while (a != end) {
+            const uint32_t layerA = a->layerBit;
+            const Entry* runA = a;
+            while (runA != end && runA->layerBit == layerA) ++runA;
+            const uint32_t mask = layerMasks[std::countr_zero(layerA)];
+            if (mask & layerA)
+                for (const Entry* e = a; e != runA; ++e)
+                    for (const Entry* f = e + 1; f != runA; ++f)
+                        if (reportHere(*e, *f)) fn(e->id, f->id);
+            for (const Entry* b = runA; b != end;) {
+                const uint32_t layerB = b->layerBit;
+                const Entry* runB = b;
+                while (runB != end && runB->layerBit == layerB) ++runB;
+                if (mask & layerB)
+                    for (const Entry* e = a; e != runA; ++e)
+                        for (const Entry* f = b; f != runB; ++f)
+                            if (reportHere(*e, *f)) fn(e->id, f->id);
+                b = runB;
+            }
+            a = runA;
+        }
+    }
+    // Items too large for the table: each against every item, a pair of two large items once.
+    for (uint32_t i : largeItems_) {
+        const Aabb bi = bounds_[i];
+        const uint32_t mask = layerMasks[std::countr_zero(layerBits_[i])];
+        for (uint32_t j : items_)
+            if (j != i && !(large_[j] && j < i) && (layerBits_[j] & mask) && touches(bi, bounds_[j])) fn(i, j);
+    }
+}
 
 }  // namespace qb

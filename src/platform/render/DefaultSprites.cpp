@@ -31,6 +31,21 @@ const std::vector<Vec2> kLens{{66, 48}, {88, 30}, {88, 66}};
 const std::vector<Vec2> kVideoArrow{{32, 36}, {52, 48}, {32, 60}};
 const std::vector<Vec2> kPlayArrow{{30, 18}, {80, 48}, {30, 78}};
 
+// A cog of eight square teeth round a wheel: the settings sign.
+std::vector<Vec2> gearOutline() {
+    std::vector<Vec2> pts;
+    constexpr int kTeeth = 8;
+    for (int i = 0; i < kTeeth; ++i) {
+        float a = static_cast<float>(i) * 2 * kPi / kTeeth;
+        const float base[2] = {a - 0.30f, a + 0.30f}, tip[2] = {a - 0.19f, a + 0.19f};
+        pts.push_back({48 + 30 * std::cos(base[0]), 48 + 30 * std::sin(base[0])});
+        pts.push_back({48 + 42 * std::cos(tip[0]), 48 + 42 * std::sin(tip[0])});
+        pts.push_back({48 + 42 * std::cos(tip[1]), 48 + 42 * std::sin(tip[1])});
+        pts.push_back({48 + 30 * std::cos(base[1]), 48 + 30 * std::sin(base[1])});
+    }
+    return pts;
+}
+
 std::vector<Vec2> star(Vec2 c, float outer, float inner) {
     std::vector<Vec2> pts;
     for (int i = 0; i < 10; ++i) {
@@ -181,6 +196,13 @@ void DefaultSprites::addTo(SpriteAtlas& atlas) {
             return std::min(P::segment(q, {18, 50}, {40, 72}, 14), P::segment(q, {40, 72}, {80, 26}, 14));
         });
         put(atlas, "check", p);
+    }
+    {
+        P p(96, 96);
+        const std::vector<Vec2> gear = gearOutline();
+        p.fill(Box::of(gear).grown(1), kWhite, [&](Vec2 q) { return P::polygon(q, gear) - 1; });
+        p.erase(Box::around({48, 48}, 13), [](Vec2 q) { return P::circle(q, {48, 48}, 13); });
+        put(atlas, "gear", p);
     }
 }
 

@@ -33,6 +33,40 @@ public:
     }
 };
 
+// Tints every mesh of its object and of the objects below it towards `color`: always by `amount`,
+// and for `flashSeconds` after `flash()` from `flashAmount` fading back (a unit's hit flash).
+// Looks only: the renderer reads it, nothing in the simulation does.
+class MeshTint : public Component {
+    QB_COMPONENT(MeshTint)
+public:
+    Color color{1, 1, 1, 1};
+    float amount = 0;
+    float flashAmount = 0.7f;
+    float flashSeconds = 0.15f;
+
+    static void describe(TypeBuilder<MeshTint>& t) {
+        t.drawn();
+        t.field("color", &MeshTint::color);
+        t.field("amount", &MeshTint::amount);
+        t.field("flashAmount", &MeshTint::flashAmount);
+        t.field("flashSeconds", &MeshTint::flashSeconds);
+    }
+    // Starts a flash at `now`, the world's scaled time: it stands still while time does.
+    void flash(double now) { flashStart_ = now; }
+    // How far the meshes are tinted at `now`, 0 to 1.
+    float amountAt(double now) const {
+        float flashed = 0;
+        double since = now - flashStart_;
+        if (flashSeconds > 0 && since >= 0 && since < flashSeconds)
+            flashed = flashAmount * (1 - static_cast<float>(since / flashSeconds));
+        float a = amount > flashed ? amount : flashed;
+        return a < 0 ? 0 : (a > 1 ? 1 : a);
+    }
+
+private:
+    double flashStart_ = -1e30;
+};
+
 // The scene's sun: shines along its object's forward axis, with an ambient term.
 class Light : public Component {
     QB_COMPONENT(Light)

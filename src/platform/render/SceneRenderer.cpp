@@ -48,6 +48,11 @@ Lighting balanced(Vec3 direction, Color light, Color ambient) {
     return {direction, {light.r * k, light.g * k, light.b * k, 1}, {ambient.r * k, ambient.g * k, ambient.b * k, 1}};
 }
 
+// A mesh's colour tinted towards `tint` by `amount`; its alpha stays.
+Color tinted(Color c, Color tint, float amount) {
+    return {c.r + (tint.r - c.r) * amount, c.g + (tint.g - c.g) * amount, c.b + (tint.b - c.b) * amount, c.a};
+}
+
 template <class T>
 bool isType(const Component& c) {
     return &c.typeInfo() == &T::staticType();
@@ -97,7 +102,8 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
     camera_ = nullptr;
     lit_ = false;
     for (const GameObject* root : world.roots())
-        if (root->drawnInTree() && root->activeInHierarchy() && !root->getComponent<Canvas>()) visitWorld(*root, list);
+        if (root->drawnInTree() && root->activeInHierarchy() && !root->getComponent<Canvas>())
+            visitWorld(*root, list, Tint{});
 
     if (camera_) {
         list.setCamera({cameraDrawnView(*camera_), cameraProjection(*camera_, aspect), cameraDrawnPosition(*camera_)});
@@ -111,8 +117,10 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
         list.setLighting(balanced(defaults.direction, defaults.color, defaults.ambient));
     }
 
+    // A canvas counts as drawn: the many roots that hold nothing drawn (units, projectiles) are
+    // passed over without a look at their components.
     for (const GameObject* root : world.roots()) {
-        if (!root->activeInHierarchy()) continue;
+        if (!root->drawnInTree() || !root->activeInHierarchy()) continue;
         if (const Canvas* canvas = root->getComponent<Canvas>()) {
             canvas_ = canvas;
             visitUi(*root, canvas->rect(), nullptr, list);
@@ -123,14 +131,22 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
 
 // Only trees that hold something drawn are walked, and world matrices come from the objects'
 // caches, recomputed only where a transform changed.
-void SceneRenderer::visitWorld(const GameObject& o, DrawList& list) {
+// A tint on an object holds for its whole tree; a stronger one below it takes over there.
+void SceneRenderer::visitWorld(const GameObject& o, DrawList& list, Tint tint) {
+    for (const auto& owned : o.components())
+        if (isType<MeshTint>(*owned)) {
+            const auto& here = static_cast<const MeshTint&>(*owned);
+            float amount = here.amountAt(world_->time().time);
+            if (amount > tint.amount) tint = {here.color, amount};
+        }
     for (const auto& owned : o.components()) {
         const Component& c = *owned;
         if (!c.typeInfo().drawn) continue;
         const Mat4& world = o.worldMatrix();
         if (isType<MeshShape>(c)) {
             const auto& shape = static_cast<const MeshShape&>(c);
-            list.addMesh(meshOf(shape.mesh, o), Material{shape.color, shape.unlit}, world);
+            Color color = tint.amount > 0 ? tinted(shape.color, tint.color, tint.amount) : shape.color;
+            list.addMesh(meshOf(shape.mesh, o), Material{color, shape.unlit}, world);
             if (shape.shadowRadius > 0) {
                 Vec3 p = translationOf(world);
                 list.addShadow({{p.x, 0, p.z}, shape.shadowRadius, shape.shadowOpacity});
@@ -154,7 +170,7 @@ void SceneRenderer::visitWorld(const GameObject& o, DrawList& list) {
         }
     }
     for (const GameObject* child : o.children())
-        if (child->drawnInTree() && child->activeInHierarchy()) visitWorld(*child, list);
+        if (child->drawnInTree() && child->activeInHierarchy()) visitWorld(*child, list, tint);
 }
 
 void SceneRenderer::visitUi(const GameObject& o, Rect rect, const SliderScope* slider, DrawList& list) {

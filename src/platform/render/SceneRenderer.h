@@ -51,7 +51,12 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
 
-    void visitWorld(const GameObject& object, DrawList& list);
+    // The tint a MeshTint above passes down to the meshes of its tree.
+    struct Tint {
+        Color color{1, 1, 1, 1};
+        float amount = 0;
+    };
+    void visitWorld(const GameObject& object, DrawList& list, Tint tint);
     void visitUi(const GameObject& object, Rect rect, const SliderScope* slider, DrawList& list);
     // The sprite of that name; an unknown one is reported as a `kind` the object asked for.
     SpriteId spriteOf(const std::string& name, const GameObject& asker, const char* kind);

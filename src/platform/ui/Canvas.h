@@ -15,6 +15,7 @@ public:
     float referenceHeight = 1280;
 
     static void describe(TypeBuilder<Canvas>& t) {
+        t.drawn();  // by the scene renderer's interface pass
         t.field("referenceWidth", &Canvas::referenceWidth);
         t.field("referenceHeight", &Canvas::referenceHeight);
     }

@@ -60,7 +60,7 @@ void collect(GameObject& object, std::vector<GameObject*>& out) {
 std::vector<GameObject*> UiLayout::drawOrder(const World& world) {
     std::vector<GameObject*> out;
     for (GameObject* root : world.roots())
-        if (root->getComponent<Canvas>()) collect(*root, out);
+        if (root->drawnInTree() && root->getComponent<Canvas>()) collect(*root, out);
     return out;
 }
 

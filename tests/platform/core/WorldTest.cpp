@@ -211,6 +211,33 @@ TEST_F(WorldTest, SetParentKeepsWorldPlacement) {
     EXPECT_NEAR(b.position().z, 3, 1e-5);
 }
 
+// Roots are drawn in list order: a root that leaves (parented, destroyed) takes nothing else with
+// it, one that comes back goes last, and the list never shows an empty place.
+TEST_F(WorldTest, RootsKeepTheirOrderWhileOthersLeaveAndReturn) {
+    auto names = [&] {
+        std::string out;
+        for (const GameObject* r : world.roots()) out += r->name();
+        return out;
+    };
+    std::vector<GameObject*> o;
+    for (const char* n : {"a", "b", "c", "d", "e", "f"}) o.push_back(&world.createObject(n));
+    EXPECT_EQ(names(), "abcdef");
+    o[1]->setParent(o[0]);
+    o[3]->setParent(o[0]);
+    EXPECT_EQ(names(), "acef");
+    o[1]->setParent(nullptr);
+    EXPECT_EQ(names(), "acefb");
+    world.destroy(*o[2]);
+    o[4]->setParent(o[5]);
+    world.createObject("g");
+    frame();
+    EXPECT_EQ(names(), "afbg");
+    o[3]->setParent(nullptr);
+    EXPECT_EQ(world.findPath("/d"), o[3]);
+    EXPECT_EQ(names(), "afbgd");
+    EXPECT_EQ(world.findPath("/e"), nullptr);
+}
+
 // Two facilities of the world, told apart by the type they were added as.
 struct Stepper : WorldSystem {
     int steps = 0;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/SpatialGrid.h"
@@ -17,15 +19,16 @@ struct Scene {
     std::vector<uint32_t> layerBits;
 };
 
-// Boxes scattered over a field `extent` wide, with a few very wide ones and a cluster placed
-// exactly one table-wrap apart from the first, so distinct cells share buckets.
-Scene scatter(uint64_t seed, int count, float extent) {
+// Boxes scattered over a field `extent` wide, with a few very wide ones and (unless `compact`) a
+// cluster placed exactly one table-wrap apart from the first, so distinct cells share buckets. A
+// compact field gets a table just large enough for its cells.
+Scene scatter(uint64_t seed, int count, float extent, bool compact = false) {
     Random r(seed);
     Scene s;
     for (int id = 0; id < count; ++id) {
         Vec3 at{r.range(-extent, extent), r.range(-1.0f, 3.0f), r.range(-extent, extent)};
         float size = id % 17 == 0 ? r.range(20.0f, 60.0f) : r.range(0.2f, 2.5f);
-        if (id % 23 == 5) at.x += 4096.0f;
+        if (id % 23 == 5 && !compact) at.x += 4096.0f;
         s.bounds.push_back({at - Vec3{size, 0.5f, size} * 0.5f, at + Vec3{size, 0.5f, size} * 0.5f});
         s.layerBits.push_back(1u << r.range(0, 4));
         if (id % 11 != 3) s.items.push_back(static_cast<uint32_t>(id));
@@ -47,6 +50,7 @@ struct GridCase {
     float cellSize;
     int count;
     float extent;
+    bool compact = false;
 };
 void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
 
@@ -54,7 +58,7 @@ class SpatialGridPairs : public ::testing::TestWithParam<GridCase> {};
 
 TEST_P(SpatialGridPairs, FindsExactlyThePairsThePlainCheckFinds) {
     const GridCase& c = GetParam();
-    Scene s = scatter(99, c.count, c.extent);
+    Scene s = scatter(99, c.count, c.extent, c.compact);
     SpatialGrid grid(c.cellSize);
     grid.build(s.items, s.bounds, s.layerBits);
     std::vector<uint32_t> got;
@@ -69,10 +73,37 @@ TEST_P(SpatialGridPairs, FindsExactlyThePairsThePlainCheckFinds) {
     }
 }
 
+// The one-pass walk over the table: every touching pair on colliding layers exactly once (a pair
+// reported twice would raise its enter event twice), none on layers that do not collide.
+TEST_P(SpatialGridPairs, WalksEachTouchingPairOnceUnderTheLayerMatrix) {
+    const GridCase& c = GetParam();
+    Scene s = scatter(99, c.count, c.extent, c.compact);
+    SpatialGrid grid(c.cellSize);
+    grid.build(s.items, s.bounds, s.layerBits);
+    // Every layer collides with every other but 1 with itself and 0 with 2.
+    uint32_t masks[32];
+    for (uint32_t& m : masks) m = ~0u;
+    masks[1] &= ~0b10u;
+    masks[0] &= ~0b100u;
+    masks[2] &= ~0b1u;
+    std::vector<std::pair<uint32_t, uint32_t>> got;
+    grid.forEachPair(masks, [&](uint32_t a, uint32_t b) { got.emplace_back(std::min(a, b), std::max(a, b)); });
+    std::sort(got.begin(), got.end());
+    std::vector<std::pair<uint32_t, uint32_t>> want;
+    for (uint32_t i : s.items) {
+        uint32_t mask = masks[std::countr_zero(s.layerBits[i])];
+        for (uint32_t j : bruteForce(s, i, mask, true)) want.emplace_back(i, j);
+    }
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(got, want);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, SpatialGridPairs,
                          ::testing::Values(GridCase{"Sparse", 2.0f, 60, 40.0f}, GridCase{"Crowded", 2.0f, 300, 8.0f},
                                            GridCase{"FineCells", 0.5f, 120, 10.0f},
-                                           GridCase{"CoarseCells", 16.0f, 120, 30.0f}),
+                                           GridCase{"CoarseCells", 16.0f, 120, 30.0f},
+                                           GridCase{"CompactCrowded", 2.0f, 300, 8.0f, true},
+                                           GridCase{"CompactFine", 0.5f, 200, 12.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpatialGridTest, SpatialOrderListsEveryBuiltItemOnce) {

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SpriteCase{"boot", 0x0e9ab7fc67c06698ull}, SpriteCase{"video", 0x1556096fc66825c5ull},
                     SpriteCase{"play", 0xaf4cd11abb17bed5ull}, SpriteCase{"sound_on", 0x36c9e9fe3309ef75ull},
                     SpriteCase{"sound_off", 0x8760d20aa83b3575ull}, SpriteCase{"close", 0xa74c32a3d4cc0dd5ull},
-                    SpriteCase{"check", 0x155a7ab091764d3eull}),
+                    SpriteCase{"check", 0x155a7ab091764d3eull}, SpriteCase{"gear", 0x1b92fbcd606a4955ull}),
     [](const testing::TestParamInfo<SpriteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

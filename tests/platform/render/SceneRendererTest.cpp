@@ -332,5 +332,63 @@ TEST_F(SceneRendererTest, ArtNothingRegisteredIsLoggedOncePerNameNamingTheObject
     EXPECT_EQ(q[2].sprite, kNoSprite);             // the Play's textured image
 }
 
+// A unit hit flashes towards white over all of its meshes, however deep, and fades back; other
+// units and the meshes' alpha are untouched, and a flash stands still while time does.
+TEST_F(SceneRendererTest, AHitFlashTintsTheWholeUnitAndFadesBackOverItsSeconds) {
+    GameObject& unit = world().createObject("Flashed");
+    auto& tint = unit.addComponent<MeshTint>();
+    tint.flashAmount = 0.8f;
+    tint.flashSeconds = 0.2f;
+    GameObject& body = world().createObject("Body", &unit);
+    body.addComponent<MeshShape>().mesh = "sphere";
+    body.getComponent<MeshShape>()->color = {0.2f, 0.4f, 0.6f, 0.5f};
+    GameObject& arm = world().createObject("Arm", &world().createObject("Rig", &body));
+    arm.addComponent<MeshShape>().mesh = "sphere";
+    arm.getComponent<MeshShape>()->color = {0, 0, 0, 1};
+    world().frame(1.0f / 60.0f);
+
+    auto sphereColours = [&] {
+        std::vector<Color> out;
+        for (const MeshBatch& batch : build().batches())
+            if (batch.mesh == meshIdOf(MeshKind::sphere))
+                for (const MeshInstance& i : batch.instances) out.push_back(i.color);
+        return out;
+    };
+    auto near = [](std::vector<Color> got, std::vector<Color> want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].r, want[i].r, 1e-4f) << i;
+            EXPECT_NEAR(got[i].g, want[i].g, 1e-4f) << i;
+            EXPECT_NEAR(got[i].b, want[i].b, 1e-4f) << i;
+            EXPECT_FLOAT_EQ(got[i].a, want[i].a) << i;
+        }
+    };
+    const std::vector<Color> plain{{0.2f, 0.4f, 0.6f, 0.5f}, {0, 0, 0, 1}};
+    near(sphereColours(), plain);
+
+    tint.flash(world().time().time);
+    near(sphereColours(), {{0.84f, 0.88f, 0.92f, 0.5f}, {0.8f, 0.8f, 0.8f, 1}});
+    // Frozen time holds the flash where it is.
+    world().time().timeScale = 0;
+    world().frame(0.1f);
+    near(sphereColours(), {{0.84f, 0.88f, 0.92f, 0.5f}, {0.8f, 0.8f, 0.8f, 1}});
+    world().time().timeScale = 1;
+    world().frame(0.1f);  // half way: 0.4
+    near(sphereColours(), {{0.52f, 0.64f, 0.76f, 0.5f}, {0.4f, 0.4f, 0.4f, 1}});
+    world().frame(0.15f);
+    near(sphereColours(), plain);
+    // The scene's other units never flashed.
+    EXPECT_EQ(build().batches()[0].instances[0].color, (Color{1, 0, 0, 1}));
+
+    // A lasting tint stays; a flash over it still shows, and a stronger tint deeper down wins there.
+    tint.amount = 0.5f;
+    tint.color = {0, 0, 0, 1};
+    near(sphereColours(), {{0.1f, 0.2f, 0.3f, 0.5f}, {0, 0, 0, 1}});
+    auto& deeper = arm.addComponent<MeshTint>();
+    deeper.color = {1, 0, 0, 1};
+    deeper.amount = 1;
+    near(sphereColours(), {{0.1f, 0.2f, 0.3f, 0.5f}, {1, 0, 0, 1}});
+}
+
 }  // namespace
 }  // namespace qb

@@ -1,14 +1,14 @@
 #pragma once
-// The renderer's test scene: a small battlefield with a squad, enemies, a tower and a HUD.
+// The renderer start test's scene: a small battlefield with a squad, enemies, a tower and a HUD.
 #include "platform/render/DrawList.h"
 
 namespace qb {
 
 class SpriteAtlas;
 
-class DemoScene {
+class RendererTestScene {
 public:
-    explicit DemoScene(const SpriteAtlas& atlas) : atlas_(atlas) {}
+    explicit RendererTestScene(const SpriteAtlas& atlas) : atlas_(atlas) {}
     // Fills the list for time `seconds` (units bob a little so motion shows in a window).
     void fill(DrawList& list, float seconds) const;
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "battlefield/TerrainManager.h"
-#include "core/StoreKeys.h"
+#include "game/StoreKeys.h"
 #include "meta/BoxWatchAd.h"
 #include "meta/PrecisionManager.h"
 #include "platform/store/SettingsStore.h"
@@ -224,6 +224,27 @@ TEST(GameManagerFlow, LastHeroDownLosesTwoSecondsLaterWithCoinsKept) {
     EXPECT_EQ(g.game().myCoins, 30);
 }
 
+// The two seconds between the last hero's fall and the dialog show the defeat, with the level
+// lost; the dialog still opens when it did.
+TEST(GameManagerFlow, ALostLevelShowsItsDefeatUntilTheDialogOpens) {
+    FixtureGame g;
+    g.store().setInt(StoreKeys::myLevel, 3);
+    g.start();
+    g.game().ButStartGame();
+    killHero(g.hero(0));
+    EXPECT_EQ(g.run("active @GameManager.boxDefeat"), "ok 0") << "heroes still stand";
+    for (size_t i = 1; i < g.game().myPlayers.size(); ++i) killHero(g.hero(i));
+    EXPECT_EQ(g.run("active @GameManager.boxDefeat"), "ok 1");
+    EXPECT_EQ(g.run("text @GameManager.textLevelDefeat"), "ok 3");
+    EXPECT_EQ(g.run("active @GameManager.boxCleared"), "ok 0");
+    g.wait(1.875);
+    EXPECT_EQ(g.run("active @GameManager.boxDefeat"), "ok 1");
+    EXPECT_EQ(g.run("active @GameManager.boxWatchAd"), "ok 0");
+    g.wait(0.125);
+    EXPECT_EQ(g.run("active @GameManager.boxWatchAd"), "ok 1");
+    EXPECT_EQ(g.run("active @GameManager.boxDefeat"), "ok 0");
+}
+
 TEST(GameManagerFlow, WinWithinTwoSecondsOfTheSquadGoingDownCountsAsWon) {
     FixtureGame g;
     g.start();
@@ -231,6 +252,8 @@ TEST(GameManagerFlow, WinWithinTwoSecondsOfTheSquadGoingDownCountsAsWon) {
     for (size_t i = 0; i < 3; ++i) killHero(g.hero(i));
     g.wait(1);
     g.game().ShowGameOver(true);
+    EXPECT_EQ(g.run("active @GameManager.boxDefeat"), "ok 0") << "the victory takes the defeat's place";
+    EXPECT_EQ(g.run("active @GameManager.boxCleared"), "ok 1");
     g.wait(2.5);  // the delayed loss runs meanwhile and changes nothing
     EXPECT_EQ(g.game().myLevel, 2);
     EXPECT_TRUE(g.game().isWinOver);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "battlefield/TerrainManager.h"
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "main/GameHost.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneError.h"

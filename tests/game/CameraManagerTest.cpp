@@ -1,7 +1,7 @@
 // The camera keeps the offset it had from a hero when the following began.
 #include <gtest/gtest.h>
 
-#include "core/CameraManager.h"
+#include "game/CameraManager.h"
 #include "support/FixtureGame.h"
 
 using qb::test::FixtureGame;

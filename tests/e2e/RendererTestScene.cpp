@@ -1,4 +1,4 @@
-#include "backends/desktop/demo/DemoScene.h"
+#include "RendererTestScene.h"
 
 #include <cmath>
 #include <string>
@@ -52,7 +52,7 @@ void shadowedText(DrawList& list, const std::string& s, Rect2D r, float size, Co
 
 }  // namespace
 
-void DemoScene::fill(DrawList& list, float seconds) const {
+void RendererTestScene::fill(DrawList& list, float seconds) const {
     list.clear();
     RenderView cam;
     cam.position = {0, 15.5f, -12.5f};
@@ -66,7 +66,7 @@ void DemoScene::fill(DrawList& list, float seconds) const {
     hud(list);
 }
 
-void DemoScene::world(DrawList& list, float seconds) const {
+void RendererTestScene::world(DrawList& list, float seconds) const {
     // Ground, a sandy lane, grass tufts at the sides.
     list.addMesh(MeshKind::plane, {{0.56f, 0.80f, 0.46f, 1}}, place({0, 0, 4}, {16, 1, 34}));
     list.addMesh(MeshKind::plane, {{0.93f, 0.84f, 0.62f, 1}}, place({0, 0.005f, 4}, {5.2f, 1, 34}));
@@ -104,7 +104,7 @@ void DemoScene::world(DrawList& list, float seconds) const {
     for (const Unit& u : units) addUnit(list, u, 0.06f * std::fabs(std::sin(seconds * 6.0f + static_cast<float>(i++))));
 }
 
-void DemoScene::hud(DrawList& list) const {
+void RendererTestScene::hud(DrawList& list) const {
     const SpriteId panel = atlas_.find("panel"), button = atlas_.find("button"), circle = atlas_.find("circle");
     const SpriteId ring = atlas_.find("ring"), coin = atlas_.find("coin"), sound = atlas_.find("sound_on");
     const Color white{1, 1, 1, 1}, ink{0.27f, 0.29f, 0.36f, 1};

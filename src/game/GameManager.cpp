@@ -1,12 +1,12 @@
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 
 #include <stdexcept>
 #include <string>
 
 #include "battle/PlayerManager.h"
 #include "battlefield/TerrainManager.h"
-#include "core/CameraManager.h"
-#include "core/StoreKeys.h"
+#include "game/CameraManager.h"
+#include "game/StoreKeys.h"
 #include "meta/BoxRateMe.h"
 #include "meta/BoxSetting.h"
 #include "meta/BoxWatchAd.h"
@@ -43,6 +43,8 @@ void GameManager::describe(qb::TypeBuilder<GameManager>& t) {
     t.field("boxGameOver", &GameManager::boxGameOver);
     t.field("boxSetting", &GameManager::boxSetting);
     t.field("boxCleared", &GameManager::boxCleared);
+    t.field("boxDefeat", &GameManager::boxDefeat);
+    t.field("textLevelDefeat", &GameManager::textLevelDefeat);
     t.field("butWatchX", &GameManager::butWatchX);
     t.field("sound", &GameManager::sound, FieldAccess::runtime);
     t.field("bgMusic", &GameManager::bgMusic);
@@ -307,6 +309,7 @@ void GameManager::ShowGameOver(bool isWin) {
         myLevel = qb::satAdd(myLevel, 1);
         SaveData();
         isWinOver = true;
+        setActive(boxDefeat, false);
         setActive(boxCleared, true);
         setText(textLevelCleared, std::to_string(qb::satSub(myLevel, 1)));
         cancelInvoke("ShowWatchAdBox");
@@ -321,6 +324,7 @@ void GameManager::ShowGameOver() { ShowGameOver(false); }
 
 void GameManager::ShowWatchAdBox() {
     setActive(boxCleared, false);
+    setActive(boxDefeat, false);
     ShowWatchAd(myScore, false, true, isWinOver);
 }
 
@@ -342,6 +346,7 @@ void GameManager::ResetGame() {
     setActive(formMenu, true);
     setActive(boxGameOver, false);
     setActive(formGame, false);
+    setActive(boxDefeat, false);
 
     if (bgMusic && !audioMenu.empty()) {
         int r = world().random().range(0, static_cast<int>(audioMenu.size()));
@@ -485,6 +490,11 @@ void GameManager::SetHealthNow() {
         FollowHero(false);
         cancelInvoke("ShowGameOver");
         invoke("ShowGameOver", 2);
+        // The moment between the last hero's fall and the result dialog shows the defeat.
+        if (gameState == StatusGame::play) {
+            setActive(boxDefeat, true);
+            setText(textLevelDefeat, std::to_string(myLevel));
+        }
     }
     ShowHealthNow(total);
 }

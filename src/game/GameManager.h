@@ -4,8 +4,8 @@
 // current roster band with its health, and the references to every form and dialog.
 #include <vector>
 
-#include "core/ListLevelMap.h"
-#include "core/StatusGame.h"
+#include "game/ListLevelMap.h"
+#include "game/StatusGame.h"
 #include "platform/core/TypeBuilder.h"
 
 namespace qb {
@@ -39,6 +39,10 @@ public:
     qb::ObjectRef boxGameOver;
     qb::ObjectRef boxSetting;
     qb::ObjectRef boxCleared;
+    // Looks only: the banner over a lost level until its result dialog opens, mirroring
+    // `boxCleared`, with the level lost.
+    qb::ObjectRef boxDefeat;
+    qb::Ref<qb::Text> textLevelDefeat;
     qb::Ref<ButtonWatchX2> butWatchX;
     int sound = 1;
     qb::Ref<qb::SoundSource> bgMusic;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/StoreKeys.h"
+#include "game/StoreKeys.h"
 
 namespace {
 

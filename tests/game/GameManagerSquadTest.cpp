@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "core/CameraManager.h"
-#include "core/StoreKeys.h"
+#include "game/CameraManager.h"
+#include "game/StoreKeys.h"
 #include "platform/ui/Widgets.h"
 #include "support/FixtureGame.h"
 

@@ -1,4 +1,4 @@
-#include "core/CameraManager.h"
+#include "game/CameraManager.h"
 
 void CameraManager::onUpdate() {
     if (!isFollow || !follower) return;
