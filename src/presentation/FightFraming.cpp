@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 

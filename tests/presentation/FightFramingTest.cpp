@@ -10,8 +10,8 @@
 
 #include "backends/headless/HeadlessRunner.h"
 #include "battlefield/TerrainManager.h"
-#include "core/GameManager.h"
-#include "core/StoreKeys.h"
+#include "game/GameManager.h"
+#include "game/StoreKeys.h"
 #include "main/GameHost.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Visibility.h"
