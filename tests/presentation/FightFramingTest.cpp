@@ -1,10 +1,12 @@
 // The fight as it is framed, on screens of every shape and for every size of squad: the squad
-// stands in the lower half (below 60 % of the height), the far spawn point is in view under the controls, the fight's
-// controls stay clear of every tower the field may hold, the menu keeps the camera's own view,
-// and the game's rules still read the camera's own view, not the picture's.
+// stands in the lower half (below 60 % of the height), the far spawn point is in view under the
+// controls, the fight's controls stay clear of every tower the field may hold, the coins show,
+// the ground's detail lies flat on the arena, the menu keeps the camera's own view, and the
+// game's rules still read the camera's own view, not the picture's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "game/StoreKeys.h"
 #include "main/GameHost.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshShape.h"
 #include "platform/render/Visibility.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiLayout.h"
@@ -167,6 +170,42 @@ TEST(FightFraming, TheFightShowsTheCoinsAsTheyArePaid) {
     game.runner->frame();
     EXPECT_EQ(counter.getComponent<Text>()->text, std::to_string(GameManager::instane->myCoins));
     EXPECT_EQ(counter.getComponent<Text>()->text, "25");
+}
+
+// The ground's paths, patches and rim lie flat on the arena of every environment: each top just
+// above the arena's (seen, and not fighting it for depth) and under the units' blob shadows, and
+// inside the rim.
+TEST(FightFraming, TheGroundDetailLiesFlatOnTheArenaUnderTheShadows) {
+    Fight game(kShapes[0], 1);
+    const GameObject& environments = game.at("/Battlefield/Environments");
+    ASSERT_GT(environments.children().size(), 0u);
+    for (const GameObject* environment : environments.children()) {
+        SCOPED_TRACE(environment->name());
+        const GameObject* arena = environment->findChild("Arena");
+        const GameObject* detail = environment->findChild("GroundDetail");
+        ASSERT_NE(arena, nullptr);
+        ASSERT_NE(detail, nullptr);
+        // Cylinders are 2 high at scale 1, boxes 1.
+        auto top = [](const GameObject& o) {
+            const MeshShape& shape = *o.getComponent<MeshShape>();
+            return o.localPosition().y + o.localScale().y * (shape.mesh == "cylinder" ? 1.0f : 0.5f);
+        };
+        const float arenaTop = top(*arena), radius = arena->localScale().x * 0.5f;
+        ASSERT_GT(detail->children().size(), 0u);
+        for (const GameObject* piece : detail->children()) {
+            SCOPED_TRACE(piece->name());
+            ASSERT_NE(piece->getComponent<MeshShape>(), nullptr);
+            const Vec3 at = piece->localPosition();
+            if (piece->name() == "Rim") {
+                EXPECT_LT(top(*piece), arenaTop) << "under the arena, showing round its edge";
+                EXPECT_GT(piece->localScale().x * 0.5f, radius);
+                continue;
+            }
+            EXPECT_GT(top(*piece), arenaTop + 0.002f);
+            EXPECT_LT(top(*piece), 0.02f) << "under the blob shadows, which lie 0.02 above the ground";
+            EXPECT_LT(std::hypot(at.x, at.z), radius);
+        }
+    }
 }
 
 // A spot far ahead that the fight's picture shows but the camera's own view does not: the game
