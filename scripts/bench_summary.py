@@ -62,6 +62,16 @@ else:
 
 auto = os.path.join(folder, "autoplay.txt")
 if os.path.exists(auto):
-    m = re.search(r"game_seconds_per_cpu_second=(\d+)", open(auto).read())
-    if m:
-        print(f"autoplay: {m.group(1)} game seconds per CPU second")
+    text = open(auto).read()
+    figures = {}
+    for profile in ("memory", "data_folder"):
+        m = re.search(rf"^{profile}: levels=(\d+) seeds=(\S+) runs=(\d+) game_seconds_per_cpu_second=(\d+)", text, re.M)
+        if m:
+            figures[profile] = m
+    if "memory" in figures:
+        m = figures["memory"]
+        line = (f"autoplay: {m.group(4)} game seconds per CPU second, profile in memory "
+                f"({m.group(1)} levels, seeds {m.group(2)}, median of {m.group(3)} runs)")
+        if "data_folder" in figures:
+            line += f"; {figures['data_folder'].group(4)} with a data folder"
+        print(line)

@@ -209,6 +209,10 @@ void PlayerManager::onTriggerEnter(qb::Volume& other) {
     if (!unit) return;
     for (const auto& e : listTarget)
         if (e.get() == unit) return;
+    // A destroyed unit is never chosen again: such entries go when the list is full, so that a long
+    // fight against a target that does not fall (while others come and go) keeps it short.
+    if (listTarget.size() == listTarget.capacity())
+        std::erase_if(listTarget, [](const qb::Ref<PlayerManager>& e) { return !e; });
     listTarget.emplace_back(unit);
 }
 

@@ -71,8 +71,11 @@ private:
 
 public:
     static void describe(qb::TypeBuilder<PlayerManager>& t);
+    // A pooled copy set like the template again by assignment: its target list keeps its room.
+    void recopyFrom(const PlayerManager& original) { *this = original; }
 
     void onStart() override;
+    void onPrewarm() override { listTarget.reserve(kTargetsWarm); }
     void onUpdate() override;
     void onTriggerEnter(qb::Volume& other) override;
 

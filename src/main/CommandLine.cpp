@@ -16,12 +16,13 @@ namespace {
 
 // The runs a command line can ask for. Each option lists the runs that take it; any other run
 // refuses it with a message made from the table.
-constexpr unsigned kWindow = 1;          // the game in a window (no --headless); the browser's page is one too
+constexpr unsigned kWindow = 1;          // the desktop game in a window (no --headless)
 constexpr unsigned kHeadless = 2;        // --headless
 constexpr unsigned kBot = 4;             // --autoplay
 constexpr unsigned kControl = 8;         // --control
 constexpr unsigned kNotifications = 16;  // --notifications: list the reminders and stop
-constexpr unsigned kGame = kWindow | kHeadless | kBot | kControl;  // every run that plays the game
+constexpr unsigned kPage = 32;           // the game in the browser's page (its address gives the options)
+constexpr unsigned kGame = kWindow | kHeadless | kBot | kControl | kPage;  // every run that plays the game
 
 // What follows an option on the command line.
 enum class Argument {
@@ -85,11 +86,13 @@ constexpr std::array kOptions{
                .unit = "seconds", .missing = "seconds",
                .help = "fixed frame time of headless and scripted runs, 0.001 to 1 (default 1/60)",
                .store = [](Options& o, const Value& v) { o.frameTime = static_cast<float>(v.real); }},
-    OptionSpec{.name = "--control", .excludes = "--autoplay", .usageLine = 1,
-               .help = "text commands on standard input drive the game (docs/control-protocol.md)",
+    // Both play without a window on the desktop; the browser's page runs the bot in its own.
+    OptionSpec{.name = "--control", .runs = kHeadless, .purpose = "drives the game without a window",
+               .excludes = "--autoplay", .usageLine = 1,
+               .help = "with --headless: text commands on standard input drive the game (docs/control-protocol.md)",
                .store = [](Options& o, const Value&) { o.control = true; }},
-    OptionSpec{.name = "--autoplay", .usageLine = 1,
-               .help = "a bot plays and prints one line per level (docs/autoplay.md)",
+    OptionSpec{.name = "--autoplay", .runs = kHeadless | kPage, .purpose = "plays without a window", .usageLine = 1,
+               .help = "with --headless: a bot plays and prints one line per level (docs/autoplay.md)",
                .store = [](Options& o, const Value&) { o.autoplay = true; }},
     OptionSpec{.name = "--levels", .argument = Argument::count, .metavar = "N", .low = 1,
                .missing = "a whole number", .runs = kBot, .usageLine = 1,
@@ -299,39 +302,57 @@ std::vector<std::string> onlyFor(unsigned run) {
     return names;
 }
 
+// The options of the desktop's runs without a window: "--control" and "--autoplay".
+std::vector<std::string> withoutWindow() {
+    std::vector<std::string> names;
+    for (const OptionSpec& spec : kOptions)
+        if ((spec.runs & kHeadless) && !(spec.runs & kWindow)) names.emplace_back(spec.name);
+    return names;
+}
+
 // Why an option given on a run that does not take it is refused.
 std::string refusal(const OptionSpec& spec, unsigned run) {
     const std::string name(spec.name);
-    if (!spec.purpose.empty() && (run & kHeadless)) {
+    std::string purpose;  // " drives the window; it"
+    if (!spec.purpose.empty()) {
+        purpose += ' ';
+        purpose += spec.purpose;
+        purpose += "; it";
+    }
+    // An option of the window alone, on a run without one.
+    if ((spec.runs & kWindow) && (run & kHeadless)) {
         std::vector<std::string> others{"--headless"};
         if (!spec.excludes.empty()) others.emplace_back(spec.excludes);
-        return name + " " + std::string(spec.purpose) + "; it cannot be combined with " + join(others, " or ");
+        return name + purpose + " cannot be combined with " + join(others, " or ");
     }
+    // An option of a run that another option asks for.
     for (unsigned bit = kHeadless; bit <= kNotifications; bit <<= 1)
-        if (spec.runs & bit) return name + " needs " + std::string(optionOf(bit));
-    return name + " is not taken here";
+        if (spec.runs & bit) return name + purpose + " needs " + std::string(optionOf(bit));
+    return name + " is not taken by the browser's page";
 }
 
 // The checks between options, once every one has been read: the runs each option belongs to, and
 // the options it needs or cannot go with. Returns the first problem, in the table's order.
-std::optional<std::string> checkCombination(const Options& o, const std::array<bool, kOptions.size()>& given) {
+std::optional<std::string> checkCombination(const Options& o, const std::array<bool, kOptions.size()>& given,
+                                            FrontEnd front) {
     if (o.notifications) {
         for (const OptionSpec& spec : kOptions)
             if (given[indexOf(spec)] && !(spec.runs & kNotifications))
                 return std::string(optionOf(kNotifications)) + " takes only " + join(takenBy(kNotifications), " and ");
         return std::nullopt;
     }
-    const unsigned run = (o.headless ? kHeadless : kWindow) | (o.autoplay ? kBot : 0) | (o.control ? kControl : 0);
+    const unsigned screen = front == FrontEnd::page ? kPage : kWindow;
+    const unsigned run = (o.headless ? kHeadless : screen) | (o.autoplay ? kBot : 0) | (o.control ? kControl : 0);
     for (const OptionSpec& spec : kOptions) {
         if (!given[indexOf(spec)]) continue;
         const std::string name(spec.name);
         if (!spec.needs.empty() && !given[indexOf(*find(spec.needs))])
             return name + " needs " + synopsis(*find(spec.needs));
-        if (!(spec.runs & run)) return refusal(spec, run);
         if (!spec.excludes.empty() && given[indexOf(*find(spec.excludes))]) {
-            if (!spec.purpose.empty()) return refusal(spec, kHeadless);
+            if (spec.runs & kWindow) return refusal(spec, kHeadless);
             return name + " and " + std::string(spec.excludes) + " cannot be combined";
         }
+        if (!(spec.runs & run)) return refusal(spec, run);
     }
     return std::nullopt;
 }
@@ -415,7 +436,9 @@ std::string helpText() {
     out += join(onlyFor(kBot), " and ");
     out += " need --autoplay.\n";
     out += join(onlyFor(kWindow), " and ");
-    out += " need the window (not --headless).\n--notifications takes only ";
+    out += " need the window (not --headless).\n";
+    out += join(withoutWindow(), " and ");
+    out += " need --headless (the browser's page runs the bot in its window).\n--notifications takes only ";
     out += join(takenBy(kNotifications), " and ");
     out += ".\nBad arguments end with status 2, an unusable data folder with 1, damaged scene data with 3.\n";
     return out + "The game's data is found beside the executable; QUILLBROOK_ASSETS names another folder.";
@@ -429,7 +452,7 @@ std::vector<std::string> optionNames() {
 
 std::string versionLine() { return std::string("quillbrook ") + QB_VERSION; }
 
-std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error, FrontEnd front) {
     Options o;
     std::array<bool, kOptions.size()> given{};
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -460,7 +483,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
         spec->store(o, value);
         given[indexOf(*spec)] = true;
     }
-    if (std::optional<std::string> problem = checkCombination(o, given)) {
+    if (std::optional<std::string> problem = checkCombination(o, given, front)) {
         error = *problem;
         return std::nullopt;
     }

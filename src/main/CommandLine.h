@@ -41,8 +41,13 @@ struct Options {
     std::optional<LoginAnswer> login;
 };
 
+// Where the options come from: the desktop program's command line, or the browser's page, which
+// passes a few from its address and runs the bot in its own window.
+enum class FrontEnd { desktop, page };
+
 // Parses argv; on a bad argument returns nothing and fills `error` with a message for the user.
-std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error,
+                                        FrontEnd front = FrontEnd::desktop);
 std::string usage();
 // The usage followed by one line on each option (--help).
 std::string helpText();

@@ -45,7 +45,7 @@ EMSCRIPTEN_KEEPALIVE const char* qb_stats() {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    std::optional<qb::Options> options = qb::parseCommandLine(args, error);
+    std::optional<qb::Options> options = qb::parseCommandLine(args, error, qb::FrontEnd::page);
     if (!options) {
         std::fprintf(stderr, "quillbrook: %s\n", error.c_str());
         return 2;

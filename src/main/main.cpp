@@ -72,6 +72,9 @@ int runHeadless(quillbrook::GameHost& host, const qb::Options& options) {
         }
         return 0;
     }
+    // From here on nothing draws the world or reads a pose that only a renderer would: the
+    // animators hold those poses instead of evaluating them every frame.
+    qb::AnimationSystem::of(host.world()).setDrawn(false);
     if (options.autoplay) {
         auto toOutput = [](const std::string& line) { std::cout << line << '\n' << std::flush; };
         auto toErrors = [](const std::string& line) { std::cerr << line << '\n'; };

@@ -32,6 +32,7 @@ expect 2 "--seed needs a non-negative whole number" --headless --seed x
 expect 2 "usage: quillbrook" --levels 3
 expect 0 "--ad-fill-rate R" --help
 expect 2 "--notifications takes only --data-dir" --notifications --login accept --data-dir "$work/data"
+expect 2 "--autoplay plays without a window; it needs --headless" --autoplay --levels 1 --data-dir "$work/data"
 expect 2 "--frame-time needs seconds from 0.001 to 1, not '1e-300'" --headless --frames 1 --frame-time 1e-300
 expect 0 "" --headless --frames 2 --frame-time 0.001 --data-dir "$work/data"
 expect 1 "cannot create the data folder" --headless --frames 1 --data-dir "$work/a-file/sub"

@@ -127,6 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--headless", "--window", "960x540"},
                      "--window sizes the window; it cannot be combined with --headless"},
         BadArguments{"ControlAndBot", {"--control", "--autoplay"}, "--control and --autoplay cannot be combined"},
+        // On the desktop the bot and the control session play without a window; a window opened
+        // for them used to play on without either, and say nothing.
+        BadArguments{
+            "BotInAWindow", {"--autoplay", "--levels", "3"}, "--autoplay plays without a window; it needs --headless"},
+        BadArguments{"ControlInAWindow",
+                     {"--control", "--seed", "2"},
+                     "--control drives the game without a window; it needs --headless"},
         // Each option that takes a value says what it needs when the value is missing.
         BadArguments{"MissingDataDir", {"--data-dir"}, "--data-dir needs a folder"},
         BadArguments{"MissingFrameTime", {"--frame-time"}, "--frame-time needs seconds"},
@@ -191,6 +198,7 @@ struct GoodArguments {
     const char* name;
     std::vector<std::string> args;
     void (*expect)(Options&);
+    FrontEnd front = FrontEnd::desktop;
 };
 
 void PrintTo(const GoodArguments& c, std::ostream* os) { *os << c.name; }
@@ -214,7 +222,7 @@ class CommandLineAcceptTest : public ::testing::TestWithParam<GoodArguments> {};
 
 TEST_P(CommandLineAcceptTest, ReadsToTheSameSettings) {
     std::string error;
-    std::optional<Options> o = parse(GetParam().args, error);
+    std::optional<Options> o = parseCommandLine(GetParam().args, error, GetParam().front);
     ASSERT_TRUE(o) << error;
     Options expected;
     GetParam().expect(expected);
@@ -280,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
                                         o.seedGiven = o.autoplay = true;
                                         o.levels = 3;
                                         o.login = LoginAnswer::accept;
-                                    }},
+                                    },
+                                    FrontEnd::page},
                       GoodArguments{"Notifications", {"--notifications"}, [](Options& o) { o.notifications = true; }},
                       GoodArguments{"NotificationsOfAFolder",
                                     {"--data-dir", "d", "--notifications"},

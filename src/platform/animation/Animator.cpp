@@ -62,8 +62,22 @@ std::shared_ptr<const AnimatorController> AnimationSystem::controller(const std:
 void AnimationSystem::animate(World&, float dt) {
     for (size_t i = 0; i < animators_.size(); ++i) {
         Animator* a = animators_[i];
-        if (a->isActive()) a->advance(dt);
+        if (a->isActive()) a->advance(dt, drawn_);
     }
+}
+
+void AnimationSystem::setDrawn(bool drawn) {
+    drawn_ = drawn;
+    if (drawn) writeHeldPoses();
+}
+
+void AnimationSystem::writeHeldPoses() {
+    for (Animator* a : animators_) a->writeHeldPose();
+}
+
+void AnimationSystem::poseReadersArrived(World&) {
+    // Only the channels that have a reader now are written; the rest stay held.
+    for (Animator* a : animators_) a->writeReadHeldPose();
 }
 
 void Animator::checkLoaded() {
@@ -112,6 +126,17 @@ void Animator::onCreate() {
     system.add(*this);
 }
 
+void Animator::onPrewarm() {
+    AnimationSystem* found = world().system<AnimationSystem>();
+    if (!found) return;
+    AnimationSystem& system = *found;
+    if (!spare_) spare_ = std::make_unique<AnimatorInstance>(system.controller(controller.name));
+    const size_t channels = spare_->controller().channels().size();
+    targets_.reserve(channels);
+    held_.reserve(channels);
+    system.expectPooled();
+}
+
 void Animator::onDestroy() {
     if (AnimationSystem* system = world().system<AnimationSystem>()) system->remove(*this);
 }
@@ -119,7 +144,9 @@ void Animator::onDestroy() {
 void Animator::bind() {
     const auto channels = instance_->controller().channels();
     targets_.assign(channels.size(), nullptr);
-    poses_.assign(channels.size(), TrackPose{});
+    held_.assign(channels.size(), HeldPose{});
+    heldCount_ = 0;
+    allHeldClip_ = AnimatorController::kNoClip;
     for (size_t i = 0; i < channels.size(); ++i)
         targets_[i] = channels[i].path.empty() ? &gameObject() : gameObject().findPath(channels[i].path);
 }
@@ -138,26 +165,84 @@ void Animator::play(const std::string& state, float normalizedTime) {
 }
 std::string Animator::currentState() const { return instance_ ? std::string(instance_->currentState()) : ""; }
 
-void Animator::advance(float dt) {
+void Animator::advance(float dt, bool drawn) {
     MethodSink sink(gameObject());
     instance_->advance(dt, sink);
     if (!instance_ || !isActive()) return;
-    const auto channels = instance_->controller().channels();
-    for (ChannelId id : instance_->sample(poses_)) {
-        GameObject* target = targets_[id];
-        if (!target) continue;
-        const TrackPose& pose = poses_[id];
-        switch (channels[id].property) {
-            case TrackProperty::localPosition:
-                target->setLocalPosition(pose.vector);
-                break;
-            case TrackProperty::localRotation:
-                target->setLocalRotation(pose.rotation);
-                break;
-            case TrackProperty::localScale:
-                target->setLocalScale(pose.vector);
-                break;
+    if (drawn && heldCount_) writeHeld(true);
+    const AnimationClip* clip = instance_->clip();
+    std::uint32_t heldNow = 0;
+    if (clip) {
+        const std::int32_t clipIndex = instance_->clipIndex();
+        const float time = instance_->clipTime();
+        std::span<const ChannelId> channels = instance_->controller().clipChannels(clipIndex);
+        if (!drawn && clipIndex == allHeldClip_) {
+            // Every channel of this clip was held last frame and no pose reader has come below
+            // since (that would have written them): hold them again without looking at the objects.
+            for (std::size_t track = 0; track < channels.size(); ++track) {
+                const ChannelId id = channels[track];
+                if (!targets_[id]) continue;
+                held_[id] = {clipIndex, static_cast<std::uint32_t>(track), time};
+                ++heldNow;
+            }
+        } else {
+            bool wrote = false;
+            for (std::size_t track = 0; track < channels.size(); ++track) {
+                const ChannelId id = channels[track];
+                GameObject* target = targets_[id];
+                if (!target) continue;
+                HeldPose& held = held_[id];
+                // Evaluating a pose nobody reads is most of an animator's cost when nothing draws.
+                if (!drawn && target->poseReadersInTree() == 0) {
+                    if (held.clip == AnimatorController::kNoClip) {
+                        ++heldCount_;
+                        target->markPoseHeld();
+                    }
+                    held = {clipIndex, static_cast<std::uint32_t>(track), time};
+                    ++heldNow;
+                    continue;
+                }
+                if (held.clip != AnimatorController::kNoClip) {
+                    held.clip = AnimatorController::kNoClip;
+                    --heldCount_;
+                }
+                apply(id, clip->evaluate(track, time));
+                wrote = true;
+            }
+            allHeldClip_ = drawn || wrote ? AnimatorController::kNoClip : clipIndex;
         }
+    }
+    // Channels held from an earlier clip keep their value until something comes to read them (an
+    // object with a volume parented below, say).
+    if (heldCount_ > heldNow) writeHeld(drawn);
+}
+
+void Animator::writeHeld(bool drawn) {
+    allHeldClip_ = AnimatorController::kNoClip;
+    if (!instance_) return;
+    std::span<const AnimationClip> clips = instance_->controller().clips();
+    for (std::size_t id = 0; id < held_.size() && heldCount_; ++id) {
+        HeldPose& held = held_[id];
+        if (held.clip == AnimatorController::kNoClip) continue;
+        if (!drawn && targets_[id]->poseReadersInTree() == 0) continue;
+        apply(static_cast<ChannelId>(id), clips[static_cast<std::size_t>(held.clip)].evaluate(held.track, held.time));
+        held.clip = AnimatorController::kNoClip;
+        --heldCount_;
+    }
+}
+
+void Animator::apply(ChannelId channel, const TrackPose& pose) {
+    GameObject* target = targets_[channel];
+    switch (instance_->controller().channels()[channel].property) {
+        case TrackProperty::localPosition:
+            target->setLocalPosition(pose.vector);
+            break;
+        case TrackProperty::localRotation:
+            target->setLocalRotation(pose.rotation);
+            break;
+        case TrackProperty::localScale:
+            target->setLocalScale(pose.vector);
+            break;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Plays an animation state machine on an object: writes its clips into child transforms and
 // turns clip events into calls of named methods on the components of the same object.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     Animator(const Animator& other) : Component(other), controller(other.controller) {}
 
     void onCreate() override;
+    // A pooled copy gets its state machine and channel tables now, and room in the system's list.
+    void onPrewarm() override;
     void onDestroy() override;
     void checkLoaded() override;
 
@@ -37,31 +40,42 @@ public:
     std::string currentState() const;
     AnimatorInstance* instance() { return instance_.get(); }
 
-    // Advances the state machine and writes the pose; called by the animation system.
-    void advance(float dt);
+    // Advances the state machine and writes the pose; called by the animation system. While the
+    // world is not `drawn`, channels whose target subtree holds only drawn-only components (nothing
+    // but a renderer reads them) are held instead: the clip and time that would have written them.
+    void advance(float dt, bool drawn = true);
+    // Writes every held channel, so the objects hold exactly what writing every frame would have
+    // left in them.
+    void writeHeldPose() { writeHeld(true); }
+    // Writes the held channels whose subtree has something that reads it now.
+    void writeReadHeldPose() { writeHeld(false); }
 
-    // What a pooled copy keeps from its previous life: the playing state (reset when it wakes)
-    // and the channel tables.
-    struct Reusable {
-        std::unique_ptr<AnimatorInstance> instance;
-        std::vector<GameObject*> targets;
-        std::vector<TrackPose> poses;
+    // A channel's pose not written yet: the clip's track and the clip time it comes from.
+    struct HeldPose {
+        std::int32_t clip = AnimatorController::kNoClip;
+        std::uint32_t track = 0;
+        float time = 0;
     };
-    Reusable takeReusable() noexcept {
-        return {instance_ ? std::move(instance_) : std::move(spare_), std::move(targets_), std::move(poses_)};
-    }
-    void giveReusable(Reusable&& kept) noexcept {
-        spare_ = std::move(kept.instance);
-        targets_ = std::move(kept.targets);
-        poses_ = std::move(kept.poses);
+
+    // A pooled copy set like `original` again; it keeps its state machine (reset when it wakes, if
+    // the controller is the same) and its channel tables.
+    void recopyFrom(const Animator& original) {
+        controller = original.controller;
+        if (instance_) spare_ = std::move(instance_);
     }
 
 private:
     void bind();
+    void apply(ChannelId channel, const TrackPose& pose);
+    // Writes the held channels that something may read now (all of them when `drawn`).
+    void writeHeld(bool drawn);
     std::unique_ptr<AnimatorInstance> instance_;
     std::unique_ptr<AnimatorInstance> spare_;  // a previous life's, reused when the controller is the same
     std::vector<GameObject*> targets_;         // per channel
-    std::vector<TrackPose> poses_;
+    std::vector<HeldPose> held_;               // per channel
+    std::uint32_t heldCount_ = 0;              // channels of held_ not written
+    // A clip whose every channel was held at the last advance, none having a reader since.
+    std::int32_t allHeldClip_ = AnimatorController::kNoClip;
 };
 
 }  // namespace qb

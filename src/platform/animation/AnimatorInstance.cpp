@@ -108,6 +108,7 @@ void AnimatorInstance::enter(std::int32_t state, float normalizedTime) {
 
 bool AnimatorInstance::fire(float from, float to, bool inclusive, std::uint32_t entry, AnimationEventSink& sink) {
     std::span<const AnimationClip::Event> events = clip_->events();
+    if (events.empty()) return true;
     for (std::size_t i = clip_->firstEventFrom(from, inclusive); i < events.size() && events[i].time <= to; ++i) {
         sink.onAnimationEvent(events[i].method, events[i].argument);
         if (entries_ != entry) return false;

@@ -50,6 +50,10 @@ public:
     float normalizedTime() const;
     // Seconds into the current pass of the clip.
     float clipTime() const { return time_; }
+    // The current state's clip (null for a state without one) and its index in the controller;
+    // sample() evaluates its tracks at clipTime().
+    const AnimationClip* clip() const { return clip_; }
+    std::int32_t clipIndex() const { return clipIndex_; }
 
     // Moves the clip time by dt times the state's speed, raising the events crossed, then takes
     // at most one transition (consuming its triggers) and raises the new state's time-0 events.

@@ -129,25 +129,37 @@ void GameObject::adoptChild(GameObject& child) {
     child.parent_ = this;
     children_.push_back(&child);
     child.invalidateWorld();
-    if (child.drawnInTree_) addDrawn(child.drawnInTree_);
+    if (child.drawnInTree_ || child.poseReadersInTree_) addCounts(child.drawnInTree_, child.poseReadersInTree_);
 }
 
 void GameObject::leaveParent() {
     if (!parent_) return;
     parent_->children_.eraseValue(this);
-    if (drawnInTree_) parent_->addDrawn(-static_cast<int64_t>(drawnInTree_));
+    if (drawnInTree_ || poseReadersInTree_)
+        parent_->addCounts(-static_cast<int64_t>(drawnInTree_), -static_cast<int64_t>(poseReadersInTree_));
     parent_ = nullptr;
     invalidateWorld();
 }
 
-void GameObject::addDrawn(int64_t delta) {
-    for (GameObject* at = this; at; at = at->parent_)
-        at->drawnInTree_ = static_cast<uint32_t>(static_cast<int64_t>(at->drawnInTree_) + delta);
+void GameObject::addCounts(int64_t drawn, int64_t poseReaders) {
+    bool arrived = false;
+    for (GameObject* at = this; at; at = at->parent_) {
+        arrived |= poseReaders > 0 && at->poseHeld_ && at->poseReadersInTree_ == 0;
+        at->drawnInTree_ = static_cast<uint32_t>(static_cast<int64_t>(at->drawnInTree_) + drawn);
+        at->poseReadersInTree_ = static_cast<uint32_t>(static_cast<int64_t>(at->poseReadersInTree_) + poseReaders);
+    }
+    if (arrived) world_->poseReadersArrived();
 }
 
 uint32_t GameObject::drawnIn(const std::vector<std::unique_ptr<Component>>& components) {
     uint32_t n = 0;
     for (const auto& c : components) n += c->typeInfo().drawn;
+    return n;
+}
+
+uint32_t GameObject::poseReadersIn(const std::vector<std::unique_ptr<Component>>& components) {
+    uint32_t n = 0;
+    for (const auto& c : components) n += !c->typeInfo().drawnOnly;
     return n;
 }
 
@@ -254,7 +266,8 @@ Component& GameObject::addComponent(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.object_ = this;
     components_.push_back(std::move(component));
-    if (added.typeInfo().drawn) addDrawn(1);
+    if (added.typeInfo().drawn || !added.typeInfo().drawnOnly)
+        addCounts(added.typeInfo().drawn ? 1 : 0, added.typeInfo().drawnOnly ? 0 : 1);
     if (Lifecycle::inScene(*this)) world_->registerComponent(added);
     return added;
 }

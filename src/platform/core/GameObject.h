@@ -95,6 +95,12 @@ public:
 
     // Components the scene renderer draws, in this object and its whole subtree.
     uint32_t drawnInTree() const { return drawnInTree_; }
+    // Components in this object and its whole subtree that may read a transform for anything but
+    // drawing it (every type not marked drawn-only): none, and only a renderer looks at the subtree.
+    uint32_t poseReadersInTree() const { return poseReadersInTree_; }
+    // A system holds a pose of this object unwritten while nothing reads it: the world's systems
+    // hear when a first pose reader comes into its subtree (WorldSystem::poseReadersArrived).
+    void markPoseHeld() { poseHeld_ = true; }
 
     // Components, found by their type descriptor: the first that is a T or derives from it.
     template <class T>
@@ -138,11 +144,12 @@ private:
     Quat freshRotation() const;
     Vec3 freshScale() const;
     const Mat4& freshMatrix() const;
-    // Hierarchy links; they keep the counts of drawn components up the tree.
+    // Hierarchy links; they keep the counts of drawn components and pose readers up the tree.
     void adoptChild(GameObject& child);
     void leaveParent();
-    void addDrawn(int64_t delta);
+    void addCounts(int64_t drawn, int64_t poseReaders);
     static uint32_t drawnIn(const std::vector<std::unique_ptr<Component>>& components);
+    static uint32_t poseReadersIn(const std::vector<std::unique_ptr<Component>>& components);
 
     // The members every transform read touches come first, side by side: a read of a cached world
     // value checks the stamps of the object and its parents and loads the value from the same few
@@ -171,6 +178,8 @@ private:
     int layer_ = 0;
     ObjectState state_ = ObjectState::dormant;  // changed by Lifecycle only
     uint32_t drawnInTree_ = 0;
+    uint32_t poseReadersInTree_ = 0;
+    bool poseHeld_ = false;  // stays set: a needless call costs a look, a missed one a stale pose
     // Where the object stands in the world's list of roots, kNotRoot when it is not a root.
     static constexpr uint32_t kNotRoot = UINT32_MAX;
     mutable uint32_t rootIndex_ = kNotRoot;

@@ -85,6 +85,9 @@ public:
     HookMask hooks;
     // The scene renderer draws components of this type: the draw walk skips trees holding none.
     bool drawn = false;
+    // Only the renderer reads the transform of an object holding this type (a mesh, a label): while
+    // no one draws the world, an animated pose over nothing but such components is left unwritten.
+    bool drawnOnly = false;
     FixedFunction<std::unique_ptr<Component>()> create;
     FixedFunction<std::unique_ptr<Component>(const Component&)> clone;
     // Turns `target`, a component of this very type, into a fresh copy of `original` in the same

@@ -108,6 +108,15 @@ using UiElement = std::variant<UiQuad, UiText>;
 
 class DrawList {
 public:
+    // Room made when the list is made: a spare batch for each primitive mesh lit and unlit, each
+    // with room for that many instances, so that a scene filling up (a wave of units arriving, a
+    // mesh first shown mid-game) does not grow the list frame after frame.
+    static constexpr std::size_t kBatchesWarm = 2 * kMeshKindCount;
+    static constexpr std::size_t kInstancesWarm = 512;
+    static constexpr std::size_t kItemsWarm = 256;
+
+    DrawList();
+
     // Forgets the frame's submissions; camera, lighting and clear colour stay.
     void clear();
 
@@ -127,6 +136,8 @@ public:
     void addShadow(const BlobShadow& shadow) { shadows_.push_back(shadow); }
     void addBar(const BillboardBar& bar) { bars_.push_back(bar); }
     void addText(const BillboardText& text) { put(texts_, textCount_, text); }
+    // Room for `count` floating texts a frame (a fight far bigger than a level's).
+    void reserveTexts(std::size_t count) { texts_.reserve(count); }
     void addUi(const UiQuad& quad) { put(ui_, uiCount_, quad); }
     void addUi(const UiText& text) { put(ui_, uiCount_, text); }
 

@@ -17,7 +17,7 @@ public:
     float shadowOpacity = 0.35f;  // how dark the shadow's middle is, 0..1
 
     static void describe(TypeBuilder<MeshShape>& t) {
-        t.drawn();
+        t.drawnOnly();
         t.field("mesh", &MeshShape::mesh);
         t.field("color", &MeshShape::color);
         t.field("unlit", &MeshShape::unlit);

@@ -60,7 +60,14 @@ bool isType(const Component& c) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(const SpriteAtlas& atlas) : atlas_(atlas) {}
+// The atlas's sprites are known up front: a sprite first shown mid-game (a dialog's icon) is
+// found without adding to the table.
+SceneRenderer::SceneRenderer(const SpriteAtlas& atlas) : atlas_(atlas) {
+    for (std::size_t i = 0; i < atlas.size(); ++i) {
+        const auto id = static_cast<SpriteId>(i);
+        sprites_.emplace(atlas.sprite(id).name, id);
+    }
+}
 
 void SceneRenderer::setTexture(std::string name, TextureId id) { textures_[std::move(name)] = id; }
 

@@ -117,7 +117,7 @@ public:
     float size = 0.6f;  // letter height in world units
 
     static void describe(TypeBuilder<Text3D>& t) {
-        t.drawn();
+        t.drawnOnly();
         t.field("text", &Text3D::text);
         t.field("color", &Text3D::color);
         t.field("size", &Text3D::size);

@@ -37,6 +37,15 @@ const x2Clear = [
   ['lacks', { top: [0.78, 0.07, 0.22, 0.17] }, 'e84068', 24, 20],
   ['lacks', { top: [0.78, 0.07, 0.22, 0.17] }, 'c84850', 20, 20],
 ];
+// The settings button's gear: the hole at its hub shows the button's dark disc (a speaker was
+// white there).
+const gearHub = { top: [0.9105, 0.0465, 0.006, 0.0035] };
+// The upgrade cards' faces above their prices (damage, earning), and the damage card's price.
+const damageCard = [0.07, 0.73, 0.06, 0.03];
+const earningCard = [0.69, 0.73, 0.06, 0.03];
+const damagePrice = [0.15, 0.865, 0.15, 0.03];
+// Left of the precision panel's headline: "TAP!" is narrower, the bonus won reaches here.
+const headlineLeft = [0.22, 0.595, 0.12, 0.025];
 
 // The start: the desktop's first frame is the boot scene's sky; the browser's is its own boot
 // screen (the loading screen's colour and bar), caught while the browser's storage is still
@@ -68,6 +77,11 @@ const fullTour = [
         ['colour', play, 'ff9c1a', 40],
         ['varied', ...battlefield, 8],
         ['lacks', 0, 0, 1, 1, 'ff664d', 24, 400],
+        ['dark', gearHub, 110],
+        // No coins: every card greyed, its price red.
+        ['notColour', ...damageCard, 'e63946', 40],
+        ['notColour', ...earningCard, 'f4a261', 40],
+        ['contains', ...damagePrice, 'ff6b6b', 40, 40],
       ]],
       ['click', '/Canvas/FormMenu/ButSetting'],
       ['frames', 20],
@@ -97,9 +111,13 @@ const fullTour = [
       ['shot', 'precision', [
         ['notColour', play, 'ff9c1a', 40],
         ['varied', 0.1, 0.7, 0.8, 0.06, 20],
+        ['lacks', ...headlineLeft, 'ffd166', 40, 30],
       ]],
       ['click', '/Canvas/PrecisionBar/TapArea'],
-      ['wait', 4],
+      ['frames', 20],
+      // The headline tells the bonus won.
+      ['shot', 'precision-won', [['contains', ...headlineLeft, 'ffd166', 40, 30]]],
+      ['frames', 220],
       ['shot', 'fight-early', [['varied', ...battlefield, 8], ['notColour', play, 'ff9c1a', 40], ...fightFramed, ...x2Clear]],
       ['click', '/Canvas/FormGame/ButWatchX2'],
       ['wait', 1],
@@ -154,6 +172,29 @@ const fullTour = [
       ['click', '/AdOverlay/ButClose'],
       ['frames', 30],
       ['shot', 'earnings', [['varied', 0.2, 0.3, 0.6, 0.4, 20], ['colour', 0.70, 0.572, 0.03, 0.01, '06d6a0', 30]]],
+    ],
+  },
+  {
+    // A player with coins to spend at a level too hard for the squad: the cards in their own
+    // colours, then the defeat between the last hero's fall and the result dialog.
+    name: 'defeat',
+    store: [['MyLevel', '15'], ['MyCoins', '5000']],
+    steps: [
+      ['frames', 60],
+      ['shot', 'menu-coins', [
+        ['colour', ...damageCard, 'e63946', 30],
+        ['colour', ...earningCard, 'f4a261', 30],
+        ['lacks', ...damagePrice, 'ff6b6b', 40, 40],
+      ]],
+      ['click', '/Canvas/FormMenu/ButStart'],
+      ['frames', 30],
+      ['click', '/Canvas/PrecisionBar/TapArea'],
+      ['wait', 13.5],
+      // The red banner left of its stars and words, and the white of DEFEAT.
+      ['shot', 'defeat', [
+        ['colour', 0.1, 0.3, 0.15, 0.05, 'e63946', 40],
+        ['contains', 0.3, 0.27, 0.4, 0.05, 'ffffff', 24, 300],
+      ]],
     ],
   },
   {
