@@ -112,6 +112,14 @@ SCRIPT
     "$probe" "$out/video1.png" same "$out/video2.png" 0.93 0.25 0.07 0.6 0.5
 fi
 
+# A unit at the height of its hit flash, drawn by the real renderer: the tinted box beside a plain
+# one, both unlit white, the tint the units' templates flash with.
+rm -f "$out/tint.png"
+xvfb-run -a -s "-screen 0 1080x1920x24" "$game" --data-dir "$data/tint" --scene "$src/tests/scenes/screen/tint.json" \
+    --screenshot "$out/tint.png" --frames 3 >/dev/null 2>"$out/tint-log.txt" || { cat "$out/tint-log.txt"; exit 1; }
+"$probe" "$out/tint.png" colour 0.1 0.3 0.2 0.15 ffffff 8
+"$probe" "$out/tint.png" colour 0.7 0.3 0.2 0.15 ffa89f 12
+
 # The sound libraries keep their own lines off the terminal: without a sound card the game says
 # so in one line of its own, and the sound system's probing prints nothing.
 if grep -q '^ALSA lib' "$out/log.txt"; then

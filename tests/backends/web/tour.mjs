@@ -21,6 +21,31 @@
 // Below PLAY's label, inside the orange button, which keeps its distance from the screen's bottom.
 const play = { bottom: [0.66, 0.635, 0.06, 0.02] };
 const battlefield = [0.05, 0.2, 0.9, 0.5];
+// The fight as framed: the coin counter's coin and gold digits at the top left, beside the
+// squad's health; the lead hero's blue armour in the lower half, and its blob shadow darkening
+// the ground either side of its feet. Every window shape frames the game's area alike.
+const fightFramed = [
+  ['colour', { top: [0.04, 0.035, 0.07, 0.035] }, 'd7a436', 30],
+  ['contains', { top: [0.12, 0.03, 0.18, 0.045] }, 'ffd166', 40, 40],
+  ['contains', 0.4, 0.6, 0.2, 0.15, '3070e0', 40, 100],
+  ['dark', 0.455, 0.69, 0.02, 0.02, 120],
+  ['dark', 0.525, 0.69, 0.02, 0.02, 120],
+];
+// The x2 button's column at the right edge, from the health bar down past the button, shows no
+// tower: neither a roof's red nor a health bar's.
+const x2Clear = [
+  ['lacks', { top: [0.78, 0.07, 0.22, 0.17] }, 'e84068', 24, 20],
+  ['lacks', { top: [0.78, 0.07, 0.22, 0.17] }, 'c84850', 20, 20],
+];
+// The settings button's gear: the hole at its hub shows the button's dark disc (a speaker was
+// white there).
+const gearHub = { top: [0.9105, 0.0465, 0.006, 0.0035] };
+// The upgrade cards' faces above their prices (damage, earning), and the damage card's price.
+const damageCard = [0.07, 0.73, 0.06, 0.03];
+const earningCard = [0.69, 0.73, 0.06, 0.03];
+const damagePrice = [0.15, 0.865, 0.15, 0.03];
+// Left of the precision panel's headline: "TAP!" is narrower, the bonus won reaches here.
+const headlineLeft = [0.22, 0.595, 0.12, 0.025];
 
 // The start: the desktop's first frame is the boot scene's sky; the browser's is its own boot
 // screen (the loading screen's colour and bar), caught while the browser's storage is still
@@ -52,6 +77,11 @@ const fullTour = [
         ['colour', play, 'ff9c1a', 40],
         ['varied', ...battlefield, 8],
         ['lacks', 0, 0, 1, 1, 'ff664d', 24, 400],
+        ['dark', gearHub, 110],
+        // No coins: every card greyed, its price red.
+        ['notColour', ...damageCard, 'e63946', 40],
+        ['notColour', ...earningCard, 'f4a261', 40],
+        ['contains', ...damagePrice, 'ff6b6b', 40, 40],
       ]],
       ['click', '/Canvas/FormMenu/ButSetting'],
       ['frames', 20],
@@ -81,10 +111,14 @@ const fullTour = [
       ['shot', 'precision', [
         ['notColour', play, 'ff9c1a', 40],
         ['varied', 0.1, 0.7, 0.8, 0.06, 20],
+        ['lacks', ...headlineLeft, 'ffd166', 40, 30],
       ]],
       ['click', '/Canvas/PrecisionBar/TapArea'],
-      ['wait', 4],
-      ['shot', 'fight-early', [['varied', ...battlefield, 8], ['notColour', play, 'ff9c1a', 40]]],
+      ['frames', 20],
+      // The headline tells the bonus won.
+      ['shot', 'precision-won', [['contains', ...headlineLeft, 'ffd166', 40, 30]]],
+      ['frames', 220],
+      ['shot', 'fight-early', [['varied', ...battlefield, 8], ['notColour', play, 'ff9c1a', 40], ...fightFramed, ...x2Clear]],
       ['click', '/Canvas/FormGame/ButWatchX2'],
       ['wait', 1],
       // Shaded fight behind the video's panel and its countdown.
@@ -97,7 +131,7 @@ const fullTour = [
       ]],
       ['wait', 7],
       ['wait', 14],
-      ['shot', 'fight-late', [['varied', ...battlefield, 8]]],
+      ['shot', 'fight-late', [['varied', ...battlefield, 8], ['contains', { top: [0.12, 0.03, 0.18, 0.045] }, 'ffd166', 40, 60], ...x2Clear]],
       ['until', '/AdOverlay', 90],
       ['frames', 30],
       ['shot', 'interstitial', [
@@ -141,6 +175,29 @@ const fullTour = [
     ],
   },
   {
+    // A player with coins to spend at a level too hard for the squad: the cards in their own
+    // colours, then the defeat between the last hero's fall and the result dialog.
+    name: 'defeat',
+    store: [['MyLevel', '15'], ['MyCoins', '5000']],
+    steps: [
+      ['frames', 60],
+      ['shot', 'menu-coins', [
+        ['colour', ...damageCard, 'e63946', 30],
+        ['colour', ...earningCard, 'f4a261', 30],
+        ['lacks', ...damagePrice, 'ff6b6b', 40, 40],
+      ]],
+      ['click', '/Canvas/FormMenu/ButStart'],
+      ['frames', 30],
+      ['click', '/Canvas/PrecisionBar/TapArea'],
+      ['wait', 13.5],
+      // The red banner left of its stars and words, and the white of DEFEAT.
+      ['shot', 'defeat', [
+        ['colour', 0.1, 0.3, 0.15, 0.05, 'e63946', 40],
+        ['contains', 0.3, 0.27, 0.4, 0.05, 'ffffff', 24, 300],
+      ]],
+    ],
+  },
+  {
     name: 'unsaved',
     blockSave: true,
     steps: [
@@ -178,7 +235,7 @@ const shapeTour = [
       ['shot', 'precision', [['contains', ...everywhere, 'f26c8c', 20, 400]]],
       ['click', '/Canvas/PrecisionBar/TapArea'],
       ['wait', 4],
-      ['shot', 'fight', [['varied', ...battlefield, 8]]],
+      ['shot', 'fight', [['varied', ...battlefield, 8], ...fightFramed]],
     ],
   },
 ];
