@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/headless/HeadlessRunner.h"
+#include "battle/FightPools.h"
 #include "battle/PlayerManager.h"
 #include "game/GameManager.h"
 #include "main/GameHost.h"
@@ -35,6 +36,9 @@ void keepRangesFromPairingAmongThemselves(qb::World& world) {
     space.setLayerCollision(11, 9, false);
 }
 
+// Enemies in a unit's range at once on the grid below (its opposite and their neighbours).
+constexpr size_t kTargetsInRange = 4;
+
 // Pairs of a hero and an enemy 6 apart, facing each other, on a grid of columns 3 apart.
 struct Battle {
     explicit Battle(int n)
@@ -56,6 +60,12 @@ struct Battle {
             enemies.push_back(
                 world.spawn(enemyTemplate, {x, 0, z + 6}, qb::Quat::identity()).getComponent<PlayerManager>());
         }
+        // The pools a level fills at its start, for this army: shots, effects and floating texts.
+        FightPools pools;
+        pools.AddUnit(*heroTemplate.getComponent<PlayerManager>(), static_cast<size_t>(n), kTargetsInRange);
+        pools.AddUnit(*enemyTemplate.getComponent<PlayerManager>(), static_cast<size_t>(n), kTargetsInRange);
+        pools.AddTexts(*GameManager::instane, 2 * static_cast<size_t>(n));
+        pools.Warm(world);
         runner.frame();  // start steps: enemies draw their health and damage
         // A squad of the game's size: every hero hit sums the squad's health.
         for (int i = 0; i < std::min(n, 5); ++i)
@@ -125,8 +135,11 @@ void runBattle(benchmark::State& state, size_t strollEvery) {
     qb::DefaultSprites::addTo(atlas);
     qb::SceneRenderer renderer(atlas);
     qb::DrawList list;
+    // The draw list's room for the floating texts, as many as the pools hold.
+    list.reserveTexts(2 * static_cast<size_t>(n) * FightPools::kTextsPerFighter);
     renderer.build(world, list);
     long allocationsBefore = qb::test::heapAllocations;
+    qb::test::tracing = true;
     // CPU time of this thread: on a machine shared with other work it varies far less than the
     // wall clock, which also counts the time the thread waited for a core.
     using Clock = ThreadCpuClock;
@@ -145,6 +158,9 @@ void runBattle(benchmark::State& state, size_t strollEvery) {
         end += seconds(drawn, ended);
         ++frames;
     }
+    qb::test::tracing = false;
+    // Taken before the counters are written: each one is a node of the benchmark's own map.
+    const long allocations = qb::test::heapAllocations - allocationsBefore;
     world.setPhaseTimes(nullptr);
     const double perFrame = 1e3 / static_cast<double>(frames);
     const double whole = update + draw + end;
@@ -156,8 +172,7 @@ void runBattle(benchmark::State& state, size_t strollEvery) {
     state.counters["physics_ms"] = phases.physics * perFrame;
     state.counters["units_ms"] = phases.updates * perFrame;
     state.counters["anim_ms"] = phases.animation * perFrame;
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(qb::test::heapAllocations - allocationsBefore) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     long shots = 0;
     for (PlayerManager* h : battle.heroes) shots += h->nowHealth < 1000000;
     state.counters["heroes_hit"] = static_cast<double>(shots);

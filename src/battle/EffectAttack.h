@@ -19,6 +19,8 @@ public:
     qb::ObjectRef checkInside;  // optional: the renderer that must be on screen for sounds
 
     static void describe(qb::TypeBuilder<EffectAttack>& t);
+    // A pooled copy set like the template again by assignment: its list of attacks keeps its room.
+    void recopyFrom(const EffectAttack& original) { *this = original; }
 
     void PlayEffectAttack(int index);
     bool IsInside();

@@ -71,8 +71,11 @@ private:
 
 public:
     static void describe(qb::TypeBuilder<PlayerManager>& t);
+    // A pooled copy set like the template again by assignment: its target list keeps its room.
+    void recopyFrom(const PlayerManager& original) { *this = original; }
 
     void onStart() override;
+    void onPrewarm() override { listTarget.reserve(kTargetsWarm); }
     void onUpdate() override;
     void onTriggerEnter(qb::Volume& other) override;
 
@@ -113,4 +116,7 @@ private:
     void FireTrigger(const std::string& name);
     int ShotDamage() const;
     void ShowFloatingText(const std::string& text, qb::Color color);
+    // Which of a few places beside one another the next floating text at this unit takes, so
+    // texts that follow one another quickly spread out instead of piling up.
+    int myTextSlot = 0;
 };

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/FightPools.h"
 #include "battle/PlayerManager.h"
 #include "game/GameManager.h"
+#include "platform/audio/SoundSource.h"
 #include "platform/core/World.h"
 #include "platform/math/Rounding.h"
 
@@ -86,11 +88,51 @@ void TerrainManager::CreateEnemys() {
         maxEnemy = 20;
     else
         maxEnemy = world().random().range(qb::roundHalfEven(enemyEachLevel.x), qb::roundHalfEven(enemyEachLevel.y));
-    // Copies of every enemy the level may send, made now rather than mid-fight.
-    for (size_t i = 0; i < preEnemys.size(); ++i)
-        if (IsEligible(i)) world().prewarm(*preEnemys[i].get(), static_cast<size_t>(std::max(maxEnemy, 0)));
+    WarmPools();
     cancelInvoke("CheckCreateEnemy");
     CheckCreateEnemy();
+}
+
+namespace {
+// The clips of the sounds in a tree standing on the field, made before the fight plays them.
+void prepareSounds(const qb::GameObject& object) {
+    for (const auto& c : object.components())
+        if (c->typeInfo().isA(qb::SoundSource::staticType())) static_cast<const qb::SoundSource&>(*c).prepare();
+    for (const qb::GameObject* child : object.children()) prepareSounds(*child);
+}
+}  // namespace
+
+// The squad and the towers are on the field already; the enemies are counted from the wave, every
+// kind the level may send as if the whole wave were of that kind.
+void TerrainManager::WarmPools() {
+    GameManager& game = gameManager(*this);
+    const size_t wave = static_cast<size_t>(std::max(maxEnemy, 0));
+    const size_t squad = game.myPlayers.size();
+    size_t towers = 0;
+    for (const auto& q : pointTowers)
+        if (occupied(q)) ++towers;
+    FightPools pools;
+    for (size_t i = 0; i < preEnemys.size(); ++i) {
+        if (!IsEligible(i)) continue;
+        world().prewarm(*preEnemys[i].get(), wave);
+        pools.AddUnit(*preEnemys[i]->getComponent<PlayerManager>(), wave, squad);
+    }
+    for (const auto& hero : game.myPlayers) {
+        if (!hero) continue;
+        pools.AddUnit(*hero, 1, wave + towers);
+        prepareSounds(hero->gameObject());
+    }
+    for (const auto& q : pointTowers) {
+        if (!occupied(q)) continue;
+        prepareSounds(*q->child(0));
+        if (const PlayerManager* tower = q->child(0)->getComponent<PlayerManager>()) pools.AddUnit(*tower, 1, squad);
+    }
+    // A tower destroyed in the fight goes back to its pool.
+    for (const auto& t : preTowers)
+        if (t) world().reservePool(*t.get(), towers);
+    pools.AddTexts(game, wave + squad + towers);
+    pools.Add(effectCreateEnemy, wave);
+    pools.Warm(world());
 }
 
 bool TerrainManager::IsEligible(size_t i) const {

@@ -36,4 +36,6 @@ private:
     void CheckBuildings();
     // Whether preEnemys[i] may come at the game's current level.
     bool IsEligible(size_t i) const;
+    // Copies of what the fight spawns, made before it starts from the level's own wave.
+    void WarmPools();
 };

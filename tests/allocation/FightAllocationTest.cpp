@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <vector>
 
 #include "backends/headless/HeadlessRunner.h"

@@ -271,6 +271,30 @@ TEST_F(PlayerManagerTest, AUnitWithTwoVolumesOrEnteringTwiceIsListedOnce) {
     EXPECT_EQ(h.targets()[0].get(), &e);
 }
 
+// A hero keeps hitting one target that does not fall while one enemy after another walks into its
+// range and is destroyed: the list keeps the living, not every unit the fight ever brought, and
+// the target chosen stays the same.
+TEST_F(PlayerManagerTest, TargetListStaysShortWhileUnitsComeAndGoInALongFight) {
+    PlayerManager& h = hero({0, 0, 0});
+    h.cooldown = 0.05f;
+    PlayerManager& wall = dummy({0, 0, 2});
+    wall.maxHealth = wall.nowHealth = 100000000;
+    ASSERT_GT(framesUntilAttack(h), 0);
+    ASSERT_EQ(h.attackTarget(), &wall);
+    size_t longest = 0;
+    for (int i = 0; i < 100; ++i) {
+        PlayerManager& passer = dummy({0, 0, 3});
+        frames(3);
+        ASSERT_EQ(h.targets().back().get(), &passer) << "passer " << i << " is listed";
+        longest = std::max(longest, h.targets().size());
+        world().destroy(passer.gameObject());
+        h.SetFinishAttack();
+        ASSERT_GT(framesUntilAttack(h), 0);
+        ASSERT_EQ(h.attackTarget(), &wall) << "passer " << i;
+    }
+    EXPECT_LE(longest, 32u) << "one entry per unit that ever passed";
+}
+
 // With nothing to do, an enemy goes for the squad's first living hero; with the whole squad down,
 // for the last unit that hit it.
 TEST_F(PlayerManagerTest, AnIdleEnemyGoesForTheFirstLivingHeroElseTheUnitThatHitIt) {

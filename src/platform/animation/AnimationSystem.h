@@ -1,5 +1,6 @@
 #pragma once
 // Advances every active animator once per frame and shares loaded state machines between them.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +22,11 @@ public:
     // Loads (once) the state machine stored under `name`; throws AnimationDataError or runtime_error.
     std::shared_ptr<const AnimatorController> controller(const std::string& name);
     void add(Animator& animator) { animators_.push_back(&animator); }
+    // One more pooled animator may come to life: the list makes room for it now.
+    void expectPooled() {
+        const size_t wanted = animators_.size() + ++pooled_;
+        if (wanted > animators_.capacity()) animators_.reserve(std::max(wanted, 2 * animators_.capacity()));
+    }
 
     // Whether something draws this world (true until told otherwise). While it is not, poses that
     // only a renderer would read are held unwritten (Animator::advance); telling it true, or
@@ -37,6 +43,7 @@ private:
     std::filesystem::path assetsRoot_;
     std::unordered_map<std::string, std::shared_ptr<const AnimatorController>> cache_;
     std::vector<Animator*> animators_;
+    size_t pooled_ = 0;  // animators made for pools so far
     bool drawn_ = true;
 };
 

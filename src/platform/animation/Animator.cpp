@@ -126,6 +126,17 @@ void Animator::onCreate() {
     system.add(*this);
 }
 
+void Animator::onPrewarm() {
+    AnimationSystem* found = world().system<AnimationSystem>();
+    if (!found) return;
+    AnimationSystem& system = *found;
+    if (!spare_) spare_ = std::make_unique<AnimatorInstance>(system.controller(controller.name));
+    const size_t channels = spare_->controller().channels().size();
+    targets_.reserve(channels);
+    held_.reserve(channels);
+    system.expectPooled();
+}
+
 void Animator::onDestroy() {
     if (AnimationSystem* system = world().system<AnimationSystem>()) system->remove(*this);
 }

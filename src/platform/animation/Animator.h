@@ -26,6 +26,8 @@ public:
     Animator(const Animator& other) : Component(other), controller(other.controller) {}
 
     void onCreate() override;
+    // A pooled copy gets its state machine and channel tables now, and room in the system's list.
+    void onPrewarm() override;
     void onDestroy() override;
     void checkLoaded() override;
 
@@ -55,20 +57,11 @@ public:
         float time = 0;
     };
 
-    // What a pooled copy keeps from its previous life: the playing state (reset when it wakes)
-    // and the channel tables.
-    struct Reusable {
-        std::unique_ptr<AnimatorInstance> instance;
-        std::vector<GameObject*> targets;
-        std::vector<HeldPose> held;
-    };
-    Reusable takeReusable() noexcept {
-        return {instance_ ? std::move(instance_) : std::move(spare_), std::move(targets_), std::move(held_)};
-    }
-    void giveReusable(Reusable&& kept) noexcept {
-        spare_ = std::move(kept.instance);
-        targets_ = std::move(kept.targets);
-        held_ = std::move(kept.held);
+    // A pooled copy set like `original` again; it keeps its state machine (reset when it wakes, if
+    // the controller is the same) and its channel tables.
+    void recopyFrom(const Animator& original) {
+        controller = original.controller;
+        if (instance_) spare_ = std::move(instance_);
     }
 
 private:

@@ -17,6 +17,10 @@ void SoundSource::play() {
     voice_ = audio->device().play(sound->clip, loop, volume);
 }
 
+void SoundSource::prepare() const {
+    if (AudioSystem* audio = world().system<AudioSystem>(); audio && !clip.empty()) audio->library().find(clip.name);
+}
+
 void SoundSource::stop() {
     if (voice_ == VoiceId::none) return;
     if (AudioSystem* audio = world().system<AudioSystem>()) audio->device().stop(voice_);

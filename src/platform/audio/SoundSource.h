@@ -31,6 +31,9 @@ public:
         if (playOnEnable) play();
     }
     void onDisable() override { stop(); }
+    // Makes the clip now rather than at the first play (which should not wait for it).
+    void prepare() const;
+    void onPrewarm() override { prepare(); }
 
     SoundSource() = default;
     SoundSource(const SoundSource& other)

@@ -28,7 +28,6 @@ public:
     Component() = default;
     // Copies carry the field values only; the copy is bound to its own object by the world.
     Component(const Component&) {}
-    Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
     virtual const TypeInfo& typeInfo() const = 0;
@@ -60,6 +59,15 @@ public:
     // Called by loaders once every field of the file is set; throws FieldError("field: problem")
     // for data that cannot work (for example an animation event naming an unknown method).
     virtual void checkLoaded() {}
+    // Called on each copy World::prewarm makes for a pool, dormant: makes ready what the copy will
+    // use when it comes to life (a sound's clip, a state machine, room in the systems' lists), so
+    // that its first life allocates nothing.
+    virtual void onPrewarm() {}
+
+protected:
+    // Like the copy: a type's own assignment sets its fields and leaves the binding alone (a type
+    // that recopies by assignment, see TypeBuilder's recopy).
+    Component& operator=(const Component&) { return *this; }
 
 private:
     friend class World;

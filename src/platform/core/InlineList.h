@@ -46,6 +46,10 @@ public:
         data_[size_++] = value;
     }
     void clear() { size_ = 0; }
+    // Room for `count` elements in all.
+    void reserve(size_t count) {
+        while (capacity_ < count) grow();
+    }
     // Removes every element equal to `value`; the rest keep their order.
     void eraseValue(const T& value) { size_ = static_cast<uint32_t>(std::remove(begin(), end(), value) - begin()); }
 

@@ -20,6 +20,11 @@ public:
     bool isPending(const Component& target, std::string_view method) const;
     // Runs every call due at `now` that was scheduled before this run began.
     void runDue(double now, const World& world);
+    // Room for `calls` pending calls in all, so that scheduling up to that many allocates nothing.
+    void reserve(size_t calls) {
+        heap_.reserve(calls);
+        deferred_.reserve(calls);
+    }
 
 private:
     struct Entry {

@@ -71,6 +71,13 @@ public:
     const T* find(Handle handle) const { return const_cast<SlotPool*>(this)->find(handle); }
     bool contains(Handle handle) const { return find(handle) != nullptr; }
 
+    // Room for `slots` slots in all, live or free, made ahead so that acquiring and freeing up to
+    // that many allocates nothing; the order slots are handed out in stays the same.
+    void reserve(size_t slots) {
+        slots_.reserve(slots);
+        free_.reserve(slots);
+    }
+
     // Every slot ever made, live or free.
     uint32_t size() const { return static_cast<uint32_t>(slots_.size()); }
     bool isLive(uint32_t index) const { return slots_[index].live; }

@@ -128,15 +128,12 @@ TypeInfo buildTypeInfo(const char* name) {
             return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(original)));
         };
         // No exception may leave the memory without a live object: copies that throw end the program.
-        // A type may hand storage of its old self to the new one (takeReusable / giveReusable),
-        // so that a reused copy does not allocate what the old one already had.
+        // A type may instead set itself like the original in place (recopyFrom), so that a reused
+        // copy keeps the room its lists and names already have instead of allocating them again.
         info.recopy = [](Component& target, const Component& original) noexcept {
             T& typed = static_cast<T&>(target);
-            if constexpr (requires(T & t) { t.giveReusable(t.takeReusable()); }) {
-                auto kept = typed.takeReusable();
-                typed.~T();
-                ::new (static_cast<void*>(&typed)) T(static_cast<const T&>(original));
-                typed.giveReusable(std::move(kept));
+            if constexpr (requires(T & t, const T& o) { t.recopyFrom(o); }) {
+                typed.recopyFrom(static_cast<const T&>(original));
             } else {
                 typed.~T();
                 ::new (static_cast<void*>(&typed)) T(static_cast<const T&>(original));

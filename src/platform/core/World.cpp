@@ -91,6 +91,9 @@ GameObject* World::takePooled(const GameObject& original) {
         for (size_t i = 0; i < o.components_.size(); ++i) {
             Component& c = *o.components_[i];
             c.typeInfo().recopy(c, *original.components_[i]);
+            // A fresh component's own state, whether the type recopied by assignment or anew.
+            c.state_ = ComponentState::constructed;
+            c.inStartQueue_ = false;
             c.object_ = &o;
         }
         return &place(std::move(object));
@@ -109,7 +112,13 @@ bool World::park(GameObject& object) {
 
 void World::prewarm(const GameObject& original, size_t count) {
     if (!original.isTemplate_) return;
+    prewarmTree(original, count);
+    reserveForPools();
+}
+
+void World::prewarmTree(const GameObject& original, size_t count) {
     std::vector<std::unique_ptr<GameObject>>& free = pool_[&original];
+    free.reserve(count);
     while (free.size() < count) {
         auto copy = std::make_unique<GameObject>(*this, original.name_);
         for (const auto& c : original.components_) {
@@ -117,10 +126,50 @@ void World::prewarm(const GameObject& original, size_t count) {
             copy->components_.back()->object_ = copy.get();
         }
         copy->drawnInTree_ = GameObject::drawnIn(copy->components_);
+        copy->children_.reserve(original.children_.size());
+        for (const auto& c : copy->components_) c->onPrewarm();
         copy->poseReadersInTree_ = GameObject::poseReadersIn(copy->components_);
         free.push_back(std::move(copy));
     }
-    for (const GameObject* child : original.children_) prewarm(*child, count);
+    for (const GameObject* child : original.children_) prewarmTree(*child, count);
+}
+
+void World::reservePool(const GameObject& original, size_t count) {
+    if (!original.isTemplate_) return;
+    std::vector<std::unique_ptr<GameObject>>& free = pool_[&original];
+    free.reserve(free.size() + count);
+    for (const GameObject* child : original.children_) reservePool(*child, count);
+}
+
+void World::reserveForPools() {
+    size_t objects = 0, components = 0, updates = 0, fixedUpdates = 0, lateUpdates = 0;
+    for (const auto& [origin, free] : pool_) {
+        objects += free.size();
+        components += free.size() * origin->components_.size();
+        for (const auto& c : origin->components_) {
+            const HookMask& hooks = c->typeInfo().hooks;
+            updates += hooks.update ? free.size() : 0;
+            fixedUpdates += hooks.fixedUpdate ? free.size() : 0;
+            lateUpdates += hooks.lateUpdate ? free.size() : 0;
+        }
+    }
+    auto room = [](auto& list, size_t more) { list.reserve(list.size() + more); };
+    slots_.reserve(slots_.size() + objects);
+    room(roots_, objects);
+    room(components_, components);
+    room(updaters_, updates);
+    room(fixedUpdaters_, fixedUpdates);
+    room(lateUpdaters_, lateUpdates);
+    room(pendingStart_, components);
+    room(pendingDestroy_, objects);
+    room(timedDestroy_, objects);
+    WorldScratch& s = *scratch_;
+    for (auto* list : {&s.lifeOrder, &s.lifeStack, &s.dying, &s.destroyChildren}) room(*list, objects);
+    room(s.destroyBatch, objects);
+    room(s.spawnObjects, objects);
+    room(s.spawnComponents, components);
+    // A delayed call or two per pooled object (a death, a timed hide) fits in this.
+    scheduler_.reserve(objects);
 }
 
 GameObject& World::createObject(std::string name, GameObject* parent) {
@@ -511,7 +560,9 @@ void World::compactComponentLists(const std::vector<GameObject*>& dying) {
             start |= c->inStartQueue_;
         }
     }
-    auto dead = [this](Component* c) { return c == nullptr || !isAlive(c->object_->handle()); };
+    // Every component of a dying object was torn down to `destroyed` (Lifecycle::tearDown), and a
+    // live object's never are: one look at the component instead of its object and handle slot.
+    auto dead = [](Component* c) { return c == nullptr || c->state_ == ComponentState::destroyed; };
     if (any) std::erase_if(components_, dead);
     if (update) std::erase_if(updaters_, dead);
     if (fixedUpdate) std::erase_if(fixedUpdaters_, dead);

@@ -161,8 +161,13 @@ public:
     // Copies of a template come back to a pool when destroyed, and the next spawn of that template
     // reuses one: a new handle (old ones read absent), every object and component value reset
     // from the template, the same hooks as a fresh copy. Fills the pool of each node of
-    // `templateRoot` up to `count` copies ahead of time, so the first spawns allocate nothing either.
+    // `templateRoot` up to `count` copies ahead of time, so the first spawns allocate nothing either:
+    // the world's own lists get room for every pooled copy alive at once, and the template's
+    // components make ready what their copies use (Component::onPrewarm).
     void prewarm(const GameObject& templateRoot, size_t count);
+    // Room in the pools of `templateRoot`'s nodes for `count` copies coming back, none made: for
+    // copies spawned earlier (towers standing on the field) that may be destroyed later.
+    void reservePool(const GameObject& templateRoot, size_t count);
 
     // Deferred to the end of the frame, or after `delay` scaled seconds.
     void destroy(GameObject& object, float delaySeconds = 0);
@@ -192,6 +197,13 @@ public:
     template <class T>
     T* findComponent() const {
         return static_cast<T*>(findComponent(T::staticType()));
+    }
+    // The first scene component of the type, in creation order, that `accept` takes; no list made.
+    template <class T, class Accept>
+    T* findComponentIf(Accept accept) const {
+        for (Component* c : components_)
+            if (c && c->typeInfo().isA(T::staticType()) && accept(*static_cast<T*>(c))) return static_cast<T*>(c);
+        return nullptr;
     }
     template <class T>
     std::vector<T*> findComponents() const {
@@ -236,6 +248,10 @@ private:
     GameObject* takePooled(const GameObject& original);
     // Puts an already built object into a free slot, with the slot's current generation.
     GameObject& place(std::unique_ptr<GameObject> object);
+    // Fills the pools of the tree's nodes, each up to `count` copies.
+    void prewarmTree(const GameObject& original, size_t count);
+    // Room in the world's lists and buffers for every pooled copy coming to life at once.
+    void reserveForPools();
     // The object goes back to its template node's pool; false when it cannot (no living template).
     bool park(GameObject& object);
     void attachRoot(GameObject& object);

@@ -34,6 +34,9 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
     if (!desc.body.isNone() && !(body = find(desc.body))) throw std::invalid_argument("volume added to a removed body");
     const VolumeId id = volumes_.acquire();
     const uint32_t slot = id.index;
+    // More volumes than ever: the lists of the steps get room for them (and more) now, not when
+    // a step first finds their pairs.
+    if (volumes_.size() > volumeRoom_) reserve(volumes_.size(), bodies_.size());
     if (bounds_.size() < volumes_.size()) {
         bounds_.emplace_back();
         shapes_.emplace_back();
@@ -58,6 +61,28 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
     bounds_[slot] = shapes_[slot].bounds();
     pairsStale_ = true;
     return id;
+}
+
+void PhysicsSpace::reserve(size_t volumes, size_t bodies) {
+    if (volumes > volumeRoom_) {
+        volumeRoom_ = std::max(volumes, 2 * volumeRoom_);
+        const size_t n = volumeRoom_, pairs = n * kPairsWarm;
+        volumes_.reserve(n);
+        for (auto* list : {&bodyOf_, &layerBits_, &freshSlots_, &movedSlots_, &active_}) list->reserve(n);
+        slotStart_.reserve(n + 1);
+        // A volume's candidates come from each cell it covers before repeats are dropped.
+        partners_.reserve(pairs);
+        shapes_.reserve(n);
+        bounds_.reserve(n);
+        moved_.reserve(n);
+        for (auto* list : {&unsorted_, &pairs_, &previous_, &contacts_, &movedPairs_}) list->reserve(pairs);
+        events_.reserve(pairs);
+        grid_.reserve(n);
+    }
+    if (bodies > bodyRoom_) {
+        bodyRoom_ = std::max(bodies, 2 * bodyRoom_);
+        bodies_.reserve(bodyRoom_);
+    }
 }
 
 void PhysicsSpace::markFresh(uint32_t slot) {
@@ -171,7 +196,9 @@ uint32_t PhysicsSpace::collisionMask(int layer) const {
 BodyId PhysicsSpace::addBody(Vec3 position) {
     Body body;
     body.position = position;
-    return bodies_.insert(body);
+    const BodyId id = bodies_.insert(body);
+    if (bodies_.size() > bodyRoom_) reserve(volumeRoom_, bodies_.size());
+    return id;
 }
 
 void PhysicsSpace::removeBody(BodyId id) {

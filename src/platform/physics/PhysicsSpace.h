@@ -30,6 +30,14 @@ public:
     // Volumes. Calls with a removed (stale) id do nothing and reads return defaults.
     // add() throws std::out_of_range for a layer above 31 and std::invalid_argument for a stale body.
     VolumeId add(const VolumeDesc& desc);
+    // Room for `volumes` volumes and `bodies` bodies in all, and for their pairs, so that stepping
+    // up to that many allocates nothing.
+    void reserve(size_t volumes, size_t bodies);
+    // Overlapping pairs per volume the lists keep room for: a unit's range and body among its
+    // neighbours'.
+    static constexpr size_t kPairsWarm = 8;
+    // Pairs (and so enter events of a step) there is room for.
+    size_t pairRoom() const { return volumeRoom_ * kPairsWarm; }
     void remove(VolumeId id);
     bool contains(VolumeId id) const;
     void setPose(VolumeId id, Vec3 worldPosition, Quat worldRotation, Vec3 worldScale = {1, 1, 1});
@@ -147,6 +155,7 @@ private:
     std::vector<uint64_t> contacts_;    // solid pairs with a dynamic body, sorted
     std::vector<uint64_t> movedPairs_;  // pairs found from moved volumes, before the merge; scratch of the sort
     std::vector<ContactEvent> events_;
+    size_t volumeRoom_ = 0, bodyRoom_ = 0;  // what reserve() made room for
     // Set by every change that can alter pairs_ or contacts_ (volumes added, removed, placed,
     // moved or (de)activated, a body detached or made (non-)kinematic, the layer matrix).
     bool pairsStale_ = true;

@@ -22,6 +22,9 @@ Body* Volume::body() const {
 void Volume::onEnable() { PhysicsSystem::of(world()).attach(*this); }
 void Volume::onDisable() { PhysicsSystem::of(world()).setActive(*this, false); }
 void Volume::onDestroy() { PhysicsSystem::of(world()).detach(*this); }
+void Volume::onPrewarm() {
+    if (auto* physics = world().system<PhysicsSystem>()) physics->expectPooled(1, 0);
+}
 
 VolumeDesc SphereVolume::describeShape() const {
     VolumeDesc d;
@@ -48,6 +51,9 @@ VolumeDesc CapsuleVolume::describeShape() const {
 void Body::onEnable() { PhysicsSystem::of(world()).attach(*this); }
 void Body::onDisable() {}
 void Body::onDestroy() { PhysicsSystem::of(world()).detach(*this); }
+void Body::onPrewarm() {
+    if (auto* physics = world().system<PhysicsSystem>()) physics->expectPooled(0, 1);
+}
 
 void Body::setKinematic(bool kinematic) {
     isKinematic = kinematic;
@@ -59,6 +65,16 @@ void Body::addForce(Vec3 force) {
 }
 
 // ---- system ----
+
+void PhysicsSystem::expectPooled(size_t volumes, size_t bodies) {
+    pooledVolumes_ += volumes;
+    pooledBodies_ += bodies;
+    const size_t v = volumes_.size() + pooledVolumes_, b = bodies_.size() + pooledBodies_;
+    space_.reserve(v, b);
+    if (v > volumes_.capacity()) volumes_.reserve(std::max(v, 2 * volumes_.capacity()));
+    if (b > bodies_.capacity()) bodies_.reserve(std::max(b, 2 * bodies_.capacity()));
+    if (space_.pairRoom() > events_.capacity()) events_.reserve(space_.pairRoom());
+}
 
 void PhysicsSystem::attach(Body& body) {
     if (body.id_.isNone()) {
@@ -95,6 +111,7 @@ void PhysicsSystem::attach(Volume& volume) {
         volume.id_ = space_.add(desc);
         space_.setPose(volume.id_, o.position(), o.rotation(), o.lossyScale());
         volumes_.push_back({&volume, &o, volume.id_});
+        if (events_.capacity() < space_.pairRoom()) events_.reserve(space_.pairRoom());
     }
     space_.setActive(volume.id_, true);
 }

@@ -26,6 +26,8 @@ public:
     void attach(Body& body);
     void detach(Body& body);
     void setKinematic(Body& body, bool kinematic);
+    // Pooled copies that may come to life later: room for them in every list now.
+    void expectPooled(size_t volumes, size_t bodies);
 
     static PhysicsSystem& of(World& world);
 
@@ -47,7 +49,8 @@ private:
     PhysicsSpace space_;
     std::vector<VolumeEntry> volumes_;
     std::vector<BodyEntry> bodies_;
-    std::vector<ContactEvent> events_;  // this step's enter events; handlers may change the space's list
+    std::vector<ContactEvent> events_;             // this step's enter events; handlers may change the space's list
+    size_t pooledVolumes_ = 0, pooledBodies_ = 0;  // made for pools so far
 };
 
 }  // namespace qb

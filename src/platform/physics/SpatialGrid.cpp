@@ -50,6 +50,21 @@ uint64_t SpatialGrid::packCell(int32_t x, int32_t y, int32_t z) {
     return uint64_t(uint32_t(x + bias)) << 40 | uint64_t(uint32_t(y + bias)) << 20 | uint64_t(uint32_t(z + bias));
 }
 
+void SpatialGrid::reserve(size_t items) {
+    // Cells an item covers, commonly: a volume is about a cell wide.
+    constexpr size_t kCellsWarm = 8;
+    const size_t entries = items * kCellsWarm;
+    ranges_.reserve(items);
+    large_.reserve(items);
+    largeItems_.reserve(items);
+    order_.reserve(items);
+    fillOrder_.reserve(items);
+    entries_.reserve(entries);
+    size_t table = size_t{1} << 8;
+    while (table < entries * 2) table <<= 1;
+    bucketStart_.reserve(table + 1);
+}
+
 void SpatialGrid::build(std::span<const uint32_t> items, std::span<const Aabb> boundsById,
                         std::span<const uint32_t> layerBitById) {
     items_ = items;

@@ -21,6 +21,10 @@ public:
     void build(std::span<const uint32_t> items, std::span<const Aabb> boundsById,
                std::span<const uint32_t> layerBitById);
 
+    // Room for building from `items` items (ids below that) without allocating, at a few cells
+    // each.
+    void reserve(size_t items);
+
     // Replaces `out` with each built item j > i (every j != i unless `laterOnly`) on a layer in
     // `layerMask` whose bounds touch those of item i, each once, in no particular order. Reuses
     // `out`'s storage.

@@ -23,6 +23,7 @@ public:
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    void onPrewarm() override;
 
     // The body that carries this volume: the nearest one on the object or its ancestors.
     Body* body() const;
@@ -99,6 +100,7 @@ public:
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    void onPrewarm() override;
 
     void setKinematic(bool kinematic);
     // A continuous force, applied over the next physics step.

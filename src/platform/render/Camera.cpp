@@ -5,9 +5,7 @@
 namespace qb {
 
 Camera* Camera::main(const World& world) {
-    for (Camera* c : world.findComponents<Camera>())
-        if (c->isMain && c->isActive()) return c;
-    return nullptr;
+    return world.findComponentIf<Camera>([](const Camera& c) { return c.isMain && c.isActive(); });
 }
 
 }  // namespace qb

@@ -17,6 +17,20 @@ TextureId uiTexture(const UiElement& e) {
 
 }  // namespace
 
+DrawList::DrawList() {
+    batches_.reserve(kBatchesWarm);
+    spareBatches_.resize(kBatchesWarm);
+    for (std::size_t i = 0; i < kBatchesWarm; ++i) {
+        spareBatches_[i].mesh = meshIdOf(static_cast<MeshKind>(i / 2));
+        spareBatches_[i].unlit = i % 2 == 1;
+        spareBatches_[i].instances.reserve(kInstancesWarm);
+    }
+    shadows_.reserve(kItemsWarm);
+    bars_.reserve(kItemsWarm);
+    texts_.reserve(kItemsWarm);
+    ui_.reserve(kItemsWarm);
+}
+
 void DrawList::clear() {
     for (MeshBatch& b : batches_) {
         b.instances.clear();
@@ -34,11 +48,15 @@ void DrawList::addMesh(MeshId mesh, const Material& material, const Mat4& world)
     auto it = std::find_if(batches_.begin(), batches_.end(),
                            [&](const MeshBatch& b) { return b.mesh == mesh && b.unlit == material.unlit; });
     if (it == batches_.end()) {
-        if (spareBatches_.empty()) {
+        // The spare that held this mesh last frame has the room it needs; else any spare.
+        auto spare = std::find_if(spareBatches_.begin(), spareBatches_.end(),
+                                  [&](const MeshBatch& b) { return b.mesh == mesh && b.unlit == material.unlit; });
+        if (spare == spareBatches_.end() && !spareBatches_.empty()) spare = spareBatches_.end() - 1;
+        if (spare == spareBatches_.end()) {
             batches_.push_back({mesh, material.unlit, {}});
         } else {
-            batches_.push_back(std::move(spareBatches_.back()));
-            spareBatches_.pop_back();
+            batches_.push_back(std::move(*spare));
+            spareBatches_.erase(spare);
             batches_.back().mesh = mesh;
             batches_.back().unlit = material.unlit;
         }

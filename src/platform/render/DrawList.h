@@ -19,6 +19,14 @@ struct RenderView {
     Vec3 position;
 };
 
+// Surfaces fade into `color` from `start` to `end` units from the eye; end <= start: none.
+struct Fog {
+    Color color;
+    float start = 0;
+    float end = 0;
+    bool on() const { return end > start; }
+};
+
 // One directional light plus an ambient term; `direction` is where the light travels.
 struct Lighting {
     Vec3 direction{-0.4f, -1.0f, 0.5f};
@@ -100,12 +108,23 @@ using UiElement = std::variant<UiQuad, UiText>;
 
 class DrawList {
 public:
+    // Room made when the list is made: a spare batch for each primitive mesh lit and unlit, each
+    // with room for that many instances, so that a scene filling up (a wave of units arriving, a
+    // mesh first shown mid-game) does not grow the list frame after frame.
+    static constexpr std::size_t kBatchesWarm = 2 * kMeshKindCount;
+    static constexpr std::size_t kInstancesWarm = 512;
+    static constexpr std::size_t kItemsWarm = 256;
+
+    DrawList();
+
     // Forgets the frame's submissions; camera, lighting and clear colour stay.
     void clear();
 
     void setCamera(const RenderView& camera) { camera_ = camera; }
     void setLighting(const Lighting& lighting) { lighting_ = lighting; }
     void setClearColor(Color color) { clearColor_ = color; }
+    void setFog(const Fog& fog) { fog_ = fog; }
+    const Fog& fog() const { return fog_; }
     const RenderView& camera() const { return camera_; }
     const Lighting& lighting() const { return lighting_; }
     Color clearColor() const { return clearColor_; }
@@ -117,6 +136,8 @@ public:
     void addShadow(const BlobShadow& shadow) { shadows_.push_back(shadow); }
     void addBar(const BillboardBar& bar) { bars_.push_back(bar); }
     void addText(const BillboardText& text) { put(texts_, textCount_, text); }
+    // Room for `count` floating texts a frame (a fight far bigger than a level's).
+    void reserveTexts(std::size_t count) { texts_.reserve(count); }
     void addUi(const UiQuad& quad) { put(ui_, uiCount_, quad); }
     void addUi(const UiText& text) { put(ui_, uiCount_, text); }
 
@@ -137,6 +158,7 @@ private:
     RenderView camera_;
     Lighting lighting_;
     Color clearColor_{0.62f, 0.80f, 0.93f, 1};
+    Fog fog_;
     std::vector<MeshBatch> batches_;
     // Batches of earlier frames, kept with their instance storage so a rebuilt list does not allocate.
     std::vector<MeshBatch> spareBatches_;

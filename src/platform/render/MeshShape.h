@@ -13,7 +13,8 @@ public:
     std::string mesh = "box";  // box, sphere, capsule, cylinder, cone, plane
     Color color{0.8f, 0.8f, 0.8f, 1};
     bool unlit = false;
-    float shadowRadius = 0;  // > 0: a blob shadow of that radius under the object
+    float shadowRadius = 0;       // > 0: a blob shadow of that radius under the object
+    float shadowOpacity = 0.35f;  // how dark the shadow's middle is, 0..1
 
     static void describe(TypeBuilder<MeshShape>& t) {
         t.drawnOnly();
@@ -21,8 +22,10 @@ public:
         t.field("color", &MeshShape::color);
         t.field("unlit", &MeshShape::unlit);
         t.field("shadowRadius", &MeshShape::shadowRadius);
+        t.field("shadowOpacity", &MeshShape::shadowOpacity);
     }
     void checkLoaded() override {
+        if (!(shadowOpacity >= 0 && shadowOpacity <= 1)) throw FieldError("shadowOpacity: must be from 0 to 1");
         static const char* known[] = {"box", "sphere", "capsule", "cylinder", "cone", "plane"};
         for (const char* k : known)
             if (mesh == k) return;

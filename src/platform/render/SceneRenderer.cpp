@@ -62,7 +62,14 @@ bool isType(const Component& c) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(const SpriteAtlas& atlas) : atlas_(atlas) {}
+// The atlas's sprites are known up front: a sprite first shown mid-game (a dialog's icon) is
+// found without adding to the table.
+SceneRenderer::SceneRenderer(const SpriteAtlas& atlas) : atlas_(atlas) {
+    for (std::size_t i = 0; i < atlas.size(); ++i) {
+        const auto id = static_cast<SpriteId>(i);
+        sprites_.emplace(atlas.sprite(id).name, id);
+    }
+}
 
 void SceneRenderer::setTexture(std::string name, TextureId id) { textures_[std::move(name)] = id; }
 
@@ -108,8 +115,11 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
             visitWorld(*root, list, Tint{});
 
     if (camera_) {
-        list.setCamera({cameraView(*camera_), cameraProjection(*camera_, aspect), camera_->gameObject().position()});
+        list.setCamera({cameraDrawnView(*camera_), cameraProjection(*camera_, aspect), cameraDrawnPosition(*camera_)});
         list.setClearColor(camera_->clearColor);
+        list.setFog({camera_->clearColor, camera_->fogStart, camera_->fogEnd});
+    } else {
+        list.setFog({});
     }
     if (!lit_) {
         const Lighting defaults;
@@ -148,7 +158,7 @@ void SceneRenderer::visitWorld(const GameObject& o, DrawList& list, Tint tint) {
             list.addMesh(meshOf(shape.mesh, o), Material{color, shape.unlit}, world);
             if (shape.shadowRadius > 0) {
                 Vec3 p = translationOf(world);
-                list.addShadow({{p.x, 0, p.z}, shape.shadowRadius});
+                list.addShadow({{p.x, 0, p.z}, shape.shadowRadius, shape.shadowOpacity});
             }
         } else if (isType<WorldBar>(c)) {
             const auto& bar = static_cast<const WorldBar&>(c);

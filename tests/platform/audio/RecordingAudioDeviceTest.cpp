@@ -86,6 +86,28 @@ TEST_F(RecordingAudioDeviceTest, UnknownClipGivesNoVoiceAndRecordsNothing) {
     EXPECT_TRUE(device_.events().empty());
 }
 
+// A headless run plays for as long as it is left running: the record keeps the latest events, in
+// order, and says how many older ones it let go.
+TEST_F(RecordingAudioDeviceTest, KeepsTheLatestEventsOfALongRunInOrder) {
+    const size_t played = 5 * RecordingAudioDevice::kKeptEvents + 7;
+    for (size_t i = 0; i < played; ++i) {
+        device_.play(i % 2 ? shot_ : music_, false, 1.0f);
+        device_.advance(1.0);
+    }
+    const auto& e = device_.events();
+    ASSERT_LE(e.size(), RecordingAudioDevice::kKeptEvents);
+    ASSERT_GE(e.size(), RecordingAudioDevice::kKeptEvents / 2);
+    EXPECT_EQ(device_.droppedEvents() + e.size(), played);
+    for (size_t i = 0; i < e.size(); ++i) {
+        const size_t n = device_.droppedEvents() + i;  // the n-th play of the run
+        EXPECT_EQ(e[i].time, static_cast<double>(n)) << i;
+        EXPECT_EQ(e[i].clip, n % 2 ? "shot" : "menu_theme") << i;
+    }
+    EXPECT_EQ(device_.playCount("shot") + device_.playCount("menu_theme"), e.size());
+    device_.clearEvents();
+    EXPECT_EQ(device_.droppedEvents(), 0u);
+}
+
 TEST_F(RecordingAudioDeviceTest, RejectsEmptyClipsAndBadRates) {
     EXPECT_THROW(device_.createClip({}, 1000, "empty"), std::invalid_argument);
     EXPECT_THROW(device_.createClip(half_, 0, "norate"), std::invalid_argument);

@@ -102,6 +102,38 @@ TEST_F(SceneRendererTest, CameraAndLightComeFromTheScene) {
     EXPECT_FLOAT_EQ(list.lighting().ambient.r, 0.25f);
 }
 
+// The picture may be framed apart from the camera's place: the draw list's view and eye are the
+// drawn ones, while the camera (which the game's own decisions read) stays where it is; the fog
+// and the shadows' darkness come from the scene.
+TEST_F(SceneRendererTest, TheDrawnFramingFogAndShadowDarknessComeFromTheScene) {
+    Camera& camera = *object("/Main Camera").getComponent<Camera>();
+    const Vec3 own = camera.gameObject().position();
+    camera.drawnOffset = {0, 1, -2};
+    camera.drawnPitch = -10;
+    camera.fogStart = 20;
+    camera.fogEnd = 60;
+    object("/UnitA").getComponent<MeshShape>()->shadowOpacity = 0.6f;
+    const DrawList& list = build();
+    EXPECT_EQ(list.camera().position, (Vec3{own.x, own.y + 1, own.z - 2}));
+    Mat4 drawn = cameraDrawnView(camera), ownView = cameraView(camera);
+    bool differs = false;
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_FLOAT_EQ(list.camera().view.m[i], drawn.m[i]) << i;
+        differs = differs || std::fabs(drawn.m[i] - ownView.m[i]) > 1e-3f;
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_EQ(camera.gameObject().position(), own);
+    // Turned up by 10 degrees: the drawn view looks 30 degrees below the horizon instead of 40.
+    Vec3 forward{-drawn.m[2], -drawn.m[6], -drawn.m[10]};
+    EXPECT_NEAR(std::asin(-forward.y) / kDegToRad, 30, 1e-3f);
+    EXPECT_TRUE(list.fog().on());
+    EXPECT_FLOAT_EQ(list.fog().start, 20);
+    EXPECT_FLOAT_EQ(list.fog().end, 60);
+    EXPECT_EQ(list.fog().color, camera.clearColor);
+    ASSERT_EQ(list.shadows().size(), 1u);
+    EXPECT_FLOAT_EQ(list.shadows()[0].opacity, 0.6f);
+}
+
 TEST_F(SceneRendererTest, SceneIsSeenWithPlusXToTheRight) {
     const DrawList& list = build();
     Mat4 vp = list.camera().projection * list.camera().view;
