@@ -48,8 +48,10 @@ Lighting balanced(Vec3 direction, Color light, Color ambient) {
     return {direction, {light.r * k, light.g * k, light.b * k, 1}, {ambient.r * k, ambient.g * k, ambient.b * k, 1}};
 }
 
-// A mesh's colour tinted towards `tint` by `amount`; its alpha stays.
+// A mesh's colour tinted towards `tint` for a tint of `amount` (further on a light mesh, see
+// MeshTint::reach); its alpha stays.
 Color tinted(Color c, Color tint, float amount) {
+    amount = MeshTint::reach(c, tint, amount);
     return {c.r + (tint.r - c.r) * amount, c.g + (tint.g - c.g) * amount, c.b + (tint.b - c.b) * amount, c.a};
 }
 
@@ -118,8 +120,11 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
     }
 
     if (camera_) {
-        list.setCamera({cameraView(*camera_), cameraProjection(*camera_, aspect), camera_->gameObject().position()});
+        list.setCamera({cameraDrawnView(*camera_), cameraProjection(*camera_, aspect), cameraDrawnPosition(*camera_)});
         list.setClearColor(camera_->clearColor);
+        list.setFog({camera_->clearColor, camera_->fogStart, camera_->fogEnd});
+    } else {
+        list.setFog({});
     }
     if (!lit_) {
         const Lighting defaults;
@@ -160,7 +165,7 @@ void SceneRenderer::visitWorld(const GameObject& o, DrawList& list, Tint tint) {
             list.addMesh(meshOf(shape.mesh, o), Material{color, shape.unlit}, world);
             if (shape.shadowRadius > 0) {
                 Vec3 p = translationOf(world);
-                list.addShadow({{p.x, 0, p.z}, shape.shadowRadius});
+                list.addShadow({{p.x, 0, p.z}, shape.shadowRadius, shape.shadowOpacity});
             }
         } else if (isType<WorldBar>(c)) {
             const auto& bar = static_cast<const WorldBar&>(c);
