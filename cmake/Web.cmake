@@ -16,6 +16,10 @@ endforeach()
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${QB_STAGING_INCLUDE})
 target_include_directories(qb_platform SYSTEM PUBLIC ${QB_STAGING_INCLUDE})
 
+# The synthesiser makes the menu tune when the page's sound starts, on the page's one thread: it
+# is built for speed rather than size.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/audio/Synth.cpp PROPERTIES COMPILE_OPTIONS -O2)
+
 # Node runs the headless game on the real files of the machine. These programs only test and
 # make things, so their link spends little time optimising (-O1 after the build's own level).
 set(QB_NODE_LINK -O1 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sTOTAL_STACK=1048576)

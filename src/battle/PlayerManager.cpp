@@ -1,6 +1,7 @@
 #include "battle/PlayerManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "battle/BulletManager.h"
 #include "battle/MyParent.h"
@@ -337,7 +338,12 @@ void PlayerManager::SetHealth(int buff) {
 void PlayerManager::ShowFloatingText(const std::string& text, qb::Color color) {
     GameManager& g = gameManager(*this);
     if (!g.damageShow) return;
-    qb::GameObject& shown = world().spawn(*g.damageShow.get(), gameObject().position(), qb::Quat::identity());
+    // Centre, up and to the left, higher up and to the right: the camera never turns about the
+    // vertical, so world x is the screen's left and right.
+    static constexpr qb::Vec3 kTextSlots[] = {{0, 0, 0}, {-0.55f, 0.4f, 0}, {0.55f, 0.8f, 0}};
+    const qb::Vec3 at = gameObject().position() + kTextSlots[myTextSlot];
+    myTextSlot = (myTextSlot + 1) % static_cast<int>(std::size(kTextSlots));
+    qb::GameObject& shown = world().spawn(*g.damageShow.get(), at, qb::Quat::identity());
     if (qb::GameObject* first = shown.child(0))
         if (auto* label = first->getComponent<qb::Text3D>()) {
             label->color = color;

@@ -116,4 +116,7 @@ private:
     void FireTrigger(const std::string& name);
     int ShotDamage() const;
     void ShowFloatingText(const std::string& text, qb::Color color);
+    // Which of a few places beside one another the next floating text at this unit takes, so
+    // texts that follow one another quickly spread out instead of piling up.
+    int myTextSlot = 0;
 };

@@ -18,8 +18,10 @@
 #include "platform/core/TypeInfo.h"
 #include "presentation/AutoDeactive.h"
 #include "presentation/AutoDestroy.h"
+#include "presentation/FightFraming.h"
 #include "presentation/ItemInChest.h"
 #include "presentation/ItemManager.h"
+#include "presentation/MirrorText.h"
 #include "presentation/MoveEffect.h"
 #include "presentation/PageBoot.h"
 #include "presentation/PlayAudio.h"
@@ -52,6 +54,8 @@ void registerGameTypes(qb::TypeRegistry& registry) {
     registry.add<MoveEffect>();
     registry.add<PlayListSprites>();
     registry.add<RunBGStar>();
+    registry.add<FightFraming>();
+    registry.add<MirrorText>();
     registry.add<PlayAudio>();
     registry.add<ItemManager>();
     registry.add<ItemInChest>();

@@ -115,6 +115,11 @@ constexpr std::array kOptions{
     OptionSpec{.name = "--stats", .usageLine = 2,
                .help = "one line of frame figures at exit",
                .store = [](Options& o, const Value&) { o.stats = true; }},
+    OptionSpec{.name = "--audio-out", .argument = Argument::file, .metavar = "FILE", .missing = "a file name",
+               .runs = kHeadless, .purpose = "records a headless run", .usageLine = 2,
+               .help = "with --headless: mix the run's sound as a player hears it and write it to FILE as a "
+                       "wave file (16-bit stereo, 44100 Hz)",
+               .store = [](Options& o, const Value& v) { o.audioOut = v.text; }},
     OptionSpec{.name = "--scene", .argument = Argument::file, .metavar = "FILE", .missing = "a file name",
                .usageLine = 3,
                .help = "start this scene file instead of the game's first scene",

@@ -31,6 +31,7 @@ struct Options {
     std::filesystem::path screenshot;
     long frames = -1;
     bool stats = false;
+    std::filesystem::path audioOut;         // --audio-out: a headless run writes its sound here (wave)
     std::filesystem::path scene;            // start this scene file instead of "Boot" (tests, tools)
     std::filesystem::path script;           // scripted input for the window (see docs/desktop.md)
     int windowWidth = 0, windowHeight = 0;  // --window: the window's size; 0: the default

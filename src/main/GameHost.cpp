@@ -62,12 +62,13 @@ GameHost::GameHost(HostConfig config, std::unique_ptr<StoreMedium> medium) : ass
     registerGameTypes(types_);
     registerStandinTypes(types_);
     loader_ = std::make_unique<SceneLoader>(assets_);
-    // The synthesised clips have nothing above 10 kHz, so 22050 Hz loses nothing audible and halves
-    // the start-up work of the menu tune. Without a sound card the clips are only recorded, never
+    // Clips are made at the rate the sound card mixes at, so they play sample for sample: a clip
+    // at a lower rate would be resampled on the way out, and the resampler's mirror images of the
+    // clip's band would reach above it. Without a sound card the clips are only recorded, never
     // heard: a low rate renders them quickly and keeps their lengths.
     bool audible = config.audio != nullptr;
     audio_ = audible ? std::move(config.audio) : std::make_unique<RecordingAudioDevice>();
-    sounds_ = std::make_unique<AudioLibrary>(*audio_, audible ? 22050 : 4000);
+    sounds_ = std::make_unique<AudioLibrary>(*audio_, audible ? AudioLibrary::kDefaultSampleRate : 4000);
     if (std::filesystem::is_directory(assets_ / "sounds")) sounds_->loadFolder(assets_ / "sounds");
 
     world_ = std::make_unique<World>(types_, log_, config.seed);

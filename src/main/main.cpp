@@ -16,6 +16,7 @@
 #include "platform/store/MemoryStoreMedium.h"
 
 #ifdef QB_HAVE_DESKTOP
+#include "backends/openal/OpenAlMixRecorder.h"
 #include "main/DesktopMain.h"
 #endif
 
@@ -142,12 +143,37 @@ int main(int argc, char** argv) {
 #ifdef QB_HAVE_DESKTOP
         if (!options->headless) return qb::runDesktop(*options, std::move(config));
 #endif
+#ifdef QB_HAVE_DESKTOP
+        qb::OpenAlMixRecorder* recorder = nullptr;
+        if (!options->audioOut.empty()) {
+            auto mixer = qb::OpenAlMixRecorder::create(
+                options->frameTime, [](std::string_view line) { std::cerr << "quillbrook: " << line << "\n"; });
+            if (!mixer) return 1;
+            recorder = mixer.get();
+            config.audio = std::move(mixer);
+        }
+#else
+        if (!options->audioOut.empty()) {
+            std::cerr << "quillbrook: --audio-out needs a build with sound output\n";
+            return 1;
+        }
+#endif
         quillbrook::GameHost host(std::move(config));
         if (options->scene.empty())
             host.start("Boot");
         else
             host.startFile(options->scene);
-        return runHeadless(host, *options);
+        int status = runHeadless(host, *options);
+#ifdef QB_HAVE_DESKTOP
+        if (recorder) {
+            std::string writeError;
+            if (!recorder->write(options->audioOut, writeError)) {
+                std::cerr << "quillbrook: " << writeError << "\n";
+                return 1;
+            }
+        }
+#endif
+        return status;
     } catch (const qb::SceneError& e) {
         std::cerr << "quillbrook: bad scene data: " << e.what() << "\n";
         return 3;

@@ -61,12 +61,22 @@ struct Stat {
 };
 
 // A card out of reach: its face greyed, its price red; a refused tap shakes it side to side.
+// A light card greys to a light face the red would barely stand out on, so a greyed face is
+// darkened, where it is lighter, to at most kGreyedLuminance: the red price then stands out at
+// a contrast of 3 or better on every card.
 constexpr float kGreyed = 0.8f;
 constexpr float kDimmed = 0.85f;
+constexpr float kGreyedLuminance = 0.07f;
 constexpr qb::Color kPriceOutOfReach{1, 0.42f, 0.42f, 1};
 constexpr float kShakeSeconds = 0.35f;
 constexpr float kShakeUnits = 14;
 constexpr float kShakeHertz = 9;
+
+// How light a colour looks on screen, 0 (black) to 1 (white), from its sRGB channels.
+float relativeLuminance(qb::Color c) {
+    auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
 
 void setText(const qb::Ref<qb::Text>& label, int number) {
     if (label) label->text = std::to_string(number);
@@ -126,7 +136,16 @@ void showReach(const Stat& s, float seconds) {
         const qb::Color c = s.look.card;
         float grey = 0.30f * c.r + 0.59f * c.g + 0.11f * c.b;
         auto toGrey = [&](float v) { return (v + (grey - v) * kGreyed) * kDimmed; };
-        face->color = outOfReach ? qb::Color{toGrey(c.r), toGrey(c.g), toGrey(c.b), c.a} : c;
+        qb::Color greyed{toGrey(c.r), toGrey(c.g), toGrey(c.b), c.a};
+        float luminance = relativeLuminance(greyed);
+        if (luminance > kGreyedLuminance) {
+            float k = std::pow(kGreyedLuminance / luminance, 1 / 2.4f);
+            greyed = {greyed.r * k, greyed.g * k, greyed.b * k, greyed.a};
+            // The linear foot of the curve makes the power a touch short; close the rest.
+            for (int i = 0; i < 8 && relativeLuminance(greyed) > kGreyedLuminance; ++i)
+                greyed = {greyed.r * 0.99f, greyed.g * 0.99f, greyed.b * 0.99f, greyed.a};
+        }
+        face->color = outOfReach ? greyed : c;
     }
     s.cost->color = outOfReach ? kPriceOutOfReach : s.look.cost;
     if (s.look.shakeLeft <= 0) return;

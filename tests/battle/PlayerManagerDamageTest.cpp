@@ -224,4 +224,27 @@ INSTANTIATE_TEST_SUITE_P(
                       RewardCase{"AfterTheLevelWasLost", 1, 125, false, StatusGame::over, "+127", 127}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Hits that follow one another quickly show their numbers side by side, not on top of one
+// another; a fourth comes back to the first place, by then risen out of the way.
+TEST_F(CombatFixture, FloatingTextsAtOneUnitSpreadInsteadOfPiling) {
+    PlayerManager& unit = enemy({2, 0, 3});
+    frames();
+    unit.avoidDamage = 0;
+    unit.maxHealth = unit.nowHealth = 1000;
+    for (int hit = 0; hit < 4; ++hit) unit.SetHealth(-10);
+    std::vector<qb::Vec3> at;
+    for (qb::Text3D* t : texts()) at.push_back(t->gameObject().parent()->position());
+    ASSERT_EQ(at.size(), 4u);
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t j = i + 1; j < 3; ++j) {
+            qb::Vec3 d = at[i] - at[j];
+            EXPECT_GT(std::fabs(d.x) + std::fabs(d.y), 0.9f) << "texts " << i << " and " << j << " pile up";
+        }
+    for (const qb::Vec3& p : at) {
+        EXPECT_NEAR(p.x, 2, 0.6f) << "beside the unit";
+        EXPECT_FLOAT_EQ(p.z, 3);
+    }
+    EXPECT_EQ(at[3], at[0]);
+}
+
 }  // namespace

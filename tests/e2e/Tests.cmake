@@ -23,6 +23,14 @@ add_test(NAME e2e.BalanceReportPageAndCsvAgree
 # checked and kept in build/<preset>/e2e-screenshots/.
 if(TARGET qb_desktop)
   add_executable(png_probe ${CMAKE_CURRENT_LIST_DIR}/PngProbe.cpp)
+  # A fight's sound mixed by OpenAL into a wave file and measured: level, clipping, the energy
+  # above the clips' band, the channels' difference; the bot's lines are the same with it.
+  add_executable(wave_probe ${CMAKE_CURRENT_LIST_DIR}/WaveProbe.cpp)
+  target_link_libraries(wave_probe PRIVATE qb_platform)
+  target_include_directories(wave_probe PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+  add_test(NAME e2e.FightSound
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/fight_sound.sh $<TARGET_FILE:quillbrook> $<TARGET_FILE:wave_probe>
+            ${CMAKE_BINARY_DIR}/e2e-sound)
   add_test(NAME e2e.screenshot
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.sh $<TARGET_FILE:quillbrook> $<TARGET_FILE:png_probe>
             ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/e2e-screenshots)

@@ -76,8 +76,8 @@ SCRIPT
     grep -q 'open: market://details?id=' "$data/dialogs/log.txt"
     for picture in rate settings; do "$probe" "$out/$picture.png" size 540 960; done
     # Every star lit, the first and the fifth.
-    "$probe" "$out/rate.png" colour 0.74 0.502 0.02 0.012 ffaf1a 40
-    "$probe" "$out/rate.png" colour 0.245 0.502 0.02 0.012 ffaf1a 40
+    "$probe" "$out/rate.png" colour 0.74 0.549 0.02 0.012 ffaf1a 40
+    "$probe" "$out/rate.png" colour 0.245 0.549 0.02 0.012 ffaf1a 40
     # The sound row, the store and privacy buttons, and the scrolling sky behind the panel.
     "$probe" "$out/settings.png" colour 0.74 0.378 0.03 0.012 2ec4b6 40
     "$probe" "$out/settings.png" colour 0.74 0.471 0.03 0.012 ff9f1c 40
@@ -118,13 +118,17 @@ SCRIPT
     "$probe" "$out/video1.png" same "$out/video2.png" 0.93 0.25 0.07 0.6 0.5
 fi
 
-# A unit at the height of its hit flash, drawn by the real renderer: the tinted box beside a plain
-# one, both unlit white, the tint the units' templates flash with.
+# Units at the height of their hit flash, drawn by the real renderer: each tinted box beside a
+# plain one, unlit white above and unlit dark below, with the tint the units' templates flash with.
+# The white one goes all the way to the flash colour (a plain blend left it a pale pink, ffa89f);
+# the dark one blends by the flash's amount, as it always has.
 rm -f "$out/tint.png"
 xvfb-run -a -s "-screen 0 1080x1920x24" "$game" --data-dir "$data/tint" --scene "$src/tests/scenes/screen/tint.json" \
     --screenshot "$out/tint.png" --frames 3 >/dev/null 2>"$out/tint-log.txt" || { cat "$out/tint-log.txt"; exit 1; }
 "$probe" "$out/tint.png" colour 0.1 0.3 0.2 0.15 ffffff 8
-"$probe" "$out/tint.png" colour 0.7 0.3 0.2 0.15 ffa89f 12
+"$probe" "$out/tint.png" colour 0.7 0.3 0.2 0.15 ff7a6b 12
+"$probe" "$out/tint.png" colour 0.1 0.65 0.2 0.15 1b1b2f 8
+"$probe" "$out/tint.png" colour 0.7 0.65 0.2 0.15 af5956 12
 
 # The sound libraries keep their own lines off the terminal: without a sound card the game says
 # so in one line of its own, and the sound system's probing prints nothing.

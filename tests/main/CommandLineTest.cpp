@@ -17,7 +17,7 @@ std::optional<Options> parse(std::vector<std::string> args, std::string& error) 
 TEST(CommandLineTest, ReadsEveryOptionWithItsValue) {
     std::string error;
     auto o = parse({"--headless", "--autoplay", "--levels", "3", "--seed", "42", "--frame-time", "0.125", "--data-dir",
-                    "d", "--stats", "--details", "--retry-video"},
+                    "d", "--stats", "--details", "--retry-video", "--audio-out", "fight.wav"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -30,6 +30,7 @@ TEST(CommandLineTest, ReadsEveryOptionWithItsValue) {
     EXPECT_TRUE(o->stats);
     EXPECT_TRUE(o->details);
     EXPECT_TRUE(o->retryVideo);
+    EXPECT_EQ(o->audioOut, "fight.wav");
     EXPECT_FALSE(o->help);
 }
 
@@ -188,8 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"NotificationsWithBot",
                      {"--notifications", "--autoplay", "--levels", "2"},
                      "--notifications takes only --data-dir"},
+        BadArguments{"NotificationsWithStats", {"--notifications", "--stats"}, "--notifications takes only --data-dir"},
         BadArguments{
-            "NotificationsWithStats", {"--notifications", "--stats"}, "--notifications takes only --data-dir"}),
+            "AudioOutInAWindow", {"--audio-out", "a.wav"}, "--audio-out records a headless run; it needs --headless"},
+        BadArguments{"AudioOutEmpty", {"--headless", "--audio-out", ""}, "--audio-out needs a file name"},
+        BadArguments{"AudioOutMissing", {"--headless", "--audio-out"}, "--audio-out needs a file name"}),
     [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.name); });
 
 // Every command line the game, its tests, its tools and the browser's page give, with the settings

@@ -1,7 +1,8 @@
 // The game's own dialogs and notices on screen. When two dialogs are up at once (from the third
 // start the rating prompt opens with the scene, the offline-earnings dialog 3 s later), the one
 // opened last is in front, whole, and closing it leaves the other there and working. The prompt's
-// panel clears the menu's level panel, the loot in the result dialog clears its coin and number,
+// panel and the result dialog's ribbon clear the menu's level panel, the loot in the result dialog
+// clears its coin and number,
 // and the notice of a failed save covers no control of the menu or the fight.
 #include <gtest/gtest.h>
 
@@ -110,6 +111,26 @@ TEST(DialogOrder, TheRatingPromptClearsTheLevelPanel) {
         Rect prompt = game.rect("/Canvas/BoxRateMe/Panel");
         Rect level = game.rect("/Canvas/FormMenu/RankPanel");
         EXPECT_LE(prompt.y + prompt.height, level.y) << "the prompt's top runs into the level panel";
+    }
+}
+
+// The ribbon along the result dialog's top (the same dialog tells the earnings for the time away)
+// sits below the menu's level panel, not across it, in tall and wide windows alike; the dialog
+// stays whole inside the safe area, above the banner's strip.
+TEST(DialogLayout, TheResultDialogsRibbonClearsTheLevelPanel) {
+    const int shapes[][2] = {{540, 960}, {360, 780}, {960, 540}, {720, 1280}, {1170, 2532}, {1280, 800}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape[0]) + "x" + std::to_string(shape[1]));
+        Game game(shape[0], shape[1]);
+        game.runner->frames(game.runner->framesFor(3.25));
+        ASSERT_TRUE(game.at("/Canvas/BoxWatchAd").activeInHierarchy());
+        const Rect ribbon = game.rect("/Canvas/BoxWatchAd/Panel/Ribbon");
+        const Rect panel = game.rect("/Canvas/BoxWatchAd/Panel");
+        const Rect level = game.rect("/Canvas/FormMenu/RankPanel");
+        EXPECT_LE(ribbon.y + ribbon.height, level.y) << "the ribbon runs into the level panel";
+        const Rect safe = game.host->world().findComponent<Canvas>()->safeRect();
+        EXPECT_TRUE(inside(panel, safe));
+        EXPECT_GT(panel.y, 96) << "the banner's strip along the bottom edge";
     }
 }
 

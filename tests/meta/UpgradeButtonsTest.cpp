@@ -180,11 +180,23 @@ TEST(UpgradeCardLooks, ACardOutOfReachIsGreyedAndATapThatCannotBuyShakesIt) {
     auto greyed = [](qb::Color c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 0.15f; };
     const qb::Color red{1, 0.42f, 0.42f, 1};
 
-    // No coins: every price (100, 100, 300) is out of reach.
+    // How far apart two colours read on screen (1 the same, 21 black on white).
+    auto contrast = [](qb::Color a, qb::Color b) {
+        auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        auto luminance = [&](qb::Color c) {
+            return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+        };
+        float la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+    };
+
+    // No coins: every price (100, 100, 300) is out of reach, and reads on its card (the light
+    // earning card once greyed to a beige the red stood out on at 1.04).
     for (const char* card : kCards) {
         SCOPED_TRACE(card);
         EXPECT_TRUE(greyed(lookOf(card).face));
         EXPECT_EQ(lookOf(card).price, red);
+        EXPECT_GE(contrast(lookOf(card).face, lookOf(card).price), 3.0f);
     }
     // 150 coins reach damage and health, not earning.
     g.game().myCoins = 150;

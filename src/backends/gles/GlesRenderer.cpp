@@ -164,6 +164,11 @@ int GlesRenderer::drawMeshes(const DrawList& list, const Mat4& viewProjection) {
     glUniform3f(meshProgram_.uniform("uLightDirection"), dir.x, dir.y, dir.z);
     glUniform3f(meshProgram_.uniform("uLightColor"), light.color.r, light.color.g, light.color.b);
     glUniform3f(meshProgram_.uniform("uAmbient"), light.ambient.r, light.ambient.g, light.ambient.b);
+    const Fog& fog = list.fog();
+    const Vec3& eye = list.camera().position;
+    glUniform3f(meshProgram_.uniform("uEye"), eye.x, eye.y, eye.z);
+    glUniform3f(meshProgram_.uniform("uFogColor"), fog.color.r, fog.color.g, fog.color.b);
+    glUniform2f(meshProgram_.uniform("uFog"), fog.on() ? fog.start : 0.0f, fog.on() ? fog.end : 0.0f);
     GLint unlit = meshProgram_.uniform("uUnlit");
 
     int calls = 0;

@@ -2,7 +2,8 @@
 // GLSL ES 3.00 sources of the renderer's two programs (the same text compiles for WebGL2).
 namespace qb::gles_shaders {
 
-// Instanced, flat normals, Lambert with one directional light plus ambient.
+// Instanced, flat normals, Lambert with one directional light plus ambient, fading into the fog
+// colour with distance from the eye.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,11 +15,14 @@ layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec4 vColor;
+out vec3 vWorld;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vNormal = transpose(inverse(mat3(model))) * aNormal;
     vColor = aColor;
-    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
 }
 )";
 
@@ -26,16 +30,22 @@ inline constexpr const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
 in vec3 vNormal;
 in vec4 vColor;
+in vec3 vWorld;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uUnlit;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
 out vec4 oColor;
 void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDirection), 0.0);
     vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse);
-    oColor = vec4(mix(lit, vColor.rgb, uUnlit), vColor.a);
+    vec3 shaded = mix(lit, vColor.rgb, uUnlit);
+    float fog = uFog.y > uFog.x ? smoothstep(uFog.x, uFog.y, distance(vWorld, uEye)) : 0.0;
+    oColor = vec4(mix(shaded, uFogColor, fog), vColor.a);
 }
 )";
 

@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 
 #ifndef __EMSCRIPTEN__
+#include <AL/alext.h>
 #include <dlfcn.h>
 #endif
 
@@ -14,8 +15,12 @@
 #include <thread>
 
 #include "platform/audio/AudioFade.h"
+#include "platform/audio/AudioLibrary.h"
 
 namespace qb {
+
+static_assert(OpenAlAudioDevice::kMixRate == AudioLibrary::kDefaultSampleRate,
+              "the library makes its clips at the rate the device mixes at");
 
 namespace {
 #ifndef __EMSCRIPTEN__
@@ -48,14 +53,74 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::create(const AudioLogFn& l
         if (log) log("audio: no sound device, running silent");
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+#ifdef __EMSCRIPTEN__
+    // The page mixes at its own rate and resamples with the browser's band-limited resampler.
+    const ALCint* attributes = nullptr;
+#else
+    const ALCint attributes[] = {ALC_FREQUENCY, kMixRate, 0};
+#endif
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
         if (log) log("audio: sound device could not be set up, running silent");
         return nullptr;
     }
-    return std::unique_ptr<OpenAlAudioDevice>(new OpenAlAudioDevice(device, context));
+    return std::unique_ptr<OpenAlAudioDevice>(new OpenAlAudioDevice(device, context, false));
+}
+
+std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::createLoopback(int sampleRate, const AudioLogFn& log) {
+#ifdef __EMSCRIPTEN__
+    (void)sampleRate;
+    if (log) log("audio: the page cannot mix to memory");
+    return nullptr;
+#else
+    quietSoundLibraries();
+    auto fail = [&](const char* why) -> std::unique_ptr<OpenAlAudioDevice> {
+        if (log) log(std::string("audio: cannot mix to memory: ") + why);
+        return nullptr;
+    };
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return fail("OpenAL has no loopback devices");
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !render) return fail("OpenAL has no loopback devices");
+    ALCdevice* device = open(nullptr);
+    if (!device) return fail("no loopback device");
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 sampleRate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        return fail("16-bit stereo at that rate refused");
+    }
+    auto result = std::unique_ptr<OpenAlAudioDevice>(new OpenAlAudioDevice(device, context, true));
+    result->render_ = reinterpret_cast<void*>(render);
+    return result;
+#endif
+}
+
+void OpenAlAudioDevice::renderMix(int16_t* out, std::size_t frames) {
+#ifndef __EMSCRIPTEN__
+    if (!loopback_ || frames == 0) return;
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_);
+    render(static_cast<ALCdevice*>(device_), out, static_cast<ALCsizei>(frames));
+#else
+    (void)out;
+    (void)frames;
+#endif
+}
+
+OpenAlAudioDevice::OpenAlAudioDevice(void* device, void* context, bool loopback)
+    : device_(device), context_(context), loopback_(loopback) {
+    directChannels_ = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
 }
 
 void OpenAlAudioDevice::setMasterGain(float gain) {
@@ -68,7 +133,8 @@ OpenAlAudioDevice::~OpenAlAudioDevice() {
     for (const Slot& s : slots_) sounding = sounding || sourcePlaying(s.source);
 #ifndef __EMSCRIPTEN__
     // The page never closes its device (the tab goes), and a browser cannot sleep on its thread.
-    if (sounding && masterGain_ > 0) {
+    // A loopback device mixes only when asked: there is no output to fade.
+    if (sounding && masterGain_ > 0 && !loopback_) {
         constexpr int kSteps = 15;
         for (int i = 1; i <= kSteps; ++i) {
             float t = AudioFade::kSeconds * static_cast<float>(i) / kSteps;
@@ -88,18 +154,31 @@ OpenAlAudioDevice::~OpenAlAudioDevice() {
 }
 
 ClipId OpenAlAudioDevice::createClip(std::span<const int16_t> samples, int sampleRate, std::string_view name) {
-    if (samples.empty() || sampleRate <= 0) {
+    return addBuffer(samples, 1, sampleRate, name);
+}
+
+ClipId OpenAlAudioDevice::createStereoClipFrom(const Render& stereo, const Render&, int sampleRate,
+                                               std::string_view name) {
+    std::vector<int16_t> samples = stereo();
+    return addBuffer(samples, 2, sampleRate, name);
+}
+
+ClipId OpenAlAudioDevice::addBuffer(std::span<const int16_t> samples, int channels, int sampleRate,
+                                    std::string_view name) {
+    if (samples.empty() || sampleRate <= 0 || samples.size() % static_cast<std::size_t>(channels) != 0) {
         throw std::invalid_argument("createClip: clip \"" + std::string(name) + "\" has no samples or no sample rate");
     }
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size_bytes()), sampleRate);
+    alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
+                 static_cast<ALsizei>(samples.size_bytes()), sampleRate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
         throw std::runtime_error("createClip: OpenAL rejected clip \"" + std::string(name) + "\"");
     }
     buffers_.push_back(buffer);
+    stereo_.push_back(channels == 2);
     return static_cast<ClipId>(buffers_.size());
 }
 
@@ -126,6 +205,11 @@ VoiceId OpenAlAudioDevice::play(ClipId clip, bool loop, float volume) {
     alSourceStop(slot->source);
     alSourcei(slot->source, AL_BUFFER, static_cast<ALint>(buffers_[index - 1]));
     alSourcei(slot->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+#ifndef __EMSCRIPTEN__
+    // A stereo clip's channels go straight to the speakers, as mixed, where the library can. (The
+    // page's OpenAL never places a two-channel clip in space.)
+    if (directChannels_) alSourcei(slot->source, AL_DIRECT_CHANNELS_SOFT, stereo_[index - 1] ? AL_TRUE : AL_FALSE);
+#endif
     alSourcef(slot->source, AL_GAIN, volume);
     alSourcePlay(slot->source);
     slot->voice = static_cast<VoiceId>(nextVoice_++);

@@ -26,6 +26,21 @@ ClipId DeferredAudioDevice::createClipFrom(const std::function<std::vector<int16
     return static_cast<ClipId>(clips_.size());
 }
 
+ClipId DeferredAudioDevice::createStereoClipFrom(const Render& stereo, const Render& mono, int sampleRate,
+                                                 std::string_view name) {
+    if (sampleRate <= 0)
+        throw std::invalid_argument("createClip: clip \"" + std::string(name) + "\" has no sample rate");
+    Clip clip{mono, sampleRate, std::string(name)};
+    clip.stereo = stereo;
+    if (inner_) {
+        clip.real = inner_->createStereoClipFrom(stereo, mono, sampleRate, name);
+        clip.render = nullptr;
+        clip.stereo = nullptr;
+    }
+    clips_.push_back(std::move(clip));
+    return static_cast<ClipId>(clips_.size());
+}
+
 VoiceId DeferredAudioDevice::play(ClipId clip, bool loop, float volume) {
     const auto index = static_cast<size_t>(clip);
     if (index == 0 || index > clips_.size()) return VoiceId::none;
@@ -65,8 +80,10 @@ void DeferredAudioDevice::open() {
     if (!inner_) inner_ = std::make_unique<SilentAudioDevice>();
     if (masterGain_ != 1) inner_->setMasterGain(masterGain_);
     for (Clip& clip : clips_) {
-        clip.real = inner_->createClipFrom(clip.render, clip.sampleRate, clip.name);
+        clip.real = clip.stereo ? inner_->createStereoClipFrom(clip.stereo, clip.render, clip.sampleRate, clip.name)
+                                : inner_->createClipFrom(clip.render, clip.sampleRate, clip.name);
         clip.render = nullptr;
+        clip.stereo = nullptr;
     }
     // In the order they were started; one the real device cannot play is dropped.
     for (auto it = voices_.begin(); it != voices_.end();) {

@@ -27,6 +27,8 @@ public:
     ClipId createClip(std::span<const int16_t> samples, int sampleRate, std::string_view name) override;
     ClipId createClipFrom(const std::function<std::vector<int16_t>()>& render, int sampleRate,
                           std::string_view name) override;
+    ClipId createStereoClipFrom(const Render& stereo, const Render& mono, int sampleRate,
+                                std::string_view name) override;
     // Before open() a voice counts as playing until stopped, as on an output the browser holds
     // silent; after it, the real device says.
     VoiceId play(ClipId clip, bool loop, float volume) override;
@@ -38,10 +40,11 @@ public:
 
 private:
     struct Clip {
-        std::function<std::vector<int16_t>()> render;  // until open()
+        std::function<std::vector<int16_t>()> render;  // until open(); the mono samples of a stereo clip
         int sampleRate = 0;
         std::string name;
         ClipId real = ClipId::none;
+        std::function<std::vector<int16_t>()> stereo;  // until open(); a stereo clip's two channels
     };
     struct Voice {
         ClipId clip;

@@ -26,6 +26,15 @@ public:
         std::vector<int16_t> samples = render();
         return createClip(samples, sampleRate, name);
     }
+    // A clip in two channels: `stereo` makes interleaved samples (left, right), `mono` the same sound
+    // in one. A device that plays one channel (the default) takes the mono samples, as
+    // createClipFrom() does; a stereo one takes the pair, played as they are, unpositioned.
+    using Render = std::function<std::vector<int16_t>()>;
+    virtual ClipId createStereoClipFrom(const Render& stereo, const Render& mono, int sampleRate,
+                                        std::string_view name) {
+        (void)stereo;
+        return createClipFrom(mono, sampleRate, name);
+    }
     // Starts the clip from its beginning. VoiceId::none when the clip is unknown or no voice is free.
     virtual VoiceId play(ClipId clip, bool loop, float volume) = 0;
     // Stops a voice; a finished, stopped or unknown voice is left alone.

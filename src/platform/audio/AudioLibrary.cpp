@@ -54,8 +54,13 @@ const AudioLibrary::Sound* AudioLibrary::find(std::string_view name) const {
     Sound& sound = it->second;
     if (sound.clip == ClipId::none) {
         const int rate = sampleRate_;
-        sound.clip = device_.createClipFrom(
-            [description = sound.description, rate] { return Synth::render(description, rate); }, rate, it->first);
+        auto mono = [description = sound.description, rate] { return Synth::render(description, rate); };
+        if (sound.description.stereo()) {
+            auto stereo = [description = sound.description, rate] { return Synth::renderStereo(description, rate); };
+            sound.clip = device_.createStereoClipFrom(stereo, mono, rate, it->first);
+        } else {
+            sound.clip = device_.createClipFrom(mono, rate, it->first);
+        }
         sound.duration = static_cast<double>(Synth::sampleCount(sound.description, rate)) / rate;
     }
     return &sound;

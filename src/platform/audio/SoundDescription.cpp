@@ -142,7 +142,8 @@ std::optional<Vibrato> readVibrato(const Reader& parent) {
 }
 
 SoundLayer readLayer(const Reader& r, uint32_t index) {
-    r.onlyKeys({"waveform", "frequency", "endFrequency", "delay", "duration", "envelope", "volume", "vibrato", "seed"});
+    r.onlyKeys(
+        {"waveform", "frequency", "endFrequency", "delay", "duration", "envelope", "volume", "pan", "vibrato", "seed"});
     SoundLayer layer;
     layer.waveform = readWaveform(r);
     layer.frequency = r.positive("frequency", kMaxFrequency);
@@ -154,6 +155,7 @@ SoundLayer readLayer(const Reader& r, uint32_t index) {
     }
     layer.envelope = readEnvelope(r);
     layer.volume = r.number("volume", 0.0, 1.0, 1.0f);
+    layer.pan = r.number("pan", -1.0, 1.0, 0.0f);
     layer.vibrato = readVibrato(r);
     layer.seed = r.seed(index + 1);
     return layer;
@@ -178,11 +180,12 @@ std::optional<TuneNote> parseNote(std::string_view token) {
 }
 
 TunePart readPart(const Reader& r, uint32_t index) {
-    r.onlyKeys({"waveform", "envelope", "volume", "vibrato", "seed", "notes"});
+    r.onlyKeys({"waveform", "envelope", "volume", "pan", "vibrato", "seed", "notes"});
     TunePart part;
     part.waveform = readWaveform(r);
     part.envelope = readEnvelope(r);
     part.volume = r.number("volume", 0.0, 1.0, 1.0f);
+    part.pan = r.number("pan", -1.0, 1.0, 0.0f);
     part.vibrato = readVibrato(r);
     part.seed = r.seed(index + 1);
     const auto& notes = r.list("notes");
@@ -200,6 +203,14 @@ TunePart readPart(const Reader& r, uint32_t index) {
 }
 
 }  // namespace
+
+bool SoundDescription::stereo() const {
+    for (const SoundLayer& l : layers)
+        if (l.pan != 0.0f) return true;
+    for (const TunePart& p : parts)
+        if (p.pan != 0.0f) return true;
+    return false;
+}
 
 SoundDescription SoundDescription::fromJson(const JsonValue& document, std::string_view sourceName) {
     const nlohmann::json& json = document.json;

@@ -35,6 +35,7 @@ struct SoundLayer {
     float duration = 0.1f;
     Envelope envelope;
     float volume = 1.0f;
+    float pan = 0.0f;  // -1 left, 0 centre, 1 right
     std::optional<Vibrato> vibrato;
     uint32_t seed = 1;
 };
@@ -50,6 +51,7 @@ struct TunePart {
     Waveform waveform = Waveform::triangle;
     Envelope envelope;
     float volume = 1.0f;
+    float pan = 0.0f;  // -1 left, 0 centre, 1 right
     std::optional<Vibrato> vibrato;
     uint32_t seed = 1;
     std::vector<TuneNote> notes;
@@ -65,6 +67,9 @@ struct SoundDescription {
     std::vector<SoundLayer> layers;  // Effect
     float tempo = 120.0f;            // Tune: beats per minute
     std::vector<TunePart> parts;     // Tune
+
+    // Whether a layer or part is panned off centre: the sound is then made in two channels.
+    bool stereo() const;
 
     // Throws SoundFormatError naming `sourceName`, the JSON path and the problem.
     static SoundDescription fromJson(const JsonValue& document, std::string_view sourceName);

@@ -153,8 +153,8 @@ private:
 
     // The members every transform read touches come first, side by side: a read of a cached world
     // value checks the stamps of the object and its parents and loads the value from the same few
-    // cache lines.
-    World* world_;
+    // cache lines; the first also holds what the frame's walks over every object test (activity,
+    // drawn components).
     GameObject* parent_ = nullptr;
     // World values, computed on demand by the same formulas as without a cache. Setters bump
     // localStamp_; the cache holds while it was computed from this localStamp_ and from the
@@ -165,11 +165,13 @@ private:
     mutable uint64_t seenLocal_ = 0;
     mutable uint64_t seenParent_ = 0;
     mutable Vec3 worldPosition_{};
+    uint32_t drawnInTree_ = 0;
     enum : uint8_t { kPositionCached = 1, kRotationCached = 2, kScaleCached = 4, kMatrixCached = 8 };
     mutable uint8_t cached_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;
+    World* world_;
     mutable Quat worldRotation_{};
     mutable Vec3 worldScale_{1, 1, 1};
     Vec3 localPosition_{};
@@ -177,7 +179,6 @@ private:
     Vec3 localScale_{1, 1, 1};
     int layer_ = 0;
     ObjectState state_ = ObjectState::dormant;  // changed by Lifecycle only
-    uint32_t drawnInTree_ = 0;
     uint32_t poseReadersInTree_ = 0;
     bool poseHeld_ = false;  // stays set: a needless call costs a look, a missed one a stale pose
     // Where the object stands in the world's list of roots, kNotRoot when it is not a root.

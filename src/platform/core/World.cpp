@@ -490,6 +490,10 @@ void World::update(float unscaledDelta) {
     lap(&PhaseTimes::physics);
 
     for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
+        // Components and their objects lie all over the heap: ask for those a few steps ahead
+        // (the component first, its object once the component has arrived).
+        if (i + 8 < n) __builtin_prefetch(updaters_[i + 8]);
+        if (i + 4 < n) __builtin_prefetch(updaters_[i + 4]->object_);
         Component* c = updaters_[i];
         if (Lifecycle::steps(*c)) c->onUpdate();
     }

@@ -143,17 +143,37 @@ void PhysicsSystem::deliver(Volume& self, Volume& other, bool trigger) {
     if (body && &body->gameObject() != &self.gameObject()) notify(body->gameObject());
 }
 
+namespace {
+// The objects of a step's lists lie all over the heap: asking for the transform of the object a
+// few entries ahead keeps the walk from waiting on memory at every entry.
+constexpr size_t kAhead = 8;
+inline void prefetchObject(const void* object) {
+    __builtin_prefetch(object);
+    __builtin_prefetch(static_cast<const char*>(object) + 64);
+}
+}  // namespace
+
 void PhysicsSystem::fixedStep(World&, float dt) {
-    for (const BodyEntry& b : bodies_) {
+    const size_t bodyCount = bodies_.size(), volumeCount = volumes_.size();
+    for (size_t k = 0; k < bodyCount; ++k) {
+        if (k + kAhead < bodyCount) prefetchObject(bodies_[k + kAhead].object);
+        const BodyEntry& b = bodies_[k];
         if (b.object->activeInHierarchy()) space_.setBodyPosition(b.id, b.object->position());
     }
-    for (const VolumeEntry& v : volumes_) {
+    for (size_t k = 0; k < volumeCount; ++k) {
+        if (k + kAhead < volumeCount) prefetchObject(volumes_[k + kAhead].object);
+        const VolumeEntry& v = volumes_[k];
         if (!v.object->activeInHierarchy()) continue;
         const GameObject::WorldPose pose = v.object->worldPose();
         space_.setPose(v.id, pose.position, pose.rotation, pose.scale);
     }
     space_.step(dt);
-    for (const BodyEntry& b : bodies_) {
+    for (size_t k = 0; k < bodyCount; ++k) {
+        if (k + kAhead < bodyCount) {
+            prefetchObject(bodies_[k + kAhead].object);
+            __builtin_prefetch(bodies_[k + kAhead].body);
+        }
+        const BodyEntry& b = bodies_[k];
         if (!b.object->activeInHierarchy() || b.body->isKinematic) continue;
         b.object->setPosition(space_.bodyPosition(b.id));
     }

@@ -19,6 +19,14 @@ struct RenderView {
     Vec3 position;
 };
 
+// Surfaces fade into `color` from `start` to `end` units from the eye; end <= start: none.
+struct Fog {
+    Color color;
+    float start = 0;
+    float end = 0;
+    bool on() const { return end > start; }
+};
+
 // One directional light plus an ambient term; `direction` is where the light travels.
 struct Lighting {
     Vec3 direction{-0.4f, -1.0f, 0.5f};
@@ -115,6 +123,8 @@ public:
     void setCamera(const RenderView& camera) { camera_ = camera; }
     void setLighting(const Lighting& lighting) { lighting_ = lighting; }
     void setClearColor(Color color) { clearColor_ = color; }
+    void setFog(const Fog& fog) { fog_ = fog; }
+    const Fog& fog() const { return fog_; }
     const RenderView& camera() const { return camera_; }
     const Lighting& lighting() const { return lighting_; }
     Color clearColor() const { return clearColor_; }
@@ -148,6 +158,7 @@ private:
     RenderView camera_;
     Lighting lighting_;
     Color clearColor_{0.62f, 0.80f, 0.93f, 1};
+    Fog fog_;
     std::vector<MeshBatch> batches_;
     // Batches of earlier frames, kept with their instance storage so a rebuilt list does not allocate.
     std::vector<MeshBatch> spareBatches_;

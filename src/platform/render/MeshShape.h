@@ -13,7 +13,8 @@ public:
     std::string mesh = "box";  // box, sphere, capsule, cylinder, cone, plane
     Color color{0.8f, 0.8f, 0.8f, 1};
     bool unlit = false;
-    float shadowRadius = 0;  // > 0: a blob shadow of that radius under the object
+    float shadowRadius = 0;       // > 0: a blob shadow of that radius under the object
+    float shadowOpacity = 0.35f;  // how dark the shadow's middle is, 0..1
 
     static void describe(TypeBuilder<MeshShape>& t) {
         t.drawnOnly();
@@ -21,8 +22,10 @@ public:
         t.field("color", &MeshShape::color);
         t.field("unlit", &MeshShape::unlit);
         t.field("shadowRadius", &MeshShape::shadowRadius);
+        t.field("shadowOpacity", &MeshShape::shadowOpacity);
     }
     void checkLoaded() override {
+        if (!(shadowOpacity >= 0 && shadowOpacity <= 1)) throw FieldError("shadowOpacity: must be from 0 to 1");
         static const char* known[] = {"box", "sphere", "capsule", "cylinder", "cone", "plane"};
         for (const char* k : known)
             if (mesh == k) return;
@@ -32,7 +35,8 @@ public:
 
 // Tints every mesh of its object and of the objects below it towards `color`: always by `amount`,
 // and for `flashSeconds` after `flash()` from `flashAmount` fading back (a unit's hit flash).
-// Looks only: the renderer reads it, nothing in the simulation does.
+// A mesh lighter than `color` is tinted further (see reach()), so a flash reads on a white unit
+// as it does on a dark one. Looks only: the renderer reads it, nothing in the simulation does.
 class MeshTint : public Component {
     QB_COMPONENT(MeshTint)
 public:
@@ -57,6 +61,17 @@ public:
         if (flashSeconds > 0 && since >= 0 && since < flashSeconds)
             flashed = flashAmount * (1 - static_cast<float>(since / flashSeconds));
         float a = amount > flashed ? amount : flashed;
+        return a < 0 ? 0 : (a > 1 ? 1 : a);
+    }
+
+    // How far a mesh of colour `base` moves towards `tint` for a tint of `amount`: by `amount` on
+    // a mesh as dark as the tint colour or darker; on a lighter one further, by twice the
+    // lightness it has above the tint colour, up to all the way. Blending a light mesh towards a
+    // light-ish colour would otherwise barely change it (white flashing salmon reads as pale pink).
+    static float reach(Color base, Color tint, float amount) {
+        auto lightness = [](Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; };
+        float above = lightness(base) - lightness(tint);
+        float a = above > 0 ? amount * (1 + 2 * above) : amount;
         return a < 0 ? 0 : (a > 1 ? 1 : a);
     }
 

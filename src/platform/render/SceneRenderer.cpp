@@ -48,8 +48,10 @@ Lighting balanced(Vec3 direction, Color light, Color ambient) {
     return {direction, {light.r * k, light.g * k, light.b * k, 1}, {ambient.r * k, ambient.g * k, ambient.b * k, 1}};
 }
 
-// A mesh's colour tinted towards `tint` by `amount`; its alpha stays.
+// A mesh's colour tinted towards `tint` for a tint of `amount` (further on a light mesh, see
+// MeshTint::reach); its alpha stays.
 Color tinted(Color c, Color tint, float amount) {
+    amount = MeshTint::reach(c, tint, amount);
     return {c.r + (tint.r - c.r) * amount, c.g + (tint.g - c.g) * amount, c.b + (tint.b - c.b) * amount, c.a};
 }
 
@@ -108,13 +110,21 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
     world_ = &world;
     camera_ = nullptr;
     lit_ = false;
-    for (const GameObject* root : world.roots())
+    // Roots lie all over the heap and most hold nothing drawn: each is asked for a few ahead.
+    const std::vector<GameObject*>& roots = world.roots();
+    for (size_t i = 0, n = roots.size(); i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(roots[i + 8]);
+        const GameObject* root = roots[i];
         if (root->drawnInTree() && root->activeInHierarchy() && !root->getComponent<Canvas>())
             visitWorld(*root, list, Tint{});
+    }
 
     if (camera_) {
-        list.setCamera({cameraView(*camera_), cameraProjection(*camera_, aspect), camera_->gameObject().position()});
+        list.setCamera({cameraDrawnView(*camera_), cameraProjection(*camera_, aspect), cameraDrawnPosition(*camera_)});
         list.setClearColor(camera_->clearColor);
+        list.setFog({camera_->clearColor, camera_->fogStart, camera_->fogEnd});
+    } else {
+        list.setFog({});
     }
     if (!lit_) {
         const Lighting defaults;
@@ -123,7 +133,9 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
 
     // A canvas counts as drawn: the many roots that hold nothing drawn (units, projectiles) are
     // passed over without a look at their components.
-    for (const GameObject* root : world.roots()) {
+    for (size_t i = 0, n = roots.size(); i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(roots[i + 8]);
+        const GameObject* root = roots[i];
         if (!root->drawnInTree() || !root->activeInHierarchy()) continue;
         if (const Canvas* canvas = root->getComponent<Canvas>()) {
             canvas_ = canvas;
@@ -153,7 +165,7 @@ void SceneRenderer::visitWorld(const GameObject& o, DrawList& list, Tint tint) {
             list.addMesh(meshOf(shape.mesh, o), Material{color, shape.unlit}, world);
             if (shape.shadowRadius > 0) {
                 Vec3 p = translationOf(world);
-                list.addShadow({{p.x, 0, p.z}, shape.shadowRadius});
+                list.addShadow({{p.x, 0, p.z}, shape.shadowRadius, shape.shadowOpacity});
             }
         } else if (isType<WorldBar>(c)) {
             const auto& bar = static_cast<const WorldBar&>(c);

@@ -168,7 +168,12 @@ void SpriteBatch::buildWorld(const DrawList& list) {
         items.push_back({distance(list.bars()[i].position, eye), true, i});
     for (std::size_t i = 0; i < list.texts().size(); ++i)
         items.push_back({distance(list.texts()[i].position, eye), false, i});
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    // Bars first, then texts, each from far to near: where units crowd, a damage number is never
+    // hidden behind the next unit's bar.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.bar != b.bar) return a.bar;
+        return a.distance > b.distance;
+    });
     for (const Item& it : items) {
         if (it.bar)
             worldBar(list.bars()[it.index], right, up);

@@ -33,7 +33,7 @@ public:
 
     // UI in drawing order, in canvas units.
     void buildUi(const DrawList& list);
-    // Blob shadows on the ground, then billboards from far to near, in world units.
+    // Blob shadows on the ground, then bars and then texts, each from far to near, in world units.
     void buildWorld(const DrawList& list);
 
     const std::vector<SpriteVertex>& vertices() const { return vertices_; }

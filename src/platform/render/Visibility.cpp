@@ -9,15 +9,29 @@
 
 namespace qb {
 
-Mat4 cameraView(const Camera& camera) {
-    const GameObject& o = camera.gameObject();
-    Vec3 eye = o.position();
-    Quat r = o.rotation();
+namespace {
+
+Mat4 viewFrom(Vec3 eye, Quat r) {
     // Scenes are laid out with +x to the right of a camera looking along +z (a left-handed
     // world); lookAt is right-handed, so mirror x in view space. Nothing culls back faces.
     Mat4 mirror;
     mirror.m[0] = -1;
     return mirror * Mat4::lookAt(eye, eye + r * Vec3{0, 0, 1}, r * Vec3{0, 1, 0});
+}
+
+}  // namespace
+
+Mat4 cameraView(const Camera& camera) {
+    const GameObject& o = camera.gameObject();
+    return viewFrom(o.position(), o.rotation());
+}
+
+Vec3 cameraDrawnPosition(const Camera& camera) { return camera.gameObject().position() + camera.drawnOffset; }
+
+Mat4 cameraDrawnView(const Camera& camera) {
+    // A positive pitch about the camera's own right (+x) axis turns its forward down.
+    Quat tilt = Quat::axisAngle({1, 0, 0}, camera.drawnPitch * kDegToRad);
+    return viewFrom(cameraDrawnPosition(camera), camera.gameObject().rotation() * tilt);
 }
 
 Mat4 cameraProjection(const Camera& camera, float aspect) {

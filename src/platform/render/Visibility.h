@@ -15,6 +15,10 @@ inline constexpr float kReferenceAspect = 720.0f / 1280.0f;
 // camera's vertical field of view holds down to the reference aspect; a narrower screen keeps the
 // reference's horizontal view instead.
 Mat4 cameraView(const Camera& camera);
+// The view the picture is drawn with: the camera's own, moved and tilted by its drawn framing.
+Mat4 cameraDrawnView(const Camera& camera);
+// Where the drawn view's eye is.
+Vec3 cameraDrawnPosition(const Camera& camera);
 Mat4 cameraProjection(const Camera& camera, float aspect);
 
 // True when a sphere around the object (its largest scale as radius) meets the reference view

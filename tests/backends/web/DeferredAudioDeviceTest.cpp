@@ -124,5 +124,76 @@ TEST(DeferredAudioDeviceWithoutOutput, FallsBackToSilenceAndKeepsItsLoops) {
     EXPECT_FALSE(device.isPlaying(music));
 }
 
+// A real device that plays two channels: it notes which clips came to it in two.
+class StereoRecordingDevice : public RecordingAudioDevice {
+public:
+    ClipId createStereoClipFrom(const Render& stereo, const Render&, int sampleRate, std::string_view name) override {
+        std::vector<int16_t> both = stereo();
+        std::vector<int16_t> left;
+        for (std::size_t i = 0; i < both.size(); i += 2) left.push_back(both[i]);
+        stereoClips.emplace_back(name);
+        return createClip(left, sampleRate, name);
+    }
+    std::vector<std::string> stereoClips;
+};
+
+TEST(DeferredAudioDeviceStereo, AStereoClipReachesTheRealDeviceInTwoChannelsBeforeAndAfterOpen) {
+    StereoRecordingDevice* real = nullptr;
+    DeferredAudioDevice device{[&real] {
+        auto made = std::make_unique<StereoRecordingDevice>();
+        real = made.get();
+        return made;
+    }};
+    int monoRenders = 0, stereoRenders = 0;
+    auto stereo = [&stereoRenders] {
+        ++stereoRenders;
+        return std::vector<int16_t>(200, 1);
+    };
+    auto mono = [&monoRenders] {
+        ++monoRenders;
+        return std::vector<int16_t>(100, 1);
+    };
+    ClipId theme = device.createStereoClipFrom(stereo, mono, 1000, "theme");
+    VoiceId music = device.play(theme, true, 0.5f);
+    EXPECT_EQ(stereoRenders + monoRenders, 0);
+    device.open();
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(real->stereoClips, std::vector<std::string>{"theme"});
+    EXPECT_EQ(stereoRenders, 1);
+    EXPECT_EQ(monoRenders, 0);
+    EXPECT_TRUE(device.isPlaying(music));
+    ASSERT_FALSE(real->events().empty());
+    EXPECT_EQ(real->events().back().clip, "theme");
+
+    device.createStereoClipFrom(stereo, mono, 1000, "theme2");
+    EXPECT_EQ(real->stereoClips, (std::vector<std::string>{"theme", "theme2"}));
+    EXPECT_EQ(monoRenders, 0);
+}
+
+TEST(DeferredAudioDeviceStereo, AOneChannelDeviceGetsTheMonoSamples) {
+    RecordingAudioDevice* real = nullptr;
+    DeferredAudioDevice device{[&real] {
+        auto made = std::make_unique<RecordingAudioDevice>();
+        real = made.get();
+        return made;
+    }};
+    int monoRenders = 0;
+    ClipId theme = device.createStereoClipFrom([] { return std::vector<int16_t>(200, 1); },
+                                               [&monoRenders] {
+                                                   ++monoRenders;
+                                                   return std::vector<int16_t>(100, 1);
+                                               },
+                                               1000, "theme");
+    VoiceId once = device.play(theme, false, 1.0f);
+    device.open();
+    EXPECT_EQ(monoRenders, 1);
+    ASSERT_NE(real, nullptr);
+    // The clip lasts the mono samples' tenth of a second, not the two channels' 200 samples.
+    real->advance(0.09);
+    EXPECT_TRUE(device.isPlaying(once));
+    real->advance(0.02);
+    EXPECT_FALSE(device.isPlaying(once));
+}
+
 }  // namespace
 }  // namespace qb

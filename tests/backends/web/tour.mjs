@@ -21,6 +21,22 @@
 // Below PLAY's label, inside the orange button, which keeps its distance from the screen's bottom.
 const play = { bottom: [0.66, 0.635, 0.06, 0.02] };
 const battlefield = [0.05, 0.2, 0.9, 0.5];
+// The fight as framed: the coin counter's coin and gold digits at the top left, beside the
+// squad's health; the lead hero's blue armour in the lower half, and its blob shadow darkening
+// the ground either side of its feet. Every window shape frames the game's area alike.
+const fightFramed = [
+  ['colour', { top: [0.04, 0.035, 0.07, 0.035] }, 'd7a436', 30],
+  ['contains', { top: [0.12, 0.03, 0.18, 0.045] }, 'ffd166', 40, 40],
+  ['contains', 0.4, 0.6, 0.2, 0.15, '3070e0', 40, 100],
+  ['dark', 0.455, 0.69, 0.02, 0.02, 120],
+  ['dark', 0.525, 0.69, 0.02, 0.02, 120],
+];
+// The x2 button's column at the right edge, from the health bar down past the button, shows no
+// tower: neither a roof's red nor a health bar's.
+const x2Clear = [
+  ['lacks', { top: [0.78, 0.07, 0.22, 0.17] }, 'e84068', 24, 20],
+  ['lacks', { top: [0.78, 0.07, 0.22, 0.17] }, 'c84850', 20, 20],
+];
 // The settings button's gear: the hole at its hub shows the button's dark disc (a speaker was
 // white there).
 const gearHub = { top: [0.9105, 0.0465, 0.006, 0.0035] };
@@ -102,7 +118,7 @@ const fullTour = [
       // The headline tells the bonus won.
       ['shot', 'precision-won', [['contains', ...headlineLeft, 'ffd166', 40, 30]]],
       ['frames', 220],
-      ['shot', 'fight-early', [['varied', ...battlefield, 8], ['notColour', play, 'ff9c1a', 40]]],
+      ['shot', 'fight-early', [['varied', ...battlefield, 8], ['notColour', play, 'ff9c1a', 40], ...fightFramed, ...x2Clear]],
       ['click', '/Canvas/FormGame/ButWatchX2'],
       ['wait', 1],
       // Shaded fight behind the video's panel and its countdown.
@@ -115,7 +131,7 @@ const fullTour = [
       ]],
       ['wait', 7],
       ['wait', 14],
-      ['shot', 'fight-late', [['varied', ...battlefield, 8]]],
+      ['shot', 'fight-late', [['varied', ...battlefield, 8], ['contains', { top: [0.12, 0.03, 0.18, 0.045] }, 'ffd166', 40, 60], ...x2Clear]],
       ['until', '/AdOverlay', 90],
       ['frames', 30],
       ['shot', 'interstitial', [
@@ -128,10 +144,10 @@ const fullTour = [
       ['until', '/Canvas/BoxWatchAd', 5],
       ['frames', 40],
       // The offer with its x3 button green, then tripled with the button spent (grey).
-      ['shot', 'result', [['varied', 0.2, 0.3, 0.6, 0.4, 20], ['colour', 0.70, 0.572, 0.03, 0.01, '06d6a0', 30]]],
+      ['shot', 'result', [['varied', 0.2, 0.3, 0.6, 0.4, 20], ['colour', 0.70, 0.697, 0.03, 0.01, '06d6a0', 30]]],
       ['click', '/Canvas/BoxWatchAd/Panel/ButWatchAd'],
       ['wait', 7],
-      ['shot', 'result-x3', [['varied', 0.2, 0.3, 0.6, 0.4, 20], ['colour', 0.70, 0.572, 0.03, 0.01, '787a80', 30]]],
+      ['shot', 'result-x3', [['varied', 0.2, 0.3, 0.6, 0.4, 20], ['colour', 0.70, 0.697, 0.03, 0.01, '787a80', 30]]],
     ],
   },
   {
@@ -143,10 +159,10 @@ const fullTour = [
       ['frames', 40],
       // The prompt's panel, its five unlit stars and the emblem under them.
       ['shot', 'rating', [
-        ['colour', 0.15, 0.55, 0.1, 0.05, '1d2b4f', 24],
-        ['colour', 0.245, 0.502, 0.02, 0.012, '56564b', 30],
-        ['colour', 0.74, 0.502, 0.02, 0.012, '56564b', 30],
-        ['colour', 0.48, 0.61, 0.04, 0.02, 'ffd640', 30],
+        ['colour', 0.15, 0.597, 0.1, 0.05, '1d2b4f', 24],
+        ['colour', 0.245, 0.549, 0.02, 0.012, '56564b', 30],
+        ['colour', 0.74, 0.549, 0.02, 0.012, '56564b', 30],
+        ['colour', 0.48, 0.657, 0.04, 0.02, 'ffd640', 30],
       ]],
       ['click', '/Canvas/BoxRateMe/Panel/ButClose'],
       ['until', '/Canvas/BoxWatchAd', 5],
@@ -155,7 +171,7 @@ const fullTour = [
       ['wait', 2.5],
       ['click', '/AdOverlay/ButClose'],
       ['frames', 30],
-      ['shot', 'earnings', [['varied', 0.2, 0.3, 0.6, 0.4, 20], ['colour', 0.70, 0.572, 0.03, 0.01, '06d6a0', 30]]],
+      ['shot', 'earnings', [['varied', 0.2, 0.3, 0.6, 0.4, 20], ['colour', 0.70, 0.697, 0.03, 0.01, '06d6a0', 30]]],
     ],
   },
   {
@@ -219,7 +235,7 @@ const shapeTour = [
       ['shot', 'precision', [['contains', ...everywhere, 'f26c8c', 20, 400]]],
       ['click', '/Canvas/PrecisionBar/TapArea'],
       ['wait', 4],
-      ['shot', 'fight', [['varied', ...battlefield, 8]]],
+      ['shot', 'fight', [['varied', ...battlefield, 8], ...fightFramed]],
     ],
   },
 ];

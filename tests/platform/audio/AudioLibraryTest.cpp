@@ -10,6 +10,7 @@
 #include "platform/audio/SilentAudioDevice.h"
 #include "platform/audio/SoundFormatError.h"
 #include "platform/audio/Synth.h"
+#include "support/Spectrum.h"
 
 namespace qb {
 namespace {
@@ -36,6 +37,8 @@ TEST(AudioLibrary, LoadsEveryGameSoundAsAClipThatSoundsAndFadesAtTheEdges) {
         EXPECT_LT(std::abs(static_cast<int>(samples.front())), 300) << name << " starts with a click";
         EXPECT_LT(std::abs(static_cast<int>(samples.back())), 300) << name << " ends with a click";
         EXPECT_DOUBLE_EQ(sound->duration, static_cast<double>(samples.size()) / library.sampleRate());
+        // Made at the sound card's rate, a clip keeps nothing above the sounds' band.
+        EXPECT_LT(test::aboveAgainstBelowDb(samples, library.sampleRate(), 11025), -60) << name;
 
         // The clip on the device is the one named after the file.
         VoiceId v = device.play(sound->clip, false, 1.0f);

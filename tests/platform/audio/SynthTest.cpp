@@ -7,6 +7,7 @@
 
 #include "platform/audio/Synth.h"
 #include "platform/core/internal/JsonValue.h"
+#include "support/Spectrum.h"
 
 namespace qb {
 
@@ -129,9 +130,74 @@ TEST(Synth, LoudLayersSaturateInsteadOfWrapping) {
         {"waveform": "square", "frequency": 100, "duration": 0.1},
         {"waveform": "square", "frequency": 100, "duration": 0.1}]})");
     auto samples = Synth::render(d, kRate);
-    // In the held part of the first half-cycle both layers are +1: the sum must stay positive.
-    EXPECT_EQ(samples[20], 32767);
-    EXPECT_EQ(samples[60], -32767);
+    // In the middle of the second cycle's halves, past the attack, both layers are near +1 and
+    // then near -1: the sum must stay on its side.
+    EXPECT_EQ(samples[100], 32767);
+    EXPECT_EQ(samples[140], -32767);
+}
+
+// What the ear hears at the device's rate: a tone's harmonics and the noise stay inside the band
+// the sounds are made for (up to 10 kHz), whatever the pitch, the sweep or the wobble; the corners of
+// a square or a saw, or noise held in steps, would put energy up to the rate's Nyquist frequency.
+struct BandCase {
+    const char* name;
+    const char* layer;
+};
+void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name; }
+
+class SynthBand : public testing::TestWithParam<BandCase> {};
+
+TEST_P(SynthBand, NothingAboveTheBandAtTheDeviceRate) {
+    constexpr int kDeviceRate = 44100;
+    // Half volume: a band-limited square overshoots its flat halves by about a tenth at the edges,
+    // and at full volume those peaks would saturate, which is a distortion of its own.
+    auto d = parse((std::string(R"({"volume": 0.5, "layers": [)") + GetParam().layer + "]}").c_str());
+    auto samples = Synth::render(d, kDeviceRate);
+    ASSERT_GT(peak(samples), 3000);
+    EXPECT_LT(test::aboveAgainstBelowDb(samples, kDeviceRate, 11025), -60) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, SynthBand,
+    testing::Values(
+        BandCase{"SquareHigh", R"({"waveform": "square", "frequency": 1318.5, "duration": 0.4})"},
+        BandCase{"SquareLow", R"({"waveform": "square", "frequency": 98, "duration": 0.4})"},
+        BandCase{"SawSweepUp", R"({"waveform": "saw", "frequency": 120, "endFrequency": 4000, "duration": 0.4})"},
+        BandCase{"TriangleSweepDown", R"({"waveform": "triangle", "frequency": 3000, "endFrequency": 200,
+                                          "duration": 0.4})"},
+        BandCase{"SquareWithVibrato", R"({"waveform": "square", "frequency": 2500, "duration": 0.4,
+                                          "vibrato": {"rate": 9, "depth": 2}})"},
+        BandCase{"NoiseSweep", R"({"waveform": "noise", "frequency": 3000, "endFrequency": 700, "duration": 0.4})"},
+        BandCase{"NoiseBright", R"({"waveform": "noise", "frequency": 9000, "duration": 0.4})"},
+        BandCase{"NoiseAboveTheBand", R"({"waveform": "noise", "frequency": 20000, "duration": 0.4})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Synth, BandLimitedWavesKeepTheirShapeAndLoudness) {
+    // A 200 Hz square at the device rate: flat halves near +-1/2 (the harmonics' ripple is small),
+    // the same loudness as the sharp-cornered wave.
+    constexpr int kDeviceRate = 44100;
+    auto d = tone(Waveform::square, 200, 200, 0.5f);
+    d.volume = 0.5f;
+    auto samples = Synth::render(d, kDeviceRate);
+    std::span all(samples);
+    // A quarter and three quarters into a cycle in the middle of the tone (220.5 samples a cycle).
+    const std::size_t cycle = 50 * kDeviceRate / 200;
+    EXPECT_NEAR(all[cycle + 55] / 32767.0, 0.5, 0.025);
+    EXPECT_NEAR(all[cycle + 165] / 32767.0, -0.5, 0.025);
+    // Whole cycles from 0.1 s to 0.4 s, where the envelope holds.
+    const std::size_t from = 10 * 441, to = 40 * 441;
+    double energy = 0;
+    for (std::size_t i = from; i < to; ++i) energy += (all[i] / 32767.0) * (all[i] / 32767.0);
+    EXPECT_NEAR(energy / static_cast<double>(to - from), 0.25, 0.01);
+}
+
+TEST(Synth, NoiseIsAsLoudAsHeldSteps) {
+    // Values uniform in [-1, 1) have a mean square of 1/3, held or joined by a band-limited curve.
+    auto samples = Synth::render(tone(Waveform::noise, 2000, 2000, 1.0f), 44100);
+    double energy = 0;
+    for (std::size_t i = 4410; i + 4410 < samples.size(); ++i)
+        energy += (samples[i] / 32767.0) * (samples[i] / 32767.0);
+    EXPECT_NEAR(energy / static_cast<double>(samples.size() - 8820), 1.0 / 3.0, 0.04);
 }
 
 struct TuneCase {
@@ -167,6 +233,47 @@ INSTANTIATE_TEST_SUITE_P(
                      "C4:0.3333333333333333", "D4:0.3333333333333333", "E4:0.3333333333333333",
                      "C4:0.3333333333333333", "D4:0.3333333333333333", "E4:0.3333333333333333"]}]})",
                  12000}));
+
+double channelEnergy(std::span<const int16_t> interleaved, std::size_t channel) {
+    double e = 0;
+    for (std::size_t i = channel; i < interleaved.size(); i += 2)
+        e += static_cast<double>(interleaved[i]) * interleaved[i];
+    return e;
+}
+
+TEST(Synth, PannedPartsSitWhereTheirPanSaysAndOneChannelIgnoresPans) {
+    auto panned = parse(R"({"kind": "tune", "tempo": 120, "parts": [
+        {"waveform": "triangle", "volume": 0.5, "pan": -0.6, "notes": ["C4", "E4"]},
+        {"waveform": "sine", "volume": 0.5, "notes": ["C3:2"]}]})");
+    auto stereo = Synth::renderStereo(panned, kRate);
+    auto mono = Synth::render(panned, kRate);
+    ASSERT_EQ(stereo.size(), 2 * mono.size());
+    ASSERT_EQ(mono.size(), Synth::sampleCount(panned, kRate));
+    // The triangle leans left; the centred sine is equal in both.
+    EXPECT_GT(channelEnergy(stereo, 0), 1.5 * channelEnergy(stereo, 1));
+
+    // The same tune without pans: one channel is the same samples, and each of two channels holds
+    // the middle's 0.71 of them.
+    auto centred = panned;
+    centred.parts[0].pan = 0;
+    EXPECT_FALSE(centred.stereo());
+    EXPECT_TRUE(panned.stereo());
+    EXPECT_EQ(Synth::render(centred, kRate), mono);
+    auto both = Synth::renderStereo(centred, kRate);
+    for (std::size_t i = 0; i < mono.size(); i += 97) {
+        EXPECT_EQ(both[2 * i], both[2 * i + 1]);
+        EXPECT_NEAR(both[2 * i], mono[i] * std::sqrt(0.5), 1.0);
+    }
+    // Equal power: the panned part is as loud in total as in the middle.
+    auto alone = parse(R"({"kind": "tune", "tempo": 120, "parts": [
+        {"waveform": "triangle", "volume": 0.5, "pan": 0.8, "notes": ["C4", "E4"]}]})");
+    auto side = Synth::renderStereo(alone, kRate);
+    alone.parts[0].pan = 0;
+    auto middle = Synth::renderStereo(alone, kRate);
+    EXPECT_NEAR(
+        (channelEnergy(side, 0) + channelEnergy(side, 1)) / (channelEnergy(middle, 0) + channelEnergy(middle, 1)), 1.0,
+        0.01);
+}
 
 TEST(Synth, TuneNotesSoundAtTheirPitchAndRestsAreSilent) {
     auto samples = Synth::render(

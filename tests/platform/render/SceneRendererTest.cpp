@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -98,6 +100,38 @@ TEST_F(SceneRendererTest, CameraAndLightComeFromTheScene) {
     EXPECT_NEAR(list.lighting().direction.y, -1, 1e-5f);
     EXPECT_FLOAT_EQ(list.lighting().color.r, 0.5f);
     EXPECT_FLOAT_EQ(list.lighting().ambient.r, 0.25f);
+}
+
+// The picture may be framed apart from the camera's place: the draw list's view and eye are the
+// drawn ones, while the camera (which the game's own decisions read) stays where it is; the fog
+// and the shadows' darkness come from the scene.
+TEST_F(SceneRendererTest, TheDrawnFramingFogAndShadowDarknessComeFromTheScene) {
+    Camera& camera = *object("/Main Camera").getComponent<Camera>();
+    const Vec3 own = camera.gameObject().position();
+    camera.drawnOffset = {0, 1, -2};
+    camera.drawnPitch = -10;
+    camera.fogStart = 20;
+    camera.fogEnd = 60;
+    object("/UnitA").getComponent<MeshShape>()->shadowOpacity = 0.6f;
+    const DrawList& list = build();
+    EXPECT_EQ(list.camera().position, (Vec3{own.x, own.y + 1, own.z - 2}));
+    Mat4 drawn = cameraDrawnView(camera), ownView = cameraView(camera);
+    bool differs = false;
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_FLOAT_EQ(list.camera().view.m[i], drawn.m[i]) << i;
+        differs = differs || std::fabs(drawn.m[i] - ownView.m[i]) > 1e-3f;
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_EQ(camera.gameObject().position(), own);
+    // Turned up by 10 degrees: the drawn view looks 30 degrees below the horizon instead of 40.
+    Vec3 forward{-drawn.m[2], -drawn.m[6], -drawn.m[10]};
+    EXPECT_NEAR(std::asin(-forward.y) / kDegToRad, 30, 1e-3f);
+    EXPECT_TRUE(list.fog().on());
+    EXPECT_FLOAT_EQ(list.fog().start, 20);
+    EXPECT_FLOAT_EQ(list.fog().end, 60);
+    EXPECT_EQ(list.fog().color, camera.clearColor);
+    ASSERT_EQ(list.shadows().size(), 1u);
+    EXPECT_FLOAT_EQ(list.shadows()[0].opacity, 0.6f);
 }
 
 TEST_F(SceneRendererTest, SceneIsSeenWithPlusXToTheRight) {
@@ -348,13 +382,74 @@ TEST_F(SceneRendererTest, AHitFlashTintsTheWholeUnitAndFadesBackOverItsSeconds) 
     EXPECT_EQ(build().batches()[0].instances[0].color, (Color{1, 0, 0, 1}));
 
     // A lasting tint stays; a flash over it still shows, and a stronger tint deeper down wins there.
+    // (The body is lighter than black, so the tint reaches 0.5 * (1 + 2 * 0.363) there.)
     tint.amount = 0.5f;
     tint.color = {0, 0, 0, 1};
-    near(sphereColours(), {{0.1f, 0.2f, 0.3f, 0.5f}, {0, 0, 0, 1}});
+    near(sphereColours(), {{0.02738f, 0.05476f, 0.08214f, 0.5f}, {0, 0, 0, 1}});
     auto& deeper = arm.addComponent<MeshTint>();
     deeper.color = {1, 0, 0, 1};
     deeper.amount = 1;
-    near(sphereColours(), {{0.1f, 0.2f, 0.3f, 0.5f}, {1, 0, 0, 1}});
+    near(sphereColours(), {{0.02738f, 0.05476f, 0.08214f, 0.5f}, {1, 0, 0, 1}});
+}
+
+// The units' salmon flash at its peak over their own colours: the dark ones blend by the flash's
+// amount as always, and every light one changes nearly as much as the darkest does (a plain blend
+// moved bone and gold barely more than half as far, white to a pale pink).
+TEST_F(SceneRendererTest, AHitFlashChangesALightUnitAsMuchAsADarkOne) {
+    struct Hex {
+        static Color of(const char* s) {
+            unsigned v = static_cast<unsigned>(std::stoul(s + 1, nullptr, 16));
+            return {((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f, 1};
+        }
+    };
+    const Color flash = Hex::of("#ff7a6b");
+    const float peak = 0.65f;
+    struct Case {
+        const char* name;
+        const char* colour;
+        bool light;
+    };
+    const Case cases[] = {
+        {"eyes", "#1b1b2f", false}, {"armour", "#495057", false}, {"goblin", "#6a994e", false},
+        {"bone", "#dee2e6", true},  {"skull", "#f8f9fa", true},   {"white", "#ffffff", true},
+        {"gold", "#fff3b0", true},  {"ice", "#9bf6ff", true},
+    };
+    auto distance = [](Color a, Color b) {
+        return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+    };
+
+    GameObject& unit = world().createObject("Unit");
+    auto& tint = unit.addComponent<MeshTint>();
+    tint.color = flash;
+    tint.flashAmount = peak;
+    for (const Case& c : cases) {
+        GameObject& part = world().createObject(c.name, &unit);
+        part.addComponent<MeshShape>().mesh = "cone";
+        part.getComponent<MeshShape>()->color = Hex::of(c.colour);
+    }
+    world().frame(1.0f / 60.0f);
+    tint.flash(world().time().time);
+
+    std::vector<Color> drawn;
+    for (const MeshBatch& batch : build().batches())
+        if (batch.mesh == meshIdOf(MeshKind::cone))
+            for (const MeshInstance& i : batch.instances) drawn.push_back(i.color);
+    ASSERT_EQ(drawn.size(), std::size(cases));
+
+    float darkest = distance(Hex::of(cases[0].colour), drawn[0]);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        Color base = Hex::of(cases[i].colour);
+        if (!cases[i].light) {
+            Color blend{base.r + (flash.r - base.r) * peak, base.g + (flash.g - base.g) * peak,
+                        base.b + (flash.b - base.b) * peak, 1};
+            EXPECT_NEAR(drawn[i].r, blend.r, 1e-4f) << cases[i].name;
+            EXPECT_NEAR(drawn[i].g, blend.g, 1e-4f) << cases[i].name;
+            EXPECT_NEAR(drawn[i].b, blend.b, 1e-4f) << cases[i].name;
+        }
+        if (cases[i].light) {
+            EXPECT_GE(distance(base, drawn[i]), 0.8f * darkest) << cases[i].name;
+        }
+    }
 }
 
 }  // namespace

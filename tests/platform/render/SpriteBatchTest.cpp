@@ -118,5 +118,23 @@ TEST(SpriteBatch, PutsShadowsFirstAndBillboardsFarToNear) {
     EXPECT_EQ(list.drawCallCount(), 1);
 }
 
+// Where units crowd, a damage number at a far unit still shows over the bar of a nearer one.
+TEST(SpriteBatch, DrawsTextsOverTheBarsOfNearerUnits) {
+    const Fixture& f = fixture();
+    DrawList list;
+    RenderView cam;
+    cam.position = {0, 10, -10};
+    cam.view = Mat4::lookAt(cam.position, {0, 0, 0}, {0, 1, 0});
+    list.setCamera(cam);
+    list.addText({{0, 2, 5}, "-60", 0.5f, {1, 0.2f, 0.2f, 1}});
+    list.addBar({{0, 2, -5}, {1, 0.1f}, 0.5f});
+    SpriteBatch batch(f.atlas, &f.font);
+    batch.buildWorld(list);
+    ASSERT_GT(batch.vertices().size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_LT(batch.vertices()[i].z, -4.0f) << "the bar's quads come first";
+    for (std::size_t i = 8; i < batch.vertices().size(); ++i)
+        EXPECT_GT(batch.vertices()[i].z, 4.0f) << "then the text's";
+}
+
 }  // namespace
 }  // namespace qb
