@@ -200,21 +200,24 @@ const fullTour = [
       ['click', '/Canvas/PrecisionBar/TapArea'],
       // The fight's own hit and fall, at frames the seeded fight always reaches (found with the
       // control session, frame by frame: `get /PlayerContain/Knight:PlayerManager.nowHealth`):
-      // the knight, the squad's lead, takes a blow between these two frames and flashes.
+      // the knight, the squad's lead, takes a blow between these two frames and flashes. The
+      // counts leave room for a framing that shows the knight smaller (today: 462 pixels of its
+      // armour before, 0 at the flash, 1593 more of the flash's colour; lying 187, the puff about
+      // 3400 more than once sunk); without the flash, the puff or the sinking they miss by far.
       ['frames', 373],
-      ['shot', 'hit-before', [['contains', ...battlefield, knightArmour, 40, 300]]],
+      ['shot', 'hit-before', [['contains', ...battlefield, knightArmour, 40, 150]]],
       ['frames', 1],
       ['shot', 'hit', [
         // Its blue armour turns to the flash's salmon, all of it.
         ['lacks', ...battlefield, knightArmour, 40, 30],
-        ['moreThan', 'hit-before', ...battlefield, hitFlash, 40, 800],
+        ['moreThan', 'hit-before', ...battlefield, hitFlash, 40, 500],
       ]],
       // Its last blow at 460: it falls and lies, the grey puff of its death over it, then sinks
-      // and is gone, its shadow with it.
+      // and is gone (its shadow goes down with it: the scene renderer's test).
       ['frames', 131],
       ['shot', 'fallen', [
-        ['contains', ...battlefield, knightArmour, 40, 100],
-        ['moreThan', 'sunk', ...battlefield, deathPuff, 24, 1500],
+        ['contains', ...battlefield, knightArmour, 40, 60],
+        ['moreThan', 'sunk', ...battlefield, deathPuff, 24, 1000],
       ]],
       ['frames', 35],
       ['shot', 'sunk', [['lacks', ...battlefield, knightArmour, 40, 30]]],
