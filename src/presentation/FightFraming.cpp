@@ -1,27 +1,197 @@
 #include "presentation/FightFraming.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "battle/PlayerManager.h"
+#include "battlefield/TerrainManager.h"
 #include "game/GameManager.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Visibility.h"
+#include "platform/ui/Canvas.h"
 
 void FightFraming::describe(qb::TypeBuilder<FightFraming>& t) {
     t.field("offset", &FightFraming::offset);
     t.field("pitch", &FightFraming::pitch);
     t.field("seconds", &FightFraming::seconds);
+    t.field("followSeconds", &FightFraming::followSeconds);
+    t.field("squadBottom", &FightFraming::squadBottom);
+    t.field("squadSide", &FightFraming::squadSide);
+    t.field("maxPullBack", &FightFraming::maxPullBack);
+    t.field("watchRadius", &FightFraming::watchRadius);
+}
+
+namespace {
+
+bool living(const PlayerManager* unit) {
+    return unit && unit->stateHero != StateHero::die && unit->gameObject().activeInHierarchy();
+}
+
+// Where a point stands from an eye along the view's axes: how far ahead, up and right.
+struct Seen {
+    float depth, height, side;
+};
+
+// The range of turns across [low, high] that keeps points at the side margin, at one pull-back.
+struct Span {
+    float low = -1e30f, high = 1e30f;
+    void hold(const Seen& s, float pull, float slope) {
+        float half = slope * (s.depth + pull);
+        low = std::max(low, s.side - half);
+        high = std::min(high, s.side + half);
+    }
+    bool empty() const { return low > high; }
+};
+
+// How many pull-backs between the squad's least and the most are tried, near to far.
+constexpr int kPullSteps = 16;
+
+}  // namespace
+
+FightFraming::Axes FightFraming::FightAxes(const qb::Camera& camera) const {
+    qb::Quat turn = camera.gameObject().rotation() * qb::Quat::axisAngle({1, 0, 0}, (pitch - myTilt) * qb::kDegToRad);
+    return {turn * qb::Vec3{0, 0, 1}, turn * qb::Vec3{0, 1, 0}, turn * qb::Vec3{1, 0, 0}};
+}
+
+bool FightFraming::SquadAt(float& middle, float& front) const {
+    const GameManager* game = GameManager::instane;
+    if (!game) return false;
+    float left = 0, right = 0;
+    bool any = false;
+    for (const auto& hero : game->myPlayers) {
+        if (!living(hero.get())) continue;
+        qb::Vec3 p = hero->gameObject().position();
+        if (!any) {
+            left = right = p.x;
+            front = p.z;
+            any = true;
+            continue;
+        }
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        front = std::max(front, p.z);
+    }
+    middle = (left + right) * 0.5f;
+    return any;
+}
+
+void FightFraming::Fit(const qb::Camera& camera, const Axes& axes, qb::Vec3 eye, float& pull, float& across) const {
+    const GameManager& game = *GameManager::instane;
+    auto seen = [&](qb::Vec3 p) {
+        qb::Vec3 v = p - eye;
+        return Seen{qb::dot(v, axes.forward), qb::dot(v, axes.up), qb::dot(v, axes.right)};
+    };
+    // The portrait reference's view, as slopes from the axis: tanUp at the top edge.
+    float tanUp = std::tan(camera.fieldOfView * qb::kDegToRad * 0.5f);
+    float slopeAcross = (1 - squadSide * 2) * tanUp * qb::kReferenceAspect;
+    float slopeBottom = (squadBottom * 2 - 1) * tanUp;
+    // Moving back by d along the axis adds d to every point's depth: a point below the middle
+    // rises towards it, so each one low on screen needs at least height / slope - depth.
+    auto least = [&](const Seen& s) { return s.height < 0 ? s.height / slopeBottom - s.depth : 0.0f; };
+
+    float squadPull = 0;
+    for (const auto& hero : game.myPlayers)
+        if (living(hero.get())) squadPull = std::max(squadPull, least(seen(hero->gameObject().position())));
+    squadPull = std::min(squadPull, maxPullBack);
+
+    // The enemies near the squad, from the spawn points, where the waves stand.
+    auto eachNearEnemy = [&](auto&& use) {
+        if (!game.myTerrain) return;
+        for (const auto& point : game.myTerrain->pointEnemys) {
+            if (!point) continue;
+            for (const qb::GameObject* child : point->children()) {
+                const PlayerManager* enemy = child->getComponent<PlayerManager>();
+                if (!living(enemy) || enemy->isBuilding) continue;
+                qb::Vec3 p = child->position();
+                bool near = false;
+                for (const auto& hero : game.myPlayers) {
+                    if (!living(hero.get())) continue;
+                    qb::Vec3 d = p - hero->gameObject().position();
+                    near = near || d.x * d.x + d.z * d.z <= watchRadius * watchRadius;
+                }
+                if (near) use(seen(p));
+            }
+        }
+    };
+
+    // From the squad's least pull-back out, the first that holds the enemies near it as well;
+    // failing that the farthest, turned towards them as far as the squad allows.
+    pull = squadPull;
+    across = 0;
+    for (int step = 0; step <= kPullSteps; ++step) {
+        float d = squadPull + (maxPullBack - squadPull) * static_cast<float>(step) / kPullSteps;
+        Span squad;
+        for (const auto& hero : game.myPlayers)
+            if (living(hero.get())) squad.hold(seen(hero->gameObject().position()), d, slopeAcross);
+        if (squad.empty()) continue;
+        Span all = squad;
+        bool low = false;
+        eachNearEnemy([&](const Seen& s) {
+            all.hold(s, d, slopeAcross);
+            low = low || least(s) > d;
+        });
+        pull = d;
+        if (!all.empty() && !low) {
+            across = std::clamp(0.0f, all.low, all.high);
+            return;
+        }
+        // Not all of them: as near the enemies' middle as the squad's own range allows.
+        across = std::clamp((all.low + all.high) * 0.5f, squad.low, squad.high);
+    }
 }
 
 void FightFraming::onLateUpdate() {
     qb::Camera* camera = gameObject().getComponent<qb::Camera>();
     if (!camera) return;
     const GameManager* game = GameManager::instane;
-    float target = game && game->gameState != StatusGame::menu ? 1.0f : 0.0f;
+    bool fight = game && game->gameState != StatusGame::menu;
+    float target = fight ? 1.0f : 0.0f;
     // Scaled time: the move waits, like the fight, while a video plays.
-    float step = seconds > 0 ? world().time().deltaTime / seconds : 1.0f;
+    float dt = world().time().deltaTime;
+    float step = seconds > 0 ? dt / seconds : 1.0f;
     myBlend = target > myBlend ? std::min(target, myBlend + step) : std::max(target, myBlend - step);
     // Eased in and out, so the move starts and lands softly.
     float e = myBlend * myBlend * (3 - 2 * myBlend);
-    camera->drawnOffset = offset * e;
-    camera->drawnPitch = pitch * e;
+
+    const qb::Vec3 own = camera->gameObject().position();
+    float middle = 0, front = 0;
+    bool squad = SquadAt(middle, front);
+    if (!fight) {
+        // Once back at the camera's own view, the next fight frames afresh from where it starts.
+        if (myBlend == 0) myFraming = false, myTilt = 0;
+    } else if (!myFraming) {
+        myFraming = true;
+        myHome = own;
+        myHomeMiddle = squad ? middle : 0;
+        myHomeFront = squad ? front : 0;
+        myShift = {};
+        myPull = 0;
+        myTilt = 0;
+        // A screen narrower than the portrait reference sees more up and down about the same
+        // axis, which would lift the squad towards the middle: the view turns up until the
+        // front-most hero stands as low on it as on the reference.
+        const qb::Canvas* canvas = world().findComponent<qb::Canvas>();
+        qb::Rect whole = canvas ? canvas->rect() : qb::Rect{};
+        float aspect = whole.height > 0 ? whole.width / whole.height : qb::kReferenceAspect;
+        if (squad && aspect < qb::kReferenceAspect) {
+            const Axes home = FightAxes(*camera);
+            qb::Vec3 v = qb::Vec3{middle, 0, front} - (own + offset);
+            float below = std::atan2(-qb::dot(v, home.up), qb::dot(v, home.forward));
+            float wanted = std::atan(std::tan(below) * qb::kReferenceAspect / aspect);
+            myTilt = (wanted - below) / qb::kDegToRad;
+        }
+    }
+    const Axes axes = FightAxes(*camera);
+    if (fight && squad) {
+        qb::Vec3 moved{middle - myHomeMiddle, 0, front - myHomeFront};
+        float pull = 0, across = 0;
+        Fit(*camera, axes, myHome + offset + moved, pull, across);
+        moved += axes.right * across;
+        float follow = followSeconds > 0 ? 1 - std::exp(-dt / followSeconds) : 1.0f;
+        myShift += (moved - myShift) * follow;
+        myPull += (pull - myPull) * follow;
+    }
+    qb::Vec3 framed = myFraming ? myHome + offset + myShift - axes.forward * myPull : own + offset;
+    camera->drawnOffset = (framed - own) * e;
+    camera->drawnPitch = (pitch - myTilt) * e;
 }
