@@ -75,15 +75,19 @@ bool FightFraming::SquadAt(float& middle, float& front) const {
     return any;
 }
 
-void FightFraming::Fit(const qb::Camera& camera, const Axes& axes, qb::Vec3 eye, float& pull, float& across) const {
+void FightFraming::Fit(const qb::Camera& camera, const Axes& axes, float aspect, qb::Vec3 eye, float& pull,
+                       float& across) const {
     const GameManager& game = *GameManager::instane;
     auto seen = [&](qb::Vec3 p) {
         qb::Vec3 v = p - eye;
         return Seen{qb::dot(v, axes.forward), qb::dot(v, axes.up), qb::dot(v, axes.right)};
     };
-    // The portrait reference's view, as slopes from the axis: tanUp at the top edge.
-    float tanUp = std::tan(camera.fieldOfView * qb::kDegToRad * 0.5f);
-    float slopeAcross = (1 - squadSide * 2) * tanUp * qb::kReferenceAspect;
+    // The screen's view as slopes from the axis (as cameraProjection widens it): a screen as wide
+    // as the portrait reference or wider sees the field of view up and down and more across, a
+    // narrower one the reference's width across and more up and down.
+    float tanField = std::tan(camera.fieldOfView * qb::kDegToRad * 0.5f);
+    float tanUp = tanField * std::max(1.0f, qb::kReferenceAspect / aspect);
+    float slopeAcross = (1 - squadSide * 2) * tanField * std::max(aspect, qb::kReferenceAspect);
     float slopeBottom = (squadBottom * 2 - 1) * tanUp;
     // Moving back by d along the axis adds d to every point's depth: a point below the middle
     // rises towards it, so each one low on screen needs at least height / slope - depth.
@@ -167,25 +171,27 @@ void FightFraming::onLateUpdate() {
         myShift = {};
         myPull = 0;
         myTilt = 0;
-        // A screen narrower than the portrait reference sees more up and down about the same
-        // axis, which would lift the squad towards the middle: the view turns up until the
-        // front-most hero stands as low on it as on the reference.
-        const qb::Canvas* canvas = world().findComponent<qb::Canvas>();
-        qb::Rect whole = canvas ? canvas->rect() : qb::Rect{};
-        float aspect = whole.height > 0 ? whole.width / whole.height : qb::kReferenceAspect;
-        if (squad && aspect < qb::kReferenceAspect) {
+        if (squad) {
             const Axes home = FightAxes(*camera);
             qb::Vec3 v = qb::Vec3{middle, 0, front} - (own + offset);
-            float below = std::atan2(-qb::dot(v, home.up), qb::dot(v, home.forward));
-            float wanted = std::atan(std::tan(below) * qb::kReferenceAspect / aspect);
-            myTilt = (wanted - below) / qb::kDegToRad;
+            myHomeBelow = std::atan2(-qb::dot(v, home.up), qb::dot(v, home.forward));
         }
+        myCanvas = world().findComponent<qb::Canvas>();
     }
+    // The screen's shape, as the renderer reads it.
+    qb::Rect whole = myCanvas ? myCanvas->rect() : qb::Rect{};
+    float aspect = whole.height > 0 && whole.width > 0 ? whole.width / whole.height : qb::kReferenceAspect;
+    // A screen narrower than the portrait reference sees more up and down about the same axis,
+    // which would lift the squad towards the middle: there the view turns up until the front-most
+    // hero stands as low as on the reference.
+    myTilt = myFraming && aspect < qb::kReferenceAspect
+                 ? (std::atan(std::tan(myHomeBelow) * qb::kReferenceAspect / aspect) - myHomeBelow) / qb::kDegToRad
+                 : 0;
     const Axes axes = FightAxes(*camera);
     if (fight && squad) {
         qb::Vec3 moved{middle - myHomeMiddle, 0, front - myHomeFront};
         float pull = 0, across = 0;
-        Fit(*camera, axes, myHome + offset + moved, pull, across);
+        Fit(*camera, axes, aspect, myHome + offset + moved, pull, across);
         moved += axes.right * across;
         float follow = followSeconds > 0 ? 1 - std::exp(-dt / followSeconds) : 1.0f;
         myShift += (moved - myShift) * follow;

@@ -18,7 +18,8 @@
 
 namespace qb {
 class Camera;
-}
+class Canvas;
+}  // namespace qb
 
 class FightFraming : public qb::Component {
     QB_COMPONENT(FightFraming)
@@ -51,16 +52,18 @@ private:
     Axes FightAxes(const qb::Camera& camera) const;
     // The living squad's middle across and its front-most hero's depth; false with none living.
     bool SquadAt(float& middle, float& front) const;
-    // For an eye framing the squad with no pull-back: the least pull-back and the turn across
-    // (along the view's right) that hold every living hero in its part of the screen and, as far
-    // as that allows, the enemies near the squad too.
-    void Fit(const qb::Camera& camera, const Axes& axes, qb::Vec3 eye, float& pull, float& across) const;
+    // For an eye framing the squad with no pull-back, on a screen of the given shape (width over
+    // height): the least pull-back and the turn across (along the view's right) that hold every living hero in its part
+    // of the screen and, as far as that allows, the enemies near the squad too.
+    void Fit(const qb::Camera& camera, const Axes& axes, float aspect, qb::Vec3 eye, float& pull, float& across) const;
 
     float myBlend = 0;
     bool myFraming = false;  // following a fight's squad, from the camera's place at its start
     qb::Vec3 myHome{};       // the camera's own place as the fight began
     float myHomeMiddle = 0, myHomeFront = 0;
-    qb::Vec3 myShift{};  // eased: how far the picture's eye has moved with the squad
-    float myPull = 0;    // eased pull-back
-    float myTilt = 0;    // degrees the view turns up further on a screen narrower than the reference
+    qb::Vec3 myShift{};     // eased: how far the picture's eye has moved with the squad
+    float myPull = 0;       // eased pull-back
+    float myTilt = 0;       // degrees the view turns up further on a screen narrower than the reference
+    float myHomeBelow = 0;  // radians the front-most hero stood below the view's axis at the start
+    qb::Ref<qb::Canvas> myCanvas;
 };

@@ -165,12 +165,9 @@ void WatchLevels(const Case& c, const WindowShape& played, const std::vector<siz
     }
 }
 
-// The picture's framing depends on the screen's shape only where it is narrower than the portrait
-// reference: wider shapes are looked at from one game on the reference, each narrower one from a
-// game of its own shape. The bot plays each the same, whatever the shape.
-float framingAspect(const WindowShape& shape) {
-    return std::min(static_cast<float>(shape.width) / static_cast<float>(shape.height), kReferenceAspect);
-}
+// The picture's framing follows the screen's shape: each shape is looked at from a game of its
+// own (shapes alike but for their size or safe area share one). The bot plays each the same.
+float aspectOf(const WindowShape& shape) { return static_cast<float>(shape.width) / static_cast<float>(shape.height); }
 
 TEST_P(SquadFraming, EveryLivingHeroStaysLowOnScreenAndEveryEnemyIsSeenComing) {
     const Case& c = GetParam();
@@ -181,7 +178,7 @@ TEST_P(SquadFraming, EveryLivingHeroStaysLowOnScreenAndEveryEnemyIsSeenComing) {
         SCOPED_TRACE(std::string("played on ") + played.name);
         std::vector<size_t> shapes;
         for (size_t s = first; s < kShapeCount; ++s)
-            if (!checked[s] && framingAspect(kWindowShapes[s]) == framingAspect(played)) {
+            if (!checked[s] && aspectOf(kWindowShapes[s]) == aspectOf(played)) {
                 shapes.push_back(s);
                 checked[s] = true;
             }
