@@ -36,16 +36,16 @@ struct Seen {
 // The range of turns across [low, high] that keeps points at the side margin, at one pull-back.
 struct Span {
     float low = -1e30f, high = 1e30f;
-    void hold(const Seen& s, float pull, float slope) {
-        float half = slope * (s.depth + pull);
+    void hold(const Seen& s, float slope) {
+        float half = slope * s.depth;
         low = std::max(low, s.side - half);
         high = std::min(high, s.side + half);
     }
     bool empty() const { return low > high; }
 };
 
-// How many pull-backs between the squad's least and the most are tried, near to far.
-constexpr int kPullSteps = 16;
+// How many pull-backs between none and the most are tried, near to far.
+constexpr int kPullSteps = 24;
 
 }  // namespace
 
@@ -78,10 +78,6 @@ bool FightFraming::SquadAt(float& middle, float& front) const {
 void FightFraming::Fit(const qb::Camera& camera, const Axes& axes, float aspect, qb::Vec3 eye, float& pull,
                        float& across) const {
     const GameManager& game = *GameManager::instane;
-    auto seen = [&](qb::Vec3 p) {
-        qb::Vec3 v = p - eye;
-        return Seen{qb::dot(v, axes.forward), qb::dot(v, axes.up), qb::dot(v, axes.right)};
-    };
     // The screen's view as slopes from the axis (as cameraProjection widens it): a screen as wide
     // as the portrait reference or wider sees the field of view up and down and more across, a
     // narrower one the reference's width across and more up and down.
@@ -89,14 +85,13 @@ void FightFraming::Fit(const qb::Camera& camera, const Axes& axes, float aspect,
     float tanUp = tanField * std::max(1.0f, qb::kReferenceAspect / aspect);
     float slopeAcross = (1 - squadSide * 2) * tanField * std::max(aspect, qb::kReferenceAspect);
     float slopeBottom = (squadBottom * 2 - 1) * tanUp;
-    // Moving back by d along the axis adds d to every point's depth: a point below the middle
-    // rises towards it, so each one low on screen needs at least height / slope - depth.
-    auto least = [&](const Seen& s) { return s.height < 0 ? s.height / slopeBottom - s.depth : 0.0f; };
-
-    float squadPull = 0;
-    for (const auto& hero : game.myPlayers)
-        if (living(hero.get())) squadPull = std::max(squadPull, least(seen(hero->gameObject().position())));
-    squadPull = std::min(squadPull, maxPullBack);
+    // Where a point stands from the eye pulled back by d, and whether it is above the squad's
+    // lowest height there (the side is left to the turn across).
+    auto seen = [&](qb::Vec3 p, float d) {
+        qb::Vec3 v = p - (eye + myBack * d);
+        return Seen{qb::dot(v, axes.forward), qb::dot(v, axes.up), qb::dot(v, axes.right)};
+    };
+    auto high = [&](const Seen& s) { return s.depth > 0 && s.height >= slopeBottom * s.depth; };
 
     // The enemies near the squad, from the spawn points, where the waves stand.
     auto eachNearEnemy = [&](auto&& use) {
@@ -113,29 +108,34 @@ void FightFraming::Fit(const qb::Camera& camera, const Axes& axes, float aspect,
                     qb::Vec3 d = p - hero->gameObject().position();
                     near = near || d.x * d.x + d.z * d.z <= watchRadius * watchRadius;
                 }
-                if (near) use(seen(p));
+                if (near) use(p);
             }
         }
     };
 
-    // From the squad's least pull-back out, the first that holds the enemies near it as well;
-    // failing that the farthest, turned towards them as far as the squad allows.
-    pull = squadPull;
+    // From no pull-back out, the first that holds the squad and the enemies near it; failing
+    // that the farthest that holds the squad, turned towards the enemies as far as it allows.
+    pull = maxPullBack;
     across = 0;
     for (int step = 0; step <= kPullSteps; ++step) {
-        float d = squadPull + (maxPullBack - squadPull) * static_cast<float>(step) / kPullSteps;
+        float d = maxPullBack * static_cast<float>(step) / kPullSteps;
         Span squad;
-        for (const auto& hero : game.myPlayers)
-            if (living(hero.get())) squad.hold(seen(hero->gameObject().position()), d, slopeAcross);
-        if (squad.empty()) continue;
+        bool fits = true;
+        for (const auto& hero : game.myPlayers) {
+            if (!living(hero.get())) continue;
+            Seen s = seen(hero->gameObject().position(), d);
+            fits = fits && high(s);
+            squad.hold(s, slopeAcross);
+        }
+        if (!fits || squad.empty()) continue;
         Span all = squad;
-        bool low = false;
-        eachNearEnemy([&](const Seen& s) {
-            all.hold(s, d, slopeAcross);
-            low = low || least(s) > d;
+        eachNearEnemy([&](qb::Vec3 p) {
+            Seen s = seen(p, d);
+            fits = fits && high(s);
+            all.hold(s, slopeAcross);
         });
         pull = d;
-        if (!all.empty() && !low) {
+        if (fits && !all.empty()) {
             across = std::clamp(0.0f, all.low, all.high);
             return;
         }
@@ -175,6 +175,12 @@ void FightFraming::onLateUpdate() {
             const Axes home = FightAxes(*camera);
             qb::Vec3 v = qb::Vec3{middle, 0, front} - (own + offset);
             myHomeBelow = std::atan2(-qb::dot(v, home.up), qb::dot(v, home.forward));
+            // Pulling back along the line from the front-most hero to the eye keeps that hero
+            // where it stands on screen: the rest of the squad gathers towards it, not towards
+            // the middle of the screen.
+            myBack = qb::lengthSquared(v) > 1e-6f ? qb::normalized(v) * -1.0f : home.forward * -1.0f;
+        } else {
+            myBack = FightAxes(*camera).forward * -1.0f;
         }
         myCanvas = world().findComponent<qb::Canvas>();
     }
@@ -197,7 +203,7 @@ void FightFraming::onLateUpdate() {
         myShift += (moved - myShift) * follow;
         myPull += (pull - myPull) * follow;
     }
-    qb::Vec3 framed = myFraming ? myHome + offset + myShift - axes.forward * myPull : own + offset;
+    qb::Vec3 framed = myFraming ? myHome + offset + myShift + myBack * myPull : own + offset;
     camera->drawnOffset = (framed - own) * e;
     camera->drawnPitch = (pitch - myTilt) * e;
 }

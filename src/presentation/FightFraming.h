@@ -8,10 +8,14 @@
 // Through the fight the picture follows the whole living squad, not the one hero the camera
 // follows: the front-most hero keeps the height on screen the squad's lead had at the start and
 // the squad's middle keeps its place across; when the squad spreads wider or deeper than the
-// lower part of the screen holds, the view pulls back along its axis (up to `maxPullBack`).
+// lower part of the screen holds, the view pulls back (up to `maxPullBack`) along the line from
+// that hero to the eye, so it keeps its place and the rest gather towards it.
 // Enemies near the squad (within `watchRadius` of a hero), such as a wave coming in from the
 // sides, are brought into the picture too, by pulling back and turning towards them, as far as
 // that keeps the whole squad in its part of the screen. Every move eases over `followSeconds`.
+// Each screen is framed as it draws the view: a landscape one sees more across and pulls back
+// less; one narrower than the portrait reference sees more up and down, and turns up so the
+// squad stands as low on it as on the reference.
 // Only the picture moves: the camera itself, which the game's rules read (which units are on
 // screen), keeps its place.
 #include "platform/core/TypeBuilder.h"
@@ -33,7 +37,7 @@ public:
     // much across and more up and down, a wider one as much up and down and more across).
     float squadBottom = 0.12f;
     float squadSide = 0.08f;
-    float maxPullBack = 8;   // world units the view may move back along its axis
+    float maxPullBack = 8;   // world units the view may move back
     float watchRadius = 11;  // enemies this near a hero are framed with the squad
 
     static void describe(qb::TypeBuilder<FightFraming>& t);
@@ -41,7 +45,7 @@ public:
 
     // How far the picture has moved towards the fight's framing, 0..1.
     float Blend() const { return myBlend; }
-    // How far the picture has moved back along its axis, in world units (eased).
+    // How far the picture has moved back, in world units (eased).
     float PullBack() const { return myPull; }
 
 private:
@@ -61,9 +65,10 @@ private:
     bool myFraming = false;  // following a fight's squad, from the camera's place at its start
     qb::Vec3 myHome{};       // the camera's own place as the fight began
     float myHomeMiddle = 0, myHomeFront = 0;
-    qb::Vec3 myShift{};     // eased: how far the picture's eye has moved with the squad
-    float myPull = 0;       // eased pull-back
-    float myTilt = 0;       // degrees the view turns up further on a screen narrower than the reference
-    float myHomeBelow = 0;  // radians the front-most hero stood below the view's axis at the start
+    qb::Vec3 myShift{};         // eased: how far the picture's eye has moved with the squad
+    float myPull = 0;           // eased pull-back
+    float myTilt = 0;           // degrees the view turns up further on a screen narrower than the reference
+    qb::Vec3 myBack{0, 0, -1};  // the way the eye pulls back
+    float myHomeBelow = 0;      // radians the front-most hero stood below the view's axis at the start
     qb::Ref<qb::Canvas> myCanvas;
 };
