@@ -316,7 +316,8 @@ void PhysicsSpace::findPairs() {
     if (!scan) grid_.build(active_, bounds_, layerBits_);
     // Querying only the moved volumes pays off while they are a minority; past that, one query per
     // volume without the merge is cheaper.
-    if (searchAll_ || movedSlots_.size() * 2 > active_.size()) {
+    onlyMovedSearched_ = !(searchAll_ || movedSlots_.size() * 2 > active_.size());
+    if (!onlyMovedSearched_) {
         if (scan)
             scanAllPairs();
         else
@@ -369,30 +370,29 @@ void PhysicsSpace::scanAllPairs() {
     }
 }
 
-void PhysicsSpace::scanPartners(uint32_t i, uint32_t layerMask, std::vector<uint32_t>& out) const {
-    out.clear();
-    const Aabb bounds = bounds_[i];
-    for (uint32_t j : active_)
-        if (j != i && (layerBits_[j] & layerMask) && boundsTouch(bounds, bounds_[j])) out.push_back(j);
-}
-
 void PhysicsSpace::searchMovedPairs(bool scan) {
     // A pair of two unmoved volumes overlaps as it did at the last search; every other pair is
     // found by querying its moved side (the lower slot when both moved).
     movedPairs_.clear();
+    auto consider = [this](uint32_t i, uint32_t j) {
+        if (moved_[j] && j < i) return;
+        // Tested low slot first, as the full search does, so both give the same answer.
+        uint32_t low = std::min(i, j), high = std::max(i, j);
+        if (canPair(low, high) && testOverlap(shapes_[low], shapes_[high]).hit)
+            movedPairs_.push_back(pairKey(low, high));
+    };
     for (uint32_t i : movedSlots_) {
         const Volume& a = volumes_[i];
         if (!volumes_.isLive(i) || !a.desc.active) continue;
-        if (scan)
-            scanPartners(i, layerMasks_[a.desc.layer], partners_);
-        else
-            grid_.partners(i, layerMasks_[a.desc.layer], partners_, false);
-        for (uint32_t j : partners_) {
-            if (moved_[j] && j < i) continue;
-            // Tested low slot first, as the full search does, so both give the same answer.
-            uint32_t low = std::min(i, j), high = std::max(i, j);
-            if (canPair(low, high) && testOverlap(shapes_[low], shapes_[high]).hit)
-                movedPairs_.push_back(pairKey(low, high));
+        const uint32_t mask = layerMasks_[a.desc.layer];
+        if (scan) {
+            // Each active volume on a colliding layer whose bounds touch.
+            const Aabb bounds = bounds_[i];
+            for (uint32_t j : active_)
+                if (j != i && (layerBits_[j] & mask) && boundsTouch(bounds, bounds_[j])) consider(i, j);
+        } else {
+            grid_.partners(i, mask, partners_, false);
+            for (uint32_t j : partners_) consider(i, j);
         }
     }
     std::sort(movedPairs_.begin(), movedPairs_.end());
@@ -417,8 +417,13 @@ void PhysicsSpace::collectContacts() {
 
 void PhysicsSpace::raiseEnters() {
     events_.clear();
+    // After a search of the moved volumes only, a pair it did not find is one of two unmoved
+    // volumes, neither fresh (a volume marked fresh is marked moved too), kept from the last step:
+    // never an enter. Its finds, sorted, are then the only pairs to look at.
+    const std::span<const uint64_t> candidates =
+        onlyMovedSearched_ ? std::span<const uint64_t>(movedPairs_) : std::span<const uint64_t>(pairs_);
     auto old = previous_.begin();
-    for (uint64_t key : pairs_) {
+    for (uint64_t key : candidates) {
         while (old != previous_.end() && *old < key) ++old;
         const Volume& a = volumes_[lowOf(key)];
         const Volume& b = volumes_[highOf(key)];

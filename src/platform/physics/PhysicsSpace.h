@@ -127,7 +127,6 @@ private:
     void searchAllPairs();
     // `scan`: without the grid, each volume tested against every active one (few volumes).
     void scanAllPairs();
-    void scanPartners(uint32_t slot, uint32_t layerMask, std::vector<uint32_t>& out) const;
     void searchMovedPairs(bool scan);
     void collectContacts();
     void raiseEnters();
@@ -166,6 +165,8 @@ private:
     bool pairsStale_ = true;
     // The layer matrix changed: pairs of two unmoved volumes cannot be kept.
     bool searchAll_ = true;
+    // The last search queried the moved volumes only: movedPairs_ holds its finds, sorted.
+    bool onlyMovedSearched_ = false;
 };
 
 }  // namespace qb
