@@ -87,10 +87,10 @@ void BillboardLayout::arrange(DrawList& list, double now) {
     float dt = started_ ? static_cast<float>(std::clamp(now - lastNow_, 0.0, 0.25)) : 0;
     started_ = true;
     lastNow_ = now;
-    float ease = std::min(1.0f, dt * kEasePerSecond);
+    float slide = dt * kSlidePerSecond;
     placed_.clear();
-    placeBars(list.editBars(), list.camera(), ease);
-    placeTexts(list.editTexts(), list.camera(), ease);
+    placeBars(list.editBars(), list.camera(), slide);
+    placeTexts(list.editTexts(), list.camera(), slide);
 }
 
 float BillboardLayout::freeAbove(ScreenBox box, float y) const {
@@ -120,20 +120,20 @@ bool BillboardLayout::freeBelow(ScreenBox box, float& y) const {
     return true;
 }
 
-float BillboardLayout::eased(const std::vector<Track>& before, std::vector<Track>& after, const void* key, float target,
-                             float ease, std::uint32_t rank) const {
+float BillboardLayout::slid(const std::vector<Track>& before, std::vector<Track>& after, const void* key, float target,
+                            float slide, std::uint32_t rank) const {
     float offset = target;
     if (key)
         for (const Track& t : before)
             if (t.key == key) {
-                offset = t.offset + (target - t.offset) * ease;
+                offset = t.offset + std::clamp(target - t.offset, -slide, slide);
                 break;
             }
     if (key && after.size() < after.capacity()) after.push_back({key, offset, rank});
     return offset;
 }
 
-void BillboardLayout::placeBars(std::span<BillboardBar> bars, const RenderView& view, float ease) {
+void BillboardLayout::placeBars(std::span<BillboardBar> bars, const RenderView& view, float slide) {
     const std::size_t n = std::min(bars.size(), kCapacity);
     items_.clear();
     order_.clear();
@@ -165,13 +165,13 @@ void BillboardLayout::placeBars(std::span<BillboardBar> bars, const RenderView& 
     const Vec3 up = cameraUp(view);
     for (std::uint16_t i : order_) {
         const Item& item = items_[i];
-        float offset = eased(barTracks_, nextBarTracks_, item.key, item.place - item.box.y, ease, 0);
+        float offset = slid(barTracks_, nextBarTracks_, item.key, item.place - item.box.y, slide, 0);
         if (offset != 0) bars[i].position = bars[i].position + up * (offset / item.perWorld);
     }
     std::swap(barTracks_, nextBarTracks_);
 }
 
-void BillboardLayout::placeTexts(std::span<BillboardText> texts, const RenderView& view, float ease) {
+void BillboardLayout::placeTexts(std::span<BillboardText> texts, const RenderView& view, float slide) {
     const std::size_t n = std::min(texts.size(), kCapacity);
     items_.clear();
     order_.clear();
@@ -210,7 +210,7 @@ void BillboardLayout::placeTexts(std::span<BillboardText> texts, const RenderVie
     const Vec3 up = cameraUp(view);
     for (std::uint16_t i : order_) {
         const Item& item = items_[i];
-        float offset = eased(textTracks_, nextTextTracks_, item.key, item.place - item.box.y, ease, item.rank);
+        float offset = slid(textTracks_, nextTextTracks_, item.key, item.place - item.box.y, slide, item.rank);
         if (offset != 0) texts[i].position = texts[i].position + up * (offset / item.perWorld);
     }
     std::swap(textTracks_, nextTextTracks_);

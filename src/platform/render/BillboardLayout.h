@@ -6,7 +6,7 @@
 // stand. Texts: the oldest first, each takes the nearest free place above or below its own, clear
 // of every bar and of the texts placed before it; a text never drops below a bar it meets, it
 // climbs over it. Places are worked out afresh each frame from where the things stand; a place
-// that changes (units part or close up, a bar comes or goes) is eased to, so bars and texts slide
+// that jumps (units part or close up, a bar comes or goes) is slid to, so bars and texts move
 // rather than jump, while one seen for the first time is put straight in its place.
 //
 // It moves the list's billboards in screen space only: each along the camera's up, by the distance
@@ -24,8 +24,10 @@ class BillboardLayout {
 public:
     // Bars and texts of each kind that are arranged; any beyond are drawn where they are.
     static constexpr std::size_t kCapacity = 256;
-    // How fast a changed place is reached: this share of the way per second (about 0.1 s).
-    static constexpr float kEasePerSecond = 12;
+    // How fast a bar or text slides to a changed place, in half screen heights per second: a
+    // bar's height in about a tenth of a second. Slower changes (units walking side by side) are
+    // followed exactly, so a moving stack keeps its gaps.
+    static constexpr float kSlidePerSecond = 0.3f;
 
     // Where a billboard is on the screen of `view`, in half screen heights from the centre, x to
     // the right and y up; the extents are half the drawn size, a bar's dark frame included.
@@ -40,7 +42,7 @@ public:
     BillboardLayout();
 
     // Moves the bars and texts of `list`, whose camera is set; `now` is the time in seconds
-    // (unscaled) and paces the easing: a list built again at the same time is arranged the same.
+    // (unscaled) and paces the slides: a list built again at the same time is arranged the same.
     void arrange(DrawList& list, double now);
 
 private:
@@ -61,17 +63,17 @@ private:
         std::uint32_t rank = 0;
     };
 
-    void placeBars(std::span<BillboardBar> bars, const RenderView& view, float ease);
-    void placeTexts(std::span<BillboardText> texts, const RenderView& view, float ease);
+    void placeBars(std::span<BillboardBar> bars, const RenderView& view, float slide);
+    void placeTexts(std::span<BillboardText> texts, const RenderView& view, float slide);
     // The lowest y at or above `y` where `box` overlaps nothing placed.
     float freeAbove(ScreenBox box, float y) const;
     // The highest y at or below `y` where `box` overlaps nothing placed; false when a bar is in
     // the way first.
     bool freeBelow(ScreenBox box, float& y) const;
-    // The offset eased from the one `key` had last frame towards `target` (`target` itself for a
-    // key not seen then), recorded for the next frame with its rank.
-    float eased(const std::vector<Track>& before, std::vector<Track>& after, const void* key, float target, float ease,
-                std::uint32_t rank) const;
+    // The offset moved from the one `key` had last frame towards `target` by at most `slide`
+    // (`target` itself for a key not seen then), recorded for the next frame with its rank.
+    float slid(const std::vector<Track>& before, std::vector<Track>& after, const void* key, float target, float slide,
+               std::uint32_t rank) const;
 
     std::vector<Item> items_;
     std::vector<std::uint16_t> order_;

@@ -229,5 +229,29 @@ TEST(BillboardLayout, BarsHoldStillWhileUnitsDoAndSlideRatherThanJumpWhenOneWalk
     for (std::size_t i = 0; i < now.size(); ++i) EXPECT_NEAR(now[i], rest[i], 0.5f) << "bar " << i;
 }
 
+TEST(BillboardLayout, AUnitWalkingUpIntoAStackLiftsTheBarsOverItWithoutCoveringThem) {
+    ClusterFixture fixture;
+    SceneRenderer renderer(fixture.atlas());
+    const float aspect = 540.0f / 960.0f;
+    fixture.build(renderer, aspect);
+    // The nearest unit, at the foot of the stack, walks slowly away from the camera (not yet
+    // past the knight behind it): the bars over it must rise as fast as it does.
+    GameObject* walker = fixture.world().findPath("/Archer");
+    ASSERT_NE(walker, nullptr);
+    for (int frame = 0; frame < 20; ++frame) {
+        walker->setPosition(walker->position() + Vec3{0, 0, 1.0f / 60.0f});
+        fixture.world().frame(1.0f / 60.0f);
+        const DrawList& list = fixture.build(renderer, aspect);
+        for (std::size_t i = 0; i < list.bars().size(); ++i)
+            for (std::size_t j = i + 1; j < list.bars().size(); ++j) {
+                PixelRect a = frameOf(list.camera(), list.bars()[i], 960);
+                PixelRect b = frameOf(list.camera(), list.bars()[j], 960);
+                if (std::min(a.x1, b.x1) <= std::max(a.x0, b.x0)) continue;
+                float gap = std::max(a.y0, b.y0) - std::min(a.y1, b.y1);
+                EXPECT_GE(gap, 1.0f) << "bars " << i << " and " << j << " at frame " << frame;
+            }
+    }
+}
+
 }  // namespace
 }  // namespace qb
