@@ -189,7 +189,12 @@ const fullTour = [
       ['click', '/Canvas/FormMenu/ButStart'],
       ['frames', 30],
       ['click', '/Canvas/PrecisionBar/TapArea'],
-      ['wait', 13.5],
+      ['wait', 9],
+      // The fight at its most crowded: two skeletons on one spot, their bars stacked one over
+      // the other and the hit texts beside each other (where each goes is checked by geometry
+      // in tests/platform/render/BillboardLayoutTest.cpp); the enemies' bars are on screen.
+      ['shot', 'fight-clustered', [['varied', ...battlefield, 8], ['contains', ...battlefield, 'ef476f', 30, 150]]],
+      ['wait', 4.5],
       // The red banner left of its stars and words, and the white of DEFEAT.
       ['shot', 'defeat', [
         ['colour', 0.1, 0.3, 0.15, 0.05, 'e63946', 40],
