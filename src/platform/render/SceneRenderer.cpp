@@ -26,6 +26,8 @@ std::optional<MeshKind> meshKindOf(const std::string& name) {
             return is("sphere", MeshKind::sphere);
         case 'p':
             return is("plane", MeshKind::plane);
+        case 'd':
+            return is("disc", MeshKind::disc);
         case 'c':
             return name.size() == 7   ? is("capsule", MeshKind::capsule)
                    : name.size() == 8 ? is("cylinder", MeshKind::cylinder)
@@ -166,7 +168,11 @@ void SceneRenderer::visitWorld(const GameObject& o, DrawList& list, Tint tint) {
             list.addMesh(meshOf(shape.mesh, o), Material{color, shape.unlit}, world);
             if (shape.shadowRadius > 0) {
                 Vec3 p = translationOf(world);
-                list.addShadow({{p.x, 0, p.z}, shape.shadowRadius, shape.shadowOpacity});
+                // Sinking below the ground (a fallen unit going under), the mesh casts less and
+                // less: its shadow fades and narrows, gone once the mesh's middle is a shadow's
+                // radius under.
+                float cast = p.y >= 0 ? 1 : 1 + p.y / shape.shadowRadius;
+                if (cast > 0) list.addShadow({{p.x, 0, p.z}, shape.shadowRadius * cast, shape.shadowOpacity * cast});
             }
         } else if (isType<WorldBar>(c)) {
             const auto& bar = static_cast<const WorldBar&>(c);
