@@ -225,6 +225,10 @@ const fullTour = [
       ]],
       ['frames', 35],
       ['shot', 'sunk', [['lacks', ...battlefield, knightArmour, 40, 30]]],
+      // The same frame, the fight at its most crowded: two skeletons on one spot, their bars
+      // stacked one over the other and the hit texts beside each other (where each goes is checked
+      // by geometry in tests/platform/render/BillboardLayoutTest.cpp); the enemies' bars show.
+      ['shot', 'fight-clustered', [['varied', ...battlefield, 8], ['contains', ...battlefield, 'ef476f', 30, 150]]],
       ['frames', 270],
       // The red banner left of its stars and words, and the white of DEFEAT.
       ['shot', 'defeat', [
