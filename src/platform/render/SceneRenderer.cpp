@@ -125,6 +125,7 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
         list.setCamera({cameraDrawnView(*camera_), cameraProjection(*camera_, aspect), cameraDrawnPosition(*camera_)});
         list.setClearColor(camera_->clearColor);
         list.setFog({camera_->clearColor, camera_->fogStart, camera_->fogEnd});
+        if (arrangeBillboards_) billboards_.arrange(list, world.time().unscaledTime);
     } else {
         list.setFog({});
     }
@@ -175,10 +176,10 @@ void SceneRenderer::visitWorld(const GameObject& o, DrawList& list, Tint tint) {
             }
         } else if (isType<WorldBar>(c)) {
             const auto& bar = static_cast<const WorldBar&>(c);
-            list.addBar({translationOf(world), bar.size, bar.fill(), bar.fillColor, bar.backColor});
+            list.addBar({translationOf(world), bar.size, bar.fill(), bar.fillColor, bar.backColor, &bar});
         } else if (isType<Text3D>(c)) {
             const auto& text = static_cast<const Text3D&>(c);
-            if (!text.text.empty()) list.addText({translationOf(world), text.text, text.size, text.color});
+            if (!text.text.empty()) list.addText({translationOf(world), text.text, text.size, text.color, &text});
         } else if (isType<Camera>(c)) {
             const auto& camera = static_cast<const Camera&>(c);
             if (camera.isMain && !camera_) camera_ = &camera;
