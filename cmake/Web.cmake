@@ -130,4 +130,9 @@ if(EXISTS ${QB_GTEST_SOURCE}/CMakeLists.txt)
   target_compile_definitions(quillbrook_web_tests PRIVATE
     QB_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets" QB_TEST_SCENES_DIR="${CMAKE_SOURCE_DIR}/tests/scenes")
   target_link_options(quillbrook_web_tests PRIVATE ${QB_NODE_LINK})
+  # The test files and GoogleTest itself need no optimising (the code under test keeps the
+  # build's): at -O0 they build in a fraction of the time.
+  target_compile_options(quillbrook_web_tests PRIVATE -O0)
+  target_compile_options(gtest PRIVATE -O0)
+  target_compile_options(gtest_main PRIVATE -O0)
 endif()
