@@ -98,6 +98,10 @@ test('a first visit brings each file over once and keeps its offline copy from t
   for (const a of wholeAnswers(seen)) counts[a.path] = (counts[a.path] || 0) + 1;
   const twice = Object.entries(counts).filter(([, n]) => n > 1).map(([p]) => p);
   assert.deepEqual(twice, [], `brought over more than once: ${twice.join(' ')}`);
+  // The worker takes what the page just fetched from the browser's copy, without asking again.
+  const asked = {};
+  for (const a of seen.filter((a) => !/icon-32/.test(a.path))) asked[a.path] = (asked[a.path] || 0) + 1;
+  assert.deepEqual(Object.entries(asked).filter(([, n]) => n > 1).map(([p]) => p), [], 'asked for more than once');
   const { body } = totals(seen);
   assert.ok(body <= firstVisitBudget, `a first visit brought ${body} bytes over, more than ${firstVisitBudget}: ` +
     seen.map((a) => `${a.path} ${a.status} ${a.bodyBytes}`).join(', '));
@@ -125,7 +129,10 @@ test('a new build reaches a returning visitor, and only what changed comes whole
   fs.writeFileSync(manifest, text);
   fs.writeFileSync(`${manifest}.gz`, zlib.gzipSync(text, { level: 9 }));
   const worker = path.join(dir, 'sw.js');
-  const code = fs.readFileSync(worker, 'utf8').replace(/VERSION = '([0-9a-f]+)'/, "VERSION = '$1a'");
+  let code = fs.readFileSync(worker, 'utf8').replace(/VERSION = '([0-9a-f]+)'/, "VERSION = '$1a'");
+  const sums = JSON.parse(/SUMS = (\[.*?\]);/.exec(code)[1]);
+  sums[kept().indexOf('manifest.webmanifest')] = sha(text).slice(0, 16);
+  code = code.replace(/SUMS = \[.*?\];/, `SUMS = ${JSON.stringify(sums)};`);
   fs.writeFileSync(worker, code);
   fs.writeFileSync(`${worker}.gz`, zlib.gzipSync(code, { level: 9 }));
   const mark = wire.answers.length;
