@@ -185,9 +185,10 @@ TEST(FightFraming, TheGroundDetailLiesFlatOnTheArenaUnderTheShadows) {
         const GameObject* detail = environment->findChild("GroundDetail");
         ASSERT_NE(arena, nullptr);
         ASSERT_NE(detail, nullptr);
-        // Cylinders are 2 high at scale 1, boxes 1.
+        // Cylinders are 2 high at scale 1, boxes 1; a disc is flat.
         auto top = [](const GameObject& o) {
             const MeshShape& shape = *o.getComponent<MeshShape>();
+            if (shape.mesh == "disc") return o.localPosition().y;
             return o.localPosition().y + o.localScale().y * (shape.mesh == "cylinder" ? 1.0f : 0.5f);
         };
         const float arenaTop = top(*arena), radius = arena->localScale().x * 0.5f;

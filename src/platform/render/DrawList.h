@@ -60,20 +60,26 @@ struct BlobShadow {
 };
 
 // World-space gauge that always faces the camera, centred on `position`; sizes in world units.
+// Its back shows round the gauge by `kFramePad` of its height on every side, a dark frame.
+// `key` names what it belongs to from frame to frame (null: nothing lasting).
 struct BillboardBar {
+    static constexpr float kFramePad = 0.18f;
     Vec3 position;
     Vec2 size{1.0f, 0.14f};
     float fill = 1;
     Color fillColor{0.4f, 0.85f, 0.35f, 1};
     Color backColor{0.12f, 0.12f, 0.16f, 0.8f};
+    const void* key = nullptr;
 };
 
-// World-space text facing the camera, centred on `position`; `height` is the font size in world units.
+// World-space text facing the camera, centred on `position`; `height` is the font size in world
+// units; `key` as a bar's.
 struct BillboardText {
     Vec3 position;
     std::string text;
     float height = 0.4f;
     Color color;
+    const void* key = nullptr;
 };
 
 // Image on the canvas. `sprite` names an atlas entry (kNoSprite draws a flat colour); a non-zero
@@ -145,6 +151,9 @@ public:
     const std::vector<BlobShadow>& shadows() const { return shadows_; }
     const std::vector<BillboardBar>& bars() const { return bars_; }
     std::span<const BillboardText> texts() const { return {texts_.data(), textCount_}; }
+    // The same, to move them about once submitted (the layout of crowded billboards).
+    std::span<BillboardBar> editBars() { return bars_; }
+    std::span<BillboardText> editTexts() { return {texts_.data(), textCount_}; }
     std::span<const UiElement> ui() const { return {ui_.data(), uiCount_}; }
     std::size_t instanceCount() const;
 

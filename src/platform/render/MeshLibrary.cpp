@@ -3,7 +3,7 @@
 namespace qb {
 
 MeshLibrary::MeshLibrary() {
-    const char* names[kMeshKindCount] = {"box", "sphere", "capsule", "cylinder", "cone", "plane"};
+    const char* names[kMeshKindCount] = {"box", "sphere", "capsule", "cylinder", "cone", "plane", "disc"};
     for (int i = 0; i < kMeshKindCount; ++i) add(names[i], Primitives::build(static_cast<MeshKind>(i)));
 }
 

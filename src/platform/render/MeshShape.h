@@ -1,5 +1,5 @@
 #pragma once
-// A visible primitive mesh (box, sphere, capsule, cylinder, cone, plane) at its object's
+// A visible primitive mesh (box, sphere, capsule, cylinder, cone, plane, disc) at its object's
 // transform, in one flat colour; optionally with a soft blob shadow on the ground below it.
 #include <string>
 
@@ -10,7 +10,7 @@ namespace qb {
 class MeshShape : public Component {
     QB_COMPONENT(MeshShape)
 public:
-    std::string mesh = "box";  // box, sphere, capsule, cylinder, cone, plane
+    std::string mesh = "box";  // box, sphere, capsule, cylinder, cone, plane, disc
     Color color{0.8f, 0.8f, 0.8f, 1};
     bool unlit = false;
     float shadowRadius = 0;       // > 0: a blob shadow of that radius under the object
@@ -26,10 +26,10 @@ public:
     }
     void checkLoaded() override {
         if (!(shadowOpacity >= 0 && shadowOpacity <= 1)) throw FieldError("shadowOpacity: must be from 0 to 1");
-        static const char* known[] = {"box", "sphere", "capsule", "cylinder", "cone", "plane"};
+        static const char* known[] = {"box", "sphere", "capsule", "cylinder", "cone", "plane", "disc"};
         for (const char* k : known)
             if (mesh == k) return;
-        throw FieldError("mesh: unknown mesh '" + mesh + "' (box, sphere, capsule, cylinder, cone, plane)");
+        throw FieldError("mesh: unknown mesh '" + mesh + "' (box, sphere, capsule, cylinder, cone, plane, disc)");
     }
 };
 

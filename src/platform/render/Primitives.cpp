@@ -66,6 +66,8 @@ MeshData Primitives::build(MeshKind kind) {
             return cone();
         case MeshKind::plane:
             return plane();
+        case MeshKind::disc:
+            return disc();
     }
     return {};
 }
@@ -117,6 +119,23 @@ MeshData Primitives::plane() {
     Vec3 below{0, -1, 0};
     addTriangle(mesh, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {0, 0}, {1, 0}, {1, 1}, below);
     addTriangle(mesh, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 0}, {1, 1}, {0, 1}, below);
+    return mesh;
+}
+
+// A fan from the centre, every triangle facing up: 64 of them where the 12-sided cylinder that
+// the ground used before had 48.
+MeshData Primitives::disc(int segments) {
+    MeshData mesh;
+    const Vec3 below{0, -1, 0};
+    auto rim = [&](int seg) {
+        float phi = 2.0f * kPi * static_cast<float>(seg % segments) / static_cast<float>(segments);
+        return Vec3{0.5f * std::cos(phi), 0, 0.5f * std::sin(phi)};
+    };
+    auto uv = [](Vec3 p) { return Vec2{p.x + 0.5f, p.z + 0.5f}; };
+    for (int seg = 0; seg < segments; ++seg) {
+        Vec3 a = rim(seg), b = rim(seg + 1);
+        addTriangle(mesh, {0, 0, 0}, a, b, {0.5f, 0.5f}, uv(a), uv(b), below);
+    }
     return mesh;
 }
 

@@ -27,6 +27,8 @@ std::optional<MeshKind> meshKindOf(const std::string& name) {
             return is("sphere", MeshKind::sphere);
         case 'p':
             return is("plane", MeshKind::plane);
+        case 'd':
+            return is("disc", MeshKind::disc);
         case 'c':
             return name.size() == 7   ? is("capsule", MeshKind::capsule)
                    : name.size() == 8 ? is("cylinder", MeshKind::cylinder)
@@ -132,6 +134,7 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
         list.setCamera({cameraDrawnView(*camera_), cameraProjection(*camera_, aspect), cameraDrawnPosition(*camera_)});
         list.setClearColor(camera_->clearColor);
         list.setFog({camera_->clearColor, camera_->fogStart, camera_->fogEnd});
+        if (arrangeBillboards_) billboards_.arrange(list, world.time().unscaledTime);
     } else {
         list.setFog({});
     }
@@ -179,14 +182,18 @@ void SceneRenderer::visitWorld(const GameObject& o, DrawList& list, Tint tint) {
             list.addMesh(meshOf(shape.mesh, o), Material{color, shape.unlit}, world);
             if (shape.shadowRadius > 0) {
                 Vec3 p = translationOf(world);
-                list.addShadow({{p.x, 0, p.z}, shape.shadowRadius, shape.shadowOpacity});
+                // Sinking below the ground (a fallen unit going under), the mesh casts less and
+                // less: its shadow fades and narrows, gone once the mesh's middle is a shadow's
+                // radius under.
+                float cast = p.y >= 0 ? 1 : 1 + p.y / shape.shadowRadius;
+                if (cast > 0) list.addShadow({{p.x, 0, p.z}, shape.shadowRadius * cast, shape.shadowOpacity * cast});
             }
         } else if (isType<WorldBar>(c)) {
             const auto& bar = static_cast<const WorldBar&>(c);
-            list.addBar({translationOf(world), bar.size, bar.fill(), bar.fillColor, bar.backColor});
+            list.addBar({translationOf(world), bar.size, bar.fill(), bar.fillColor, bar.backColor, &bar});
         } else if (isType<Text3D>(c)) {
             const auto& text = static_cast<const Text3D&>(c);
-            if (!text.text.empty()) list.addText({translationOf(world), text.text, text.size, text.color});
+            if (!text.text.empty()) list.addText({translationOf(world), text.text, text.size, text.color, &text});
         } else if (isType<Camera>(c)) {
             const auto& camera = static_cast<const Camera&>(c);
             if (camera.isMain && !camera_) camera_ = &camera;

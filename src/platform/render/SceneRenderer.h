@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/render/BillboardLayout.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/UiRect.h"
 
@@ -30,6 +31,9 @@ public:
     // registered logs one line per name, naming the object that asked for it (it draws white, or
     // as a box). Null: nothing is reported.
     void setLog(Log* log) { log_ = log; }
+    // Whether the bars and texts over crowded units are kept apart on screen (BillboardLayout);
+    // on unless turned off, which draws each where its object stands.
+    void setArrangeBillboards(bool on) { arrangeBillboards_ = on; }
 
     // Clears `list` and fills it from the world. `aspect` is the screen's width / height.
     void build(const World& world, DrawList& list, float aspect = 720.0f / 1280.0f);
@@ -78,6 +82,8 @@ private:
     bool lit_ = false;
     const World* world_ = nullptr;  // during build()
     Log* log_ = nullptr;
+    BillboardLayout billboards_;
+    bool arrangeBillboards_ = true;
     std::vector<std::string> missingMeshes_;  // told once each (sprites once through their cache)
 };
 

@@ -119,7 +119,7 @@ void SpriteBatch::worldRect(Vec3 origin, Vec3 right, Vec3 up, Rect2D r, UvRect u
 
 void SpriteBatch::worldBar(const BillboardBar& b, Vec3 right, Vec3 up) {
     const UvRect white = atlas_.sprite(atlas_.white()).uv;
-    float w = b.size.x, h = b.size.y, pad = h * 0.18f;
+    float w = b.size.x, h = b.size.y, pad = h * BillboardBar::kFramePad;
     worldRect(b.position, right, up, {-w * 0.5f - pad, -h * 0.5f - pad, w + 2 * pad, h + 2 * pad}, white, b.backColor);
     float fill = std::clamp(b.fill, 0.0f, 1.0f);
     if (fill > 0) worldRect(b.position, right, up, {-w * 0.5f, -h * 0.5f, w * fill, h}, white, b.fillColor);
@@ -158,23 +158,20 @@ void SpriteBatch::buildWorld(const DrawList& list) {
     const Mat4& v = list.camera().view;
     Vec3 right{v.m[0], v.m[4], v.m[8]}, up{v.m[1], v.m[5], v.m[9]};
     Vec3 eye = list.camera().position;
-    struct Item {
-        float distance;
-        bool bar;
-        std::size_t index;
-    };
-    std::vector<Item> items;
+    std::vector<Billboard>& items = billboards_;
+    items.clear();
     for (std::size_t i = 0; i < list.bars().size(); ++i)
         items.push_back({distance(list.bars()[i].position, eye), true, i});
     for (std::size_t i = 0; i < list.texts().size(); ++i)
         items.push_back({distance(list.texts()[i].position, eye), false, i});
     // Bars first, then texts, each from far to near: where units crowd, a damage number is never
     // hidden behind the next unit's bar.
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    std::sort(items.begin(), items.end(), [](const Billboard& a, const Billboard& b) {
         if (a.bar != b.bar) return a.bar;
-        return a.distance > b.distance;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.index < b.index;
     });
-    for (const Item& it : items) {
+    for (const Billboard& it : items) {
         if (it.bar)
             worldBar(list.bars()[it.index], right, up);
         else

@@ -60,6 +60,13 @@ private:
     std::vector<SpriteVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<SpriteRun> runs_;
+    // The world's bars and texts in drawing order, kept between frames for its storage.
+    struct Billboard {
+        float distance;
+        bool bar;
+        std::size_t index;
+    };
+    std::vector<Billboard> billboards_;
 };
 
 }  // namespace qb

@@ -12,6 +12,10 @@
 //   ['dark', x, y, w, h, max]                     its mean brightness is at most max
 //   ['contains', x, y, w, h, 'rrggbb', tolerance, n]  at least n of its pixels are near the colour
 //   ['lacks', x, y, w, h, 'rrggbb', tolerance, n]     fewer than n are
+//   ['moreThan', 'shot', x, y, w, h, 'rrggbb', tolerance, n]   at least n more of its pixels are
+//                                                 near the colour than in that other shot of the
+//                                                 session (the same front end, the same region)
+//   ['fewerThan', 'shot', x, y, w, h, 'rrggbb', tolerance, n]  at least n fewer are
 // Checks may differ per front end ({ desktop: [...], browser: [...] }); a shot's options
 // { compare: false } leave it out of the comparison of the two.
 // A session starts the game afresh on a data folder of its own: `store` lines are set first
@@ -46,6 +50,11 @@ const earningCard = [0.69, 0.73, 0.06, 0.03];
 const damagePrice = [0.15, 0.865, 0.15, 0.03];
 // Left of the precision panel's headline: "TAP!" is narrower, the bonus won reaches here.
 const headlineLeft = [0.22, 0.595, 0.12, 0.025];
+// The knight's armour, the colour the units' hit flash turns a unit to, and the grey of the puff
+// a unit's death leaves.
+const knightArmour = '3070e0';
+const hitFlash = 'ff7a6b';
+const deathPuff = 'ced4da';
 
 // The start: the desktop's first frame is the boot scene's sky; the browser's is its own boot
 // screen (the loading screen's colour and bar), caught while the browser's storage is still
@@ -189,7 +198,34 @@ const fullTour = [
       ['click', '/Canvas/FormMenu/ButStart'],
       ['frames', 30],
       ['click', '/Canvas/PrecisionBar/TapArea'],
-      ['wait', 13.5],
+      // The fight's own hit and fall, at frames the seeded fight always reaches (found with the
+      // control session, frame by frame: `get /PlayerContain/Knight:PlayerManager.nowHealth`):
+      // the knight, the squad's lead, takes a blow between these two frames and flashes. The
+      // counts leave room for a framing that shows the knight smaller (today: 462 pixels of its
+      // armour before, 0 at the flash, 1593 more of the flash's colour; lying 187, the puff about
+      // 3400 more than once sunk); without the flash, the puff or the sinking they miss by far.
+      ['frames', 373],
+      ['shot', 'hit-before', [['contains', ...battlefield, knightArmour, 40, 150]]],
+      ['frames', 1],
+      ['shot', 'hit', [
+        // Its blue armour turns to the flash's salmon, all of it.
+        ['lacks', ...battlefield, knightArmour, 40, 30],
+        ['moreThan', 'hit-before', ...battlefield, hitFlash, 40, 500],
+      ]],
+      // Its last blow at 460: it falls and lies, the grey puff of its death over it, then sinks
+      // and is gone (its shadow goes down with it: the scene renderer's test).
+      ['frames', 131],
+      ['shot', 'fallen', [
+        ['contains', ...battlefield, knightArmour, 40, 60],
+        ['moreThan', 'sunk', ...battlefield, deathPuff, 24, 1000],
+      ]],
+      ['frames', 35],
+      ['shot', 'sunk', [['lacks', ...battlefield, knightArmour, 40, 30]]],
+      // The same frame, the fight at its most crowded: two skeletons on one spot, their bars
+      // stacked one over the other and the hit texts beside each other (where each goes is checked
+      // by geometry in tests/platform/render/BillboardLayoutTest.cpp); the enemies' bars show.
+      ['shot', 'fight-clustered', [['varied', ...battlefield, 8], ['contains', ...battlefield, 'ef476f', 30, 150]]],
+      ['frames', 270],
       // The red banner left of its stars and words, and the white of DEFEAT.
       ['shot', 'defeat', [
         ['colour', 0.1, 0.3, 0.15, 0.05, 'e63946', 40],

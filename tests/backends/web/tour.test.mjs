@@ -67,10 +67,15 @@ function regionOf(args) {
 const rgb = (hex) => [0, 2, 4].map((i) => parseInt(hex.slice(i, i + 2), 16));
 const fmt = (c) => `(${c.map((v) => Math.round(v)).join(',')})`;
 
-// The checks a picture fails, as sentences.
-function checkPicture(picture, checks) {
+// Checks that weigh a picture against another shot of the same session and front end.
+const againstShot = new Set(['moreThan', 'fewerThan']);
+
+// The checks a picture fails, as sentences; shotOf(name) is another shot of its session.
+function checkPicture(picture, checks, shotOf) {
   const failures = [];
-  for (const [kind, ...args] of checks) {
+  for (const [kind, ...given] of checks) {
+    const other = againstShot.has(kind) ? given[0] : null;
+    const args = other === null ? given : given.slice(1);
     const { box, edge, rest: a } = regionOf(args);
     const region = inPicture(picture, box, edge);
     const mean = meanColour(picture, region);
@@ -88,6 +93,12 @@ function checkPicture(picture, checks) {
     } else if (kind === 'contains' || kind === 'lacks') {
       const n = countNear(picture, region, a[0], a[1]);
       if ((n >= a[2]) !== (kind === 'contains')) failures.push(`${kind} ${where} ${a[0]}: ${n} pixels against ${a[2]}`);
+    } else if (kind === 'moreThan' || kind === 'fewerThan') {
+      const here = countNear(picture, region, a[0], a[1]);
+      const there = countNear(shotOf(other), inPicture(shotOf(other), box, edge), a[0], a[1]);
+      const gained = kind === 'moreThan' ? here - there : there - here;
+      if (gained < a[2])
+        failures.push(`${kind} ${other} ${where} ${a[0]}: ${here} pixels against ${there} there, not ${a[2]} ${kind === 'moreThan' ? 'more' : 'fewer'}`);
     } else throw new Error(`unknown check ${kind}`);
   }
   return failures;
@@ -262,7 +273,8 @@ for (const shape of shapes) {
         const found = [], excused = [];
         for (const [end, dir] of Object.entries(dirs)) {
           pictures[end] = readPng(fs.readFileSync(path.join(dir, `${name}.png`)));
-          for (const f of checkPicture(pictures[end], Array.isArray(checks) ? checks : checks[end]))
+          const shotOf = (other) => readPng(fs.readFileSync(path.join(dir, `${other}.png`)));
+          for (const f of checkPicture(pictures[end], Array.isArray(checks) ? checks : checks[end], shotOf))
             (k?.frontEnd === end ? excused : found).push(`${end}: ${f}`);
         }
         const cells = options?.compare === false ? [] : compare(pictures.desktop, pictures.browser);

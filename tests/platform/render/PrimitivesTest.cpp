@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -23,6 +24,7 @@ TEST(Primitives, AreClosedOutwardFacingAndUnitSized) {
         {MeshKind::box, {0.5f, 0.5f, 0.5f}, true},     {MeshKind::sphere, {0.5f, 0.5f, 0.5f}, true},
         {MeshKind::capsule, {0.5f, 1.0f, 0.5f}, true}, {MeshKind::cylinder, {0.5f, 1.0f, 0.5f}, true},
         {MeshKind::cone, {0.5f, 0.5f, 0.5f}, true},    {MeshKind::plane, {0.5f, 0.0f, 0.5f}, false},
+        {MeshKind::disc, {0.5f, 0.0f, 0.5f}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
@@ -51,8 +53,8 @@ TEST(Primitives, AreClosedOutwardFacingAndUnitSized) {
         EXPECT_NEAR(hi.x, c.halfExtent.x, 1e-4f);
         EXPECT_NEAR(hi.y, c.halfExtent.y, 1e-4f);
         EXPECT_NEAR(hi.z, c.halfExtent.z, 0.02f);  // the ring's largest z is near, not at, the radius
-        if (c.kind == MeshKind::plane) {
-            EXPECT_EQ(mesh.vertices[0].normal, (Vec3{0, 1, 0}));
+        if (c.kind == MeshKind::plane || c.kind == MeshKind::disc) {
+            for (const MeshVertex& v : mesh.vertices) EXPECT_EQ(v.normal, (Vec3{0, 1, 0}));
         }
         if (!c.closed) continue;
         for (const auto& [edge, count] : edges) {
@@ -62,6 +64,20 @@ TEST(Primitives, AreClosedOutwardFacingAndUnitSized) {
             EXPECT_EQ(reverse->second, 1);
         }
     }
+}
+
+// The ground's round marks are discs up to 27 units across, seen from a few units away: the
+// fan's straight edges stay within two thousandths of its radius of the circle (the 12-sided
+// cylinders they were drawn with before fell 3.4 % short between corners, a facet a player saw).
+TEST(Primitives, TheDiscIsRoundToTwoThousandthsOfItsRadius) {
+    MeshData disc = Primitives::disc();
+    float nearest = 1;
+    for (std::size_t t = 0; t < disc.vertices.size(); t += 3) {
+        const Vec3 a = disc.vertices[t + 1].position, b = disc.vertices[t + 2].position;
+        EXPECT_NEAR(length(a), 0.5f, 1e-5f);
+        nearest = std::min(nearest, length((a + b) * 0.5f));
+    }
+    EXPECT_GT(nearest, 0.5f * (1 - 2e-3f));
 }
 
 TEST(MeshLibrary, StartsWithThePrimitivesAndKeepsNamesUnique) {

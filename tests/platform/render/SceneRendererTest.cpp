@@ -88,6 +88,33 @@ TEST_F(SceneRendererTest, ShadowLiesOnTheGroundAndBarFollowsItsObject) {
     EXPECT_FLOAT_EQ(list.bars()[0].fill, 1);
 }
 
+// A unit sinking into the ground at its death takes its shadow with it: full while the mesh's
+// middle is above the ground, fading and narrowing below it, gone a shadow's radius under (the
+// shadow stayed whole on the ground until the sunk unit was hidden).
+TEST_F(SceneRendererTest, AShadowSinksWithItsMeshAndIsGoneOnceTheMeshIsUnder) {
+    struct Case {
+        float height;
+        float cast;  // the share of the shadow's radius and darkness left; 0: none drawn
+    };
+    const Case cases[] = {{1, 1}, {0, 1}, {-0.15f, 0.75f}, {-0.3f, 0.5f}, {-0.6f, 0}, {-2, 0}};
+    GameObject& unit = object("/UnitA");
+    MeshShape& shape = *unit.getComponent<MeshShape>();
+    shape.shadowOpacity = 0.5f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        unit.setLocalPosition({1, c.height, 2});
+        const DrawList& list = build();
+        if (c.cast == 0) {
+            EXPECT_TRUE(list.shadows().empty());
+            continue;
+        }
+        ASSERT_EQ(list.shadows().size(), 1u);
+        EXPECT_FLOAT_EQ(list.shadows()[0].position.y, 0);
+        EXPECT_NEAR(list.shadows()[0].radius, 0.6f * c.cast, 1e-5f);
+        EXPECT_NEAR(list.shadows()[0].opacity, 0.5f * c.cast, 1e-5f);
+    }
+}
+
 TEST_F(SceneRendererTest, CameraAndLightComeFromTheScene) {
     const DrawList& list = build();
     const Camera& camera = *object("/Main Camera").getComponent<Camera>();
