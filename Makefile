@@ -20,21 +20,27 @@ run: setup
 	build/release/quillbrook $(ARGS)
 
 test: setup
+	@# Each step prints its wall and processor time ("== asan build: 412 s (CPU 790 s)"), and the
+	@# end lists them all (scripts/step), so anyone can see where the suite's time goes.
+	@scripts/step --start
 	@# Unformatted code fails first and fast; `make format` mends it.
-	@scripts/check-format
+	@scripts/step format scripts/check-format
 	@cmake --preset asan >/dev/null
-	@cmake --build --preset asan -j $(JOBS)
-	@ctest --preset asan -j $(JOBS)
+	@scripts/step "asan build" cmake --build --preset asan -j $(JOBS)
+	@scripts/step "asan tests" ctest --preset asan -j $(JOBS)
 	@# What a newcomer builds compiles too: the release game and the benchmarks (run by `make bench`).
 	@# The unit tests run again against the release build: optimised code and the plain allocator
 	@# show faults the sanitizer build hides (the end-to-end checks ran above).
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS) --target quillbrook benchmarks quillbrook_tests quillbrook_allocation_tests
-	@ctest --preset release -j $(JOBS) -E '^e2e\.'
+	@scripts/step "release build" cmake --build --preset release -j $(JOBS) \
+		--target quillbrook benchmarks quillbrook_tests quillbrook_allocation_tests
+	@scripts/step "release tests" ctest --preset release -j $(JOBS) -E '^e2e\.'
 	@# Every reader of outside data under libFuzzer, a short fixed run over its seed corpus.
-	@$(MAKE) --no-print-directory fuzz
-	@scripts/fuzz
-	@JOBS=$(JOBS) scripts/test-web
+	@cmake --preset fuzz >/dev/null
+	@scripts/step "fuzz build" cmake --build --preset fuzz -j $(JOBS)
+	@scripts/step "fuzz runs" scripts/fuzz
+	@scripts/step web env JOBS=$(JOBS) scripts/test-web
+	@scripts/step --summary
 
 # The libFuzzer targets (clang) in build/fuzz/fuzz; `scripts/fuzz RUNS [SECONDS]` runs them longer.
 fuzz: setup

@@ -61,11 +61,24 @@ target_link_options(quillbrook_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sTOTAL_STACK=1048576 -lopenal -lidbfs.js
   "-sEXPORTED_FUNCTIONS=['_main','_qb_control','_qb_button_rect','_qb_stats']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','UTF8ToString']")
-# The glue emscripten writes keeps its long names; mangled, it is a fifth smaller on the wire.
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','UTF8ToString']"
+  # Smaller on the wire, the same game: emscripten's small allocator (3 KB less code than the
+  # default one); the glue reads only the settings the page hands it (page/page.js), decodes text
+  # with the browser's TextDecoder alone, and has no queue for full-screen and pointer-lock
+  # requests, which the game never makes.
+  -sMALLOC=emmalloc
+  "-sINCOMING_MODULE_JS_API=['canvas','arguments','print','printErr','preInit','instantiateWasm','onAbort']"
+  -sTEXTDECODER=2 -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0)
+# Once emscripten has dropped what nothing reaches, its optimiser finds more to take out: one more
+# round over the finished code is 2 KB less over the wire. The glue emscripten writes keeps its
+# long names; mangled, it is a fifth smaller on the wire.
+find_program(QB_WASM_OPT wasm-opt REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(QB_PAGE_WASM ${QB_WEB_OUT}/quillbrook.wasm)
 add_custom_command(TARGET quillbrook_web POST_BUILD
+  COMMAND ${QB_WASM_OPT} --enable-exception-handling --enable-mutable-globals --zero-filled-memory -Oz
+    ${QB_PAGE_WASM} -o ${QB_PAGE_WASM}
   COMMAND node ${CMAKE_SOURCE_DIR}/scripts/web-minify $<TARGET_FILE:quillbrook_web>
-  COMMENT "Web page: minifying the module's glue")
+  COMMENT "Web page: optimising the module's code once more, minifying its glue")
 
 # Home-screen icons drawn from the game's sprites by a small tool run under node.
 add_executable(qb_make_icons src/backends/web/tools/MakeIcons.cpp)
@@ -117,4 +130,9 @@ if(EXISTS ${QB_GTEST_SOURCE}/CMakeLists.txt)
   target_compile_definitions(quillbrook_web_tests PRIVATE
     QB_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets" QB_TEST_SCENES_DIR="${CMAKE_SOURCE_DIR}/tests/scenes")
   target_link_options(quillbrook_web_tests PRIVATE ${QB_NODE_LINK})
+  # The test files and GoogleTest itself need no optimising (the code under test keeps the
+  # build's): at -O0 they build in a fraction of the time.
+  target_compile_options(quillbrook_web_tests PRIVATE -O0)
+  target_compile_options(gtest PRIVATE -O0)
+  target_compile_options(gtest_main PRIVATE -O0)
 endif()

@@ -231,7 +231,9 @@ private:
                                    : std::clamp(std::chrono::duration<float>(start - last_).count(), 0.0f, 0.1f);
         last_ = start;
         world.update(dt);
-        const int calls = drawAndSwap();
+        // The first frame is always drawn: it starts the renderer's second half.
+        const bool drawn = !prepared_ || !runner_ || runner_->drawsFrame();
+        const int calls = drawn ? drawAndSwap() : 0;
         stats_.markFirstFrame(Clock::now());
         std::string error;
         if (!prepared_ && !(prepared_ = game_.frame->prepare(&error))) {

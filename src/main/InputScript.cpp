@@ -37,14 +37,15 @@ std::optional<InputScript> InputScript::parse(const std::string& text, float fra
             continue;
         }
         if (!extra.empty()) return fail("'" + command + "' takes one argument");
-        if (command == "frames" || command == "wait") {
+        if (command == "frames" || command == "wait" || command == "advance") {
             std::optional<double> parsed = parseDouble(argument);
             double value = parsed.value_or(0.0);
             if (!parsed || !(value > 0) || value > 1e6)
                 return fail("'" + command + "' needs a positive number, not '" + argument + "'");
-            if (command == "frames" && value != std::floor(value)) return fail("'frames' needs a whole number");
-            step.frames = command == "frames" ? static_cast<long>(value)
-                                              : std::max(1L, std::lround(value / static_cast<double>(frameTime)));
+            if (command != "wait" && value != std::floor(value)) return fail("'" + command + "' needs a whole number");
+            if (command == "advance") step.kind = ScriptStep::Kind::advance;
+            step.frames = command != "wait" ? static_cast<long>(value)
+                                            : std::max(1L, std::lround(value / static_cast<double>(frameTime)));
         } else if (command == "click" || command == "screenshot") {
             if (argument.empty())
                 return fail("'" + command + "' needs " + (command == "click" ? "an object path" : "a file name"));

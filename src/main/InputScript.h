@@ -2,6 +2,7 @@
 // Scripted input for a windowed run (`--script FILE`, docs/desktop.md), one step a line:
 //   frames N          advance N frames at the fixed frame time
 //   wait SECONDS      the same in seconds
+//   advance N         advance N frames without drawing them (the window keeps its last picture)
 //   click PATH        press and release the pointer at the centre of the UI object at PATH
 //   until PATH SECONDS  advance frames until the object at PATH is active, at most SECONDS
 //   screenshot FILE   write a PNG of the last rendered frame
@@ -15,9 +16,9 @@
 namespace qb {
 
 struct ScriptStep {
-    enum class Kind { frames, click, screenshot, until, quit };
+    enum class Kind { frames, click, screenshot, until, quit, advance };
     Kind kind = Kind::frames;
-    long frames = 0;       // frames: how many; until: the most it waits
+    long frames = 0;       // frames, advance: how many; until: the most it waits
     std::string argument;  // object path or file name
 };
 

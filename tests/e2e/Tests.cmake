@@ -59,3 +59,12 @@ if(Python3_Interpreter_FOUND)
   add_test(NAME e2e.OfflineEarningsRemindersAndRating
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/offline_dialogs.py $<TARGET_FILE:quillbrook>)
 endif()
+
+# The longest checks start first, so a run on few cores does not end waiting on one of them (the
+# unit test suites' costs are their numbers of tests).
+set_tests_properties(e2e.BalanceReportPageAndCsvAgree PROPERTIES COST 200)
+set_tests_properties(e2e.DamagedSceneDataNamesTheFile e2e.OfflineEarningsRemindersAndRating PROPERTIES COST 100)
+if(TARGET qb_desktop)
+  set_tests_properties(e2e.screenshot PROPERTIES COST 1000)
+  set_tests_properties(e2e.FightSound PROPERTIES COST 100)
+endif()

@@ -9,11 +9,11 @@ TEST(InputScriptTest, ReadsStepsAndSkipsCommentsAndBlankLines) {
     std::string error;
     auto script = InputScript::parse(
         "# menu\nframes 60\n\nclick /Canvas/FormMenu/ButStart\r\nwait 0.5\n"
-        "screenshot out.png\nuntil /Canvas/BoxWatchAd 2\nquit\n",
+        "screenshot out.png\nuntil /Canvas/BoxWatchAd 2\nquit\nadvance 30\n",
         0.125f, error);
     ASSERT_TRUE(script) << error;
     const auto& s = script->steps();
-    ASSERT_EQ(s.size(), 6u);
+    ASSERT_EQ(s.size(), 7u);
     EXPECT_EQ(s[0].kind, ScriptStep::Kind::frames);
     EXPECT_EQ(s[0].frames, 60);
     EXPECT_EQ(s[1].kind, ScriptStep::Kind::click);
@@ -26,6 +26,8 @@ TEST(InputScriptTest, ReadsStepsAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(s[4].argument, "/Canvas/BoxWatchAd");
     EXPECT_EQ(s[4].frames, 16);  // waits at most two seconds
     EXPECT_EQ(s[5].kind, ScriptStep::Kind::quit);
+    EXPECT_EQ(s[6].kind, ScriptStep::Kind::advance);
+    EXPECT_EQ(s[6].frames, 30);
 }
 
 TEST(InputScriptTest, RejectsMalformedStepsNamingTheLine) {
@@ -37,6 +39,8 @@ TEST(InputScriptTest, RejectsMalformedStepsNamingTheLine) {
         {"frames", "line 1: 'frames' needs a positive number, not ''"},
         {"frames 0", "line 1: 'frames' needs a positive number, not '0'"},
         {"frames 2.5", "line 1: 'frames' needs a whole number"},
+        {"advance 2.5", "line 1: 'advance' needs a whole number"},
+        {"advance -3", "line 1: 'advance' needs a positive number, not '-3'"},
         {"frames 10\nwait -1", "line 2: 'wait' needs a positive number, not '-1'"},
         {"click", "line 1: 'click' needs an object path"},
         {"screenshot", "line 1: 'screenshot' needs a file name"},

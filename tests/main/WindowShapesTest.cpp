@@ -12,25 +12,14 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
+#include "support/WindowShapes.h"
 
 namespace qb {
 namespace {
 
-struct Shape {
-    const char* name;
-    int width, height;
-    Insets insets;
-};
-
-const Shape kReference{"9:16", 720, 1280, {}};
-const Shape kShapes[] = {
-    kReference,
-    {"9:16 small window", 540, 960, {}},
-    {"9:19.5 phone", 1170, 2532, {}},
-    {"9:19.5 phone with notch and home bar", 1170, 2532, {0, 141, 0, 102}},
-    {"landscape window", 1280, 800, {}},
-    {"landscape phone, notch at the side", 2532, 1170, {141, 0, 141, 63}},
-};
+using Shape = test::WindowShape;
+const Shape& kReference = test::kReferenceShape;
+const auto& kShapes = test::kWindowShapes;
 
 // The main scene, started headless on a screen of the given shape.
 struct Game {

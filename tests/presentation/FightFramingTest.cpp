@@ -21,23 +21,13 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
+#include "support/WindowShapes.h"
 
 namespace qb {
 namespace {
 
-struct Shape {
-    const char* name;
-    int width, height;
-    Insets insets;
-};
-
-const Shape kShapes[] = {
-    {"9:16", 720, 1280, {}},
-    {"9:16 small window", 540, 960, {}},
-    {"9:19.5 phone with notch and home bar", 1170, 2532, {0, 141, 0, 102}},
-    {"landscape window", 1280, 800, {}},
-    {"landscape phone, notch at the side", 2532, 1170, {141, 0, 141, 63}},
-};
+using Shape = test::WindowShape;
+const auto& kShapes = test::kWindowShapes;
 
 // The first level of each roster band: one, two, three and four heroes.
 const int kBandLevels[] = {1, 3, 6, 20};

@@ -12,13 +12,16 @@ bool ScriptRunner::beforeFrame(World& world, DesktopWindow& window,
         window.injectPointer(PointerEvent::Type::release, *release_);
         release_.reset();
         framesLeft_ = 1;
+        drawing_ = true;
     }
     while (framesLeft_ == 0) {
         if (next_ >= steps_.size()) return false;
         const ScriptStep& step = steps_[next_++];
         switch (step.kind) {
             case ScriptStep::Kind::frames:
+            case ScriptStep::Kind::advance:
                 framesLeft_ = step.frames;
+                drawing_ = step.kind == ScriptStep::Kind::frames;
                 break;
             case ScriptStep::Kind::quit:
                 return false;
@@ -39,6 +42,7 @@ bool ScriptRunner::beforeFrame(World& world, DesktopWindow& window,
                 ++waited_;
                 --next_;
                 framesLeft_ = 1;
+                drawing_ = true;
                 break;
             }
             case ScriptStep::Kind::click: {
@@ -50,6 +54,7 @@ bool ScriptRunner::beforeFrame(World& world, DesktopWindow& window,
                 window.injectPointer(PointerEvent::Type::press, point);
                 release_ = point;
                 framesLeft_ = 1;
+                drawing_ = true;
                 break;
             }
         }

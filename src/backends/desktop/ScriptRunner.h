@@ -21,6 +21,8 @@ public:
     // screenshots re-draw the last frame). False when the script is finished or failed.
     bool beforeFrame(World& world, DesktopWindow& window, const std::function<bool(const std::string&)>& screenshot);
     bool failed() const { return failed_; }
+    // Whether the frame that follows is drawn: all are but an `advance` step's.
+    bool drawsFrame() const { return drawing_; }
 
 private:
     bool fail(const std::string& message);
@@ -31,6 +33,7 @@ private:
     long waited_ = 0;  // frames the current `until` step has waited
     std::optional<Vec2> release_;
     bool failed_ = false;
+    bool drawing_ = true;
 };
 
 }  // namespace qb

@@ -1,6 +1,7 @@
 #pragma once
 // What the engine needs from a machine's sound output: clips made from samples, and voices
 // that play a clip once or in a loop. Backends implement it; the headless one records.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -34,6 +35,14 @@ public:
                                         std::string_view name) {
         (void)stereo;
         return createClipFrom(mono, sampleRate, name);
+    }
+    // For a device that plays nothing and only keeps time: a clip `sampleCount` samples long (per
+    // channel), made without its samples, which such a device never needs. Throws as createClip()
+    // does for no samples or no sample rate. Every device that plays returns ClipId::none (the
+    // default), and the caller then makes the clip from samples.
+    virtual ClipId createTimedClip(std::size_t sampleCount, int sampleRate, std::string_view name) {
+        (void)sampleCount, (void)sampleRate, (void)name;
+        return ClipId::none;
     }
     // Starts the clip from its beginning. VoiceId::none when the clip is unknown or no voice is free.
     virtual VoiceId play(ClipId clip, bool loop, float volume) = 0;

@@ -54,6 +54,11 @@ const AudioLibrary::Sound* AudioLibrary::find(std::string_view name) const {
     Sound& sound = it->second;
     if (sound.clip == ClipId::none) {
         const int rate = sampleRate_;
+        const std::size_t samples = Synth::sampleCount(sound.description, rate);
+        sound.duration = static_cast<double>(samples) / rate;
+        // A device that only keeps time takes the length: nothing is synthesised for it.
+        sound.clip = device_.createTimedClip(samples, rate, it->first);
+        if (sound.clip != ClipId::none) return &sound;
         auto mono = [description = sound.description, rate] { return Synth::render(description, rate); };
         if (sound.description.stereo()) {
             auto stereo = [description = sound.description, rate] { return Synth::renderStereo(description, rate); };
@@ -61,7 +66,6 @@ const AudioLibrary::Sound* AudioLibrary::find(std::string_view name) const {
         } else {
             sound.clip = device_.createClipFrom(mono, rate, it->first);
         }
-        sound.duration = static_cast<double>(Synth::sampleCount(sound.description, rate)) / rate;
     }
     return &sound;
 }

@@ -31,10 +31,14 @@ RecordingAudioDevice::Voices::const_iterator RecordingAudioDevice::findVoice(Voi
 }
 
 ClipId RecordingAudioDevice::createClip(std::span<const int16_t> samples, int sampleRate, std::string_view name) {
-    if (samples.empty() || sampleRate <= 0) {
+    return createTimedClip(samples.size(), sampleRate, name);
+}
+
+ClipId RecordingAudioDevice::createTimedClip(std::size_t sampleCount, int sampleRate, std::string_view name) {
+    if (sampleCount == 0 || sampleRate <= 0) {
         throw std::invalid_argument("createClip: clip \"" + std::string(name) + "\" has no samples or no sample rate");
     }
-    clips_.push_back({std::string(name), static_cast<double>(samples.size()) / sampleRate});
+    clips_.push_back({std::string(name), static_cast<double>(sampleCount) / sampleRate});
     return static_cast<ClipId>(clips_.size());
 }
 

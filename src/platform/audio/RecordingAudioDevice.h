@@ -30,6 +30,8 @@ public:
     RecordingAudioDevice();
 
     ClipId createClip(std::span<const int16_t> samples, int sampleRate, std::string_view name) override;
+    // Only the length counts here: clips are never synthesised.
+    ClipId createTimedClip(std::size_t sampleCount, int sampleRate, std::string_view name) override;
     VoiceId play(ClipId clip, bool loop, float volume) override;
     void stop(VoiceId voice) override;
     bool isPlaying(VoiceId voice) const override;

@@ -77,6 +77,9 @@ private:
     // Changed by Lifecycle only.
     ComponentState state_ = ComponentState::constructed;
     bool inStartQueue_ = false;  // listed in the world's start queue (not a state: the entry may be stale)
+    // When the world last listed the component (World::enlist): its lists of components and of
+    // steps hold them in this order, so the end of a frame finds a dying one by halving.
+    uint64_t enlisted_ = 0;
 };
 
 }  // namespace qb

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace qb {
 
@@ -18,9 +19,29 @@ struct ObjectHandle {
 };
 
 namespace detail {
-bool isAlive(const World* world, ObjectHandle handle);
+// Which object slots of a world hold a live object, and of which generation. The world keeps it
+// beside its slots; every reference reads it, without a call, to tell whether its target lives.
+class LiveSlots {
+public:
+    bool contains(ObjectHandle handle) const {
+        return handle.index < marks_.size() && marks_[handle.index] == liveMark(handle.generation);
+    }
+    void set(ObjectHandle handle) {
+        if (handle.index >= marks_.size()) marks_.resize(size_t{handle.index} + 1, 0);
+        marks_[handle.index] = liveMark(handle.generation);
+    }
+    void clear(ObjectHandle handle) {
+        if (handle.index < marks_.size()) marks_[handle.index] = 0;
+    }
+    void reserve(size_t slots) { marks_.reserve(slots); }
+
+private:
+    static uint64_t liveMark(uint32_t generation) { return uint64_t{1} << 32 | generation; }
+    std::vector<uint64_t> marks_;  // by slot: liveMark(generation) while live, 0 otherwise
+};
+
 ObjectHandle handleOf(const GameObject& object);
-World* worldOf(const GameObject& object);
+const LiveSlots* liveSlotsOf(const GameObject& object);
 GameObject& objectOf(const Component& component);
 }  // namespace detail
 
@@ -35,7 +56,7 @@ public:
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) { reset(other.get()); }
 
-    T* get() const { return detail::isAlive(world_, handle_) ? target_ : nullptr; }
+    T* get() const { return live_ && live_->contains(handle_) ? target_ : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -46,12 +67,12 @@ public:
     void reset(T* target) {
         target_ = target;
         if (!target) {
-            world_ = nullptr;
+            live_ = nullptr;
             handle_ = {};
             return;
         }
         const GameObject* object = objectFor(target);
-        world_ = detail::worldOf(*object);
+        live_ = detail::liveSlotsOf(*object);
         handle_ = detail::handleOf(*object);
     }
 
@@ -62,7 +83,7 @@ private:
     static const GameObject* objectFor(const Component* component) { return &detail::objectOf(*component); }
 
     T* target_ = nullptr;
-    World* world_ = nullptr;
+    const detail::LiveSlots* live_ = nullptr;  // of the target's world
     ObjectHandle handle_;
 };
 

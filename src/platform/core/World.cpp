@@ -19,9 +19,8 @@ constexpr double kFixedStepSlack = 1e-7;
 }  // namespace
 
 namespace detail {
-bool isAlive(const World* world, ObjectHandle handle) { return world && world->isAlive(handle); }
 ObjectHandle handleOf(const GameObject& object) { return object.handle(); }
-World* worldOf(const GameObject& object) { return &object.world(); }
+const LiveSlots* liveSlotsOf(const GameObject& object) { return &object.world().liveSlots_; }
 GameObject& objectOf(const Component& component) { return component.gameObject(); }
 }  // namespace detail
 
@@ -46,13 +45,14 @@ PlatformServices& World::platform() const {
     return *platform_;
 }
 
-bool World::isAlive(ObjectHandle handle) const { return slots_.contains(handle); }
+bool World::isAlive(ObjectHandle handle) const { return liveSlots_.contains(handle); }
 
 GameObject& World::allocate(std::string name) { return place(std::make_unique<GameObject>(*this, std::move(name))); }
 
 GameObject& World::place(std::unique_ptr<GameObject> object) {
     GameObject& placed = *object;
     placed.handle_ = slots_.insert(std::move(object));
+    liveSlots_.set(placed.handle_);
     return placed;
 }
 
@@ -157,6 +157,7 @@ void World::reserveForPools() {
     }
     auto room = [](auto& list, size_t more) { list.reserve(list.size() + more); };
     slots_.reserve(slots_.size() + objects);
+    liveSlots_.reserve(slots_.size() + objects);
     room(roots_, objects);
     room(rootDrawn_, objects);
     room(components_, components);
@@ -266,6 +267,7 @@ std::string World::pathOf(const GameObject& object) const {
 }
 
 void World::enlist(Component& c) {
+    c.enlisted_ = ++enlistCount_;
     components_.push_back(&c);
     const HookMask& hooks = c.typeInfo().hooks;
     if (hooks.update) updaters_.push_back(&c);
@@ -570,8 +572,11 @@ void World::destroyNow(GameObject& object, std::vector<GameObject*>& dying) {
 }
 
 void World::compactComponentLists(const std::vector<GameObject*>& dying) {
-    // Only the lists holding a component of a dying object can hold a dead entry.
+    // Only the lists holding a component of a dying object can hold a dead entry, and none before
+    // the earliest listed of them: the lists keep the order components were listed in, and every
+    // dead entry of an earlier frame is gone already.
     bool any = false, update = false, fixedUpdate = false, lateUpdate = false, start = false;
+    uint64_t earliest = UINT64_MAX;
     for (const GameObject* o : dying) {
         for (const auto& c : o->components_) {
             const HookMask& hooks = c->typeInfo().hooks;
@@ -580,15 +585,22 @@ void World::compactComponentLists(const std::vector<GameObject*>& dying) {
             fixedUpdate |= hooks.fixedUpdate;
             lateUpdate |= hooks.lateUpdate;
             start |= c->inStartQueue_;
+            earliest = std::min(earliest, c->enlisted_);
         }
     }
     // Every component of a dying object was torn down to `destroyed` (Lifecycle::tearDown), and a
     // live object's never are: one look at the component instead of its object and handle slot.
     auto dead = [](Component* c) { return c == nullptr || c->state_ == ComponentState::destroyed; };
-    if (any) std::erase_if(components_, dead);
-    if (update) std::erase_if(updaters_, dead);
-    if (fixedUpdate) std::erase_if(fixedUpdaters_, dead);
-    if (lateUpdate) std::erase_if(lateUpdaters_, dead);
+    auto compact = [&](std::vector<Component*>& list) {
+        auto from = std::partition_point(list.begin(), list.end(),
+                                         [earliest](const Component* c) { return c && c->enlisted_ < earliest; });
+        list.erase(std::remove_if(from, list.end(), dead), list.end());
+    };
+    if (any) compact(components_);
+    if (update) compact(updaters_);
+    if (fixedUpdate) compact(fixedUpdaters_);
+    if (lateUpdate) compact(lateUpdaters_);
+    // The start queue is in the order components were enabled: all of it.
     if (start) std::erase_if(pendingStart_, dead);
 }
 
@@ -611,7 +623,10 @@ void World::endFrame() {
         for (ObjectHandle h : batch)
             if (isAlive(h) && slots_[h.index]->state_ != ObjectState::destroyed) destroyNow(*slots_[h.index], dying);
         // Handles stale first, so the list compaction sees the objects as gone; then free the slots.
-        for (GameObject* o : dying) slots_.retire(o->handle());
+        for (GameObject* o : dying) {
+            slots_.retire(o->handle());
+            liveSlots_.clear(o->handle());
+        }
         compactComponentLists(dying);
         for (GameObject* o : dying)
             if (o->isTemplate_) pool_.erase(o);

@@ -293,6 +293,9 @@ private:
     // Every object, scene and template; a destroyed object's handles go stale before its slot is
     // freed, so the end of the frame can still finish it off.
     SlotPool<std::unique_ptr<GameObject>, ObjectHandle> slots_;
+    // Which slots hold a live object, kept with slots_ for references to read.
+    detail::LiveSlots liveSlots_;
+    friend const detail::LiveSlots* detail::liveSlotsOf(const GameObject& object);
     // In order; a detached root leaves an empty place, closed up by the next roots().
     mutable std::vector<GameObject*> roots_;
     mutable std::vector<uint8_t> rootDrawn_;  // beside roots_, index for index
@@ -305,6 +308,7 @@ private:
     std::unordered_map<const GameObject*, std::vector<std::unique_ptr<GameObject>>> pool_;
 
     std::vector<Component*> components_;  // every live scene component, creation order
+    uint64_t enlistCount_ = 0;            // components listed so far (Component::enlisted_)
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsSpace.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -12,6 +13,12 @@ namespace {
 uint64_t pairKey(uint32_t low, uint32_t high) { return uint64_t{low} << 32 | high; }
 uint32_t lowOf(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
 uint32_t highOf(uint64_t key) { return static_cast<uint32_t>(key); }
+
+// Touching bounds count, as in the grid.
+bool boundsTouch(const Aabb& a, const Aabb& b) {
+    return (a.min.x <= b.max.x) & (b.min.x <= a.max.x) & (a.min.y <= b.max.y) & (b.min.y <= a.max.y) &
+           (a.min.z <= b.max.z) & (b.min.z <= a.max.z);
+}
 
 template <class T>
 bool sameBits(const T& a, const T& b) {
@@ -55,6 +62,7 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
     if (body) {
         v.nextInBody = body->firstVolume;
         body->firstVolume = slot;
+        body->atRest = false;
     }
     v.poseKnown = false;
     shapes_[slot] = WorldShape::place(desc, {}, Quat::identity(), {1, 1, 1});
@@ -100,6 +108,7 @@ void PhysicsSpace::markMoved(uint32_t slot) {
 void PhysicsSpace::unlinkFromBody(uint32_t slot) {
     Volume& v = volumes_[slot];
     if (v.body == kNone) return;
+    bodies_[v.body].atRest = false;
     uint32_t* link = &bodies_[v.body].firstVolume;
     while (*link != slot) link = &volumes_[*link].nextInBody;
     *link = v.nextInBody;
@@ -128,6 +137,7 @@ void PhysicsSpace::setPose(VolumeId id, Vec3 worldPosition, Quat worldRotation, 
     if (v->poseKnown && sameBits(v->posePosition, worldPosition) && sameBits(v->poseRotation, worldRotation) &&
         sameBits(v->poseScale, worldScale))
         return;
+    if (v->body != kNone) bodies_[v->body].atRest = false;
     WorldShape& shape = shapes_[id.index];
     shape = WorldShape::place(v->desc, worldPosition, worldRotation, worldScale);
     v->poseKnown = true;
@@ -246,17 +256,25 @@ Vec3 PhysicsSpace::bodyPosition(BodyId id) const {
     return b ? b->position : Vec3{};
 }
 void PhysicsSpace::setBodyPosition(BodyId id, Vec3 position) {
-    if (Body* b = find(id)) b->position = position;
+    Body* b = find(id);
+    if (!b || sameBits(b->position, position)) return;
+    b->position = position;
+    b->atRest = false;
 }
 
 bool PhysicsSpace::isDynamic(uint32_t body) const { return body != kNone && !bodies_[body].kinematic; }
 
 void PhysicsSpace::moveBody(uint32_t body, Vec3 delta) {
     Body& b = bodies_[body];
-    b.position += delta;
     // A body at rest moves by zero: when that leaves every bit of a volume as it was, the volume
     // keeps its known pose, so the next setPose() with the same pose need not place it again.
     const bool still = delta.x == 0 && delta.y == 0 && delta.z == 0;
+    // Moved by the same zero as last time, which changed nothing, with nothing changed since:
+    // nothing changes now either, and its volumes are not looked at.
+    if (still && b.atRest && sameBits(delta, b.restDelta)) return;
+    const Vec3 before = b.position;
+    b.position += delta;
+    bool changed = !sameBits(before, b.position);
     for (uint32_t v = b.firstVolume; v != kNone; v = volumes_[v].nextInBody) {
         Volume& volume = volumes_[v];
         WorldShape& shape = shapes_[v];
@@ -274,7 +292,10 @@ void PhysicsSpace::moveBody(uint32_t body, Vec3 delta) {
         pairsStale_ = true;
         bounds_[v].min += delta;
         bounds_[v].max += delta;
+        changed = true;
     }
+    b.atRest = still && !changed;
+    b.restDelta = delta;
 }
 
 // The grid already applied the layer matrix.
@@ -303,13 +324,21 @@ void PhysicsSpace::findPairs() {
     volumes_.forEachLive([&](uint32_t i, const Volume& v) {
         if (v.desc.active) active_.push_back(i);
     });
-    grid_.build(active_, bounds_, layerBits_);
+    // A few volumes are paired faster by testing each against each than by filling a grid whose
+    // table alone is larger than they are; both find the same pairs.
+    const bool scan = active_.size() <= kScanAtMost;
+    if (!scan) grid_.build(active_, bounds_, layerBits_);
     // Querying only the moved volumes pays off while they are a minority; past that, one query per
     // volume without the merge is cheaper.
-    if (searchAll_ || movedSlots_.size() * 2 > active_.size())
-        searchAllPairs();
-    else
-        searchMovedPairs();
+    onlyMovedSearched_ = !(searchAll_ || movedSlots_.size() * 2 > active_.size());
+    if (!onlyMovedSearched_) {
+        if (scan)
+            scanAllPairs();
+        else
+            searchAllPairs();
+    } else {
+        searchMovedPairs(scan);
+    }
     searchAll_ = false;
     for (uint32_t slot : movedSlots_) moved_[slot] = 0;
     movedSlots_.clear();
@@ -337,20 +366,47 @@ void PhysicsSpace::searchAllPairs() {
     countingPass(movedPairs_, pairs_, lowOf);
 }
 
-void PhysicsSpace::searchMovedPairs() {
+void PhysicsSpace::scanAllPairs() {
+    // Active slots ascend, so the pairs come out sorted by (low, high) slot.
+    pairs_.clear();
+    const uint32_t* const active = active_.data();
+    const size_t count = active_.size();
+    for (size_t a = 0; a < count; ++a) {
+        const uint32_t low = active[a];
+        const Aabb bounds = bounds_[low];
+        const uint32_t mask = layerMasks_[std::countr_zero(layerBits_[low])];
+        for (size_t b = a + 1; b < count; ++b) {
+            const uint32_t high = active[b];
+            if ((layerBits_[high] & mask) && boundsTouch(bounds, bounds_[high]) && canPair(low, high) &&
+                testOverlap(shapes_[low], shapes_[high]).hit)
+                pairs_.push_back(pairKey(low, high));
+        }
+    }
+}
+
+void PhysicsSpace::searchMovedPairs(bool scan) {
     // A pair of two unmoved volumes overlaps as it did at the last search; every other pair is
     // found by querying its moved side (the lower slot when both moved).
     movedPairs_.clear();
+    auto consider = [this](uint32_t i, uint32_t j) {
+        if (moved_[j] && j < i) return;
+        // Tested low slot first, as the full search does, so both give the same answer.
+        uint32_t low = std::min(i, j), high = std::max(i, j);
+        if (canPair(low, high) && testOverlap(shapes_[low], shapes_[high]).hit)
+            movedPairs_.push_back(pairKey(low, high));
+    };
     for (uint32_t i : movedSlots_) {
         const Volume& a = volumes_[i];
         if (!volumes_.isLive(i) || !a.desc.active) continue;
-        grid_.partners(i, layerMasks_[a.desc.layer], partners_, false);
-        for (uint32_t j : partners_) {
-            if (moved_[j] && j < i) continue;
-            // Tested low slot first, as the full search does, so both give the same answer.
-            uint32_t low = std::min(i, j), high = std::max(i, j);
-            if (canPair(low, high) && testOverlap(shapes_[low], shapes_[high]).hit)
-                movedPairs_.push_back(pairKey(low, high));
+        const uint32_t mask = layerMasks_[a.desc.layer];
+        if (scan) {
+            // Each active volume on a colliding layer whose bounds touch.
+            const Aabb bounds = bounds_[i];
+            for (uint32_t j : active_)
+                if (j != i && (layerBits_[j] & mask) && boundsTouch(bounds, bounds_[j])) consider(i, j);
+        } else {
+            grid_.partners(i, mask, partners_, false);
+            for (uint32_t j : partners_) consider(i, j);
         }
     }
     std::sort(movedPairs_.begin(), movedPairs_.end());
@@ -375,8 +431,13 @@ void PhysicsSpace::collectContacts() {
 
 void PhysicsSpace::raiseEnters() {
     events_.clear();
+    // After a search of the moved volumes only, a pair it did not find is one of two unmoved
+    // volumes, neither fresh (a volume marked fresh is marked moved too), kept from the last step:
+    // never an enter. Its finds, sorted, are then the only pairs to look at.
+    const std::span<const uint64_t> candidates =
+        onlyMovedSearched_ ? std::span<const uint64_t>(movedPairs_) : std::span<const uint64_t>(pairs_);
     auto old = previous_.begin();
-    for (uint64_t key : pairs_) {
+    for (uint64_t key : candidates) {
         while (old != previous_.end() && *old < key) ++old;
         const Volume& a = volumes_[lowOf(key)];
         const Volume& b = volumes_[highOf(key)];

@@ -38,6 +38,8 @@ public:
     static constexpr size_t kPairsWarm = 8;
     // Pairs (and so enter events of a step) there is room for.
     size_t pairRoom() const { return volumeRoom_ * kPairsWarm; }
+    // Up to this many active volumes the pair search tests each against each instead of using the grid.
+    static constexpr size_t kScanAtMost = 32;
     void remove(VolumeId id);
     bool contains(VolumeId id) const;
     void setPose(VolumeId id, Vec3 worldPosition, Quat worldRotation, Vec3 worldScale = {1, 1, 1});
@@ -107,6 +109,10 @@ private:
         uint32_t firstVolume = kNone;
         bool kinematic = false;
         bool useGravity = true;
+        // The last move, by restDelta (zero), changed no bit of the body or of its volumes, and
+        // nothing has changed them since: the same move would change nothing again.
+        bool atRest = false;
+        Vec3 restDelta{};
     };
 
     Volume* find(VolumeId id) { return volumes_.find(id); }
@@ -123,7 +129,9 @@ private:
     void integrate(float dt);
     void findPairs();
     void searchAllPairs();
-    void searchMovedPairs();
+    // `scan`: without the grid, each volume tested against every active one (few volumes).
+    void scanAllPairs();
+    void searchMovedPairs(bool scan);
     void collectContacts();
     void raiseEnters();
     void resolveContacts();
@@ -161,6 +169,8 @@ private:
     bool pairsStale_ = true;
     // The layer matrix changed: pairs of two unmoved volumes cannot be kept.
     bool searchAll_ = true;
+    // The last search queried the moved volumes only: movedPairs_ holds its finds, sorted.
+    bool onlyMovedSearched_ = false;
 };
 
 }  // namespace qb

@@ -27,14 +27,18 @@ const play = { bottom: [0.66, 0.635, 0.06, 0.02] };
 const battlefield = [0.05, 0.2, 0.9, 0.5];
 // The fight as framed: the coin counter's coin and gold digits at the top left, beside the
 // squad's health; the lead hero's blue armour in the lower half, and its blob shadow darkening
-// the ground either side of its feet. Every window shape frames the game's area alike.
-const fightFramed = [
+// the ground either side of its feet, which stand at `feet` down the game's area. A screen as
+// wide as 9:16 or wider frames the game's area alike; a narrower one, which sees more up and
+// down, turns the view up so the squad stands as low on the whole screen as on 9:16, which is
+// lower in the game's area centred on it.
+const fightFramedAt = (feet) => [
   ['colour', { top: [0.04, 0.035, 0.07, 0.035] }, 'd7a436', 30],
   ['contains', { top: [0.12, 0.03, 0.18, 0.045] }, 'ffd166', 40, 40],
   ['contains', 0.4, 0.6, 0.2, 0.15, '3070e0', 40, 100],
-  ['dark', 0.455, 0.69, 0.02, 0.02, 120],
-  ['dark', 0.525, 0.69, 0.02, 0.02, 120],
+  ['dark', 0.455, feet, 0.02, 0.02, 120],
+  ['dark', 0.525, feet, 0.02, 0.02, 120],
 ];
+const fightFramed = fightFramedAt(0.69);
 // The x2 button's column at the right edge, from the health bar down past the button, shows no
 // tower: neither a roof's red nor a health bar's.
 const x2Clear = [
@@ -249,7 +253,7 @@ const fullTour = [
 // what must be on screen anywhere in the picture; the comparison of the two front ends covers
 // the whole window.
 const everywhere = [-1, -1, 3, 3];
-const shapeTour = [
+const shapeTour = (fightChecks) => [
   {
     name: 'play',
     steps: [
@@ -271,15 +275,15 @@ const shapeTour = [
       ['shot', 'precision', [['contains', ...everywhere, 'f26c8c', 20, 400]]],
       ['click', '/Canvas/PrecisionBar/TapArea'],
       ['wait', 4],
-      ['shot', 'fight', [['varied', ...battlefield, 8], ...fightFramed]],
+      ['shot', 'fight', [['varied', ...battlefield, 8], ...fightChecks]],
     ],
   },
 ];
 
 export const shapes = [
   { name: '9x16', width: 540, height: 960, sessions: fullTour },
-  { name: '9x19.5', width: 360, height: 780, sessions: shapeTour },
-  { name: 'landscape', width: 960, height: 540, sessions: shapeTour },
+  { name: '9x19.5', width: 360, height: 780, sessions: shapeTour(fightFramedAt(0.735)) },
+  { name: 'landscape', width: 960, height: 540, sessions: shapeTour(fightFramed) },
 ];
 
 // Where one front end is known to draw a screen wrongly, in this one place: the screen

@@ -4,10 +4,13 @@
 // buttons), frame for frame the same steps. Each picture is checked by regions, then the two front
 // ends' pictures of each screen are compared cell by cell. Pictures and a summary are kept in
 // build/tour/. QB_NATIVE_GAME names the desktop executable (default build/release/quillbrook);
-// QB_TOUR_ONLY=TEXT plays only the sessions whose 'shape/session' contains TEXT.
+// QB_TOUR_ONLY=TEXT plays only the sessions whose 'shape/session' contains TEXT. The sessions'
+// two front ends play side by side, JOBS of them at once (default: one per core), the longest
+// first; each desktop worker keeps a virtual display of its own.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync, execFileSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -18,21 +21,146 @@ import { shapes, knownDifferences, compareGrid } from './tour.mjs';
 const out = path.join(projectRoot, 'build', 'tour');
 const game = path.resolve(process.env.QB_NATIVE_GAME || path.join(projectRoot, 'build', 'release', 'quillbrook'));
 const frameTime = 1 / 60;
+const workers = Math.max(1, Number(process.env.JOBS) || os.availableParallelism());
 let server, browser;
-const summary = [];
+// Each session's lines of the summary, written in the tour's own order whatever order they end in.
+const summary = new Map();
+// Each shape's sessions, played once all are queued (see before()).
+const played = new Map();
+
+// --- a few at a time ---------------------------------------------------------------------------
+
+let running = 0;
+const waiting = [];
+async function inTurn(job) {
+  while (running >= workers) await new Promise((resolve) => waiting.push(resolve));
+  ++running;
+  try {
+    return await job();
+  } finally {
+    --running;
+    waiting.shift()?.();
+  }
+}
+
+// A command's exit status and standard error; standard input is INPUT when given.
+function run(command, args, { input, env, timeout = 600000 } = {}) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(command, args, { env, stdio: [input === undefined ? 'ignore' : 'pipe', 'ignore', 'pipe'] });
+    let stderr = '';
+    child.stderr.setEncoding('utf8');
+    child.stderr.on('data', (d) => (stderr += d));
+    const timer = setTimeout(() => child.kill('SIGKILL'), timeout);
+    child.on('error', reject);
+    child.on('close', (status, signal) => {
+      clearTimeout(timer);
+      resolve({ status: signal ? `killed by ${signal}` : status, stderr });
+    });
+    if (input !== undefined) child.stdin.end(input);
+  });
+}
+
+// The virtual displays, one per desktop worker, started when first needed and kept for the tour:
+// Xvfb picks a free display number itself (-displayfd), so workers and other runs never race for
+// one, and only holders of the tour's own cookie may connect.
+const screen = `${Math.max(1080, ...shapes.map((s) => s.width))}x${Math.max(1920, ...shapes.map((s) => s.height))}x24`;
+const displays = [];
+const idleDisplays = [];
+let authority;
+
+function cookieFile() {
+  // One entry for any display of this machine: MIT-MAGIC-COOKIE-1 and 16 random bytes.
+  const field = (bytes) => Buffer.concat([Buffer.from([bytes.length >> 8, bytes.length & 255]), bytes]);
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'qb-tour-x-')), 'Xauthority');
+  fs.writeFileSync(file, Buffer.concat([Buffer.from([0xff, 0xff]), field(Buffer.alloc(0)), field(Buffer.alloc(0)),
+    field(Buffer.from('MIT-MAGIC-COOKIE-1')), field(crypto.randomBytes(16))]), { mode: 0o600 });
+  return file;
+}
+
+function startDisplay() {
+  authority ??= cookieFile();
+  return new Promise((resolve, reject) => {
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp', '-auth', authority],
+      { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+    let said = '', number = '';
+    xvfb.stderr.setEncoding('utf8');
+    xvfb.stderr.on('data', (d) => (said += d));
+    xvfb.on('error', reject);
+    xvfb.on('exit', (code) => reject(new Error(`Xvfb stopped (${code}) before its display was ready: ${said}`)));
+    xvfb.stdio[3].setEncoding('utf8');
+    xvfb.stdio[3].on('data', (d) => {
+      number += d;
+      if (number.includes('\n')) {
+        const display = { name: `:${number.trim()}`, xvfb };
+        displays.push(display);
+        resolve(display);
+      }
+    });
+  });
+}
+
+async function withDisplay(job) {
+  const display = idleDisplays.pop() ?? (await startDisplay());
+  try {
+    return await job(display.name);
+  } finally {
+    idleDisplays.push(display);
+  }
+}
 
 before(async () => {
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(out, { recursive: true });
   server = await serve();
   browser = await launch();
+  // Every session of every shape is queued now, the longest first, so the workers end together.
+  const only = process.env.QB_TOUR_ONLY || '';
+  const jobs = [];
+  for (const shape of shapes) {
+    const sessions = shape.sessions.filter((s) => `${shape.name}/${s.name}`.includes(only)).map((session) => {
+      const dirs = { desktop: path.join(out, 'desktop', shape.name), browser: path.join(out, 'browser', shape.name) };
+      for (const d of Object.values(dirs)) fs.mkdirSync(d, { recursive: true });
+      const ends = {};
+      for (const end of ['desktop', 'browser']) {
+        let started;
+        ends[end] = new Promise((resolve) => (started = resolve)).then(async () => {
+          const from = process.hrtime.bigint();
+          await (end === 'desktop' ? runDesktop(shape, session, dirs.desktop) : runBrowser(shape, session, dirs.browser));
+          return Number(process.hrtime.bigint() - from) / 1e9;
+        });
+        jobs.push({ length: framesOf(session), start: () => { started(); return ends[end].catch(() => {}); } });
+      }
+      return { session, dirs, ends };
+    });
+    played.set(shape.name, sessions);
+  }
+  jobs.sort((a, b) => b.length - a.length);
+  for (const job of jobs) inTurn(job.start);
+  // A session that fails is reported by its shape's test; until then its failure is held.
+  for (const sessions of played.values()) for (const { ends } of sessions) for (const e of Object.values(ends)) e.catch(() => {});
 });
 
 after(async () => {
   await browser?.close();
   server?.close();
-  fs.writeFileSync(path.join(out, 'summary.txt'), summary.join('\n') + '\n');
+  for (const { xvfb } of displays) xvfb.kill();
+  if (authority) fs.rmSync(path.dirname(authority), { recursive: true, force: true });
+  const lines = [];
+  for (const shape of shapes) for (const { session } of played.get(shape.name) ?? []) lines.push(...(summary.get(`${shape.name}/${session.name}`) ?? []));
+  fs.writeFileSync(path.join(out, 'summary.txt'), lines.join('\n') + '\n');
 });
+
+// About how many frames a session plays: the longest are started first.
+function framesOf(session) {
+  let frames = 0;
+  for (const [kind, ...a] of session.steps) {
+    if (kind === 'frames') frames += a[0];
+    else if (kind === 'wait') frames += a[0] / frameTime;
+    else if (kind === 'until') frames += a[1] / frameTime / 2;
+    else if (kind === 'click') frames += 2;
+  }
+  return frames + (session.store || session.blockSave ? 300 : 0);
+}
 
 // Where the game's 9:16 reference area lies in a picture of the window: whole, centred, at the
 // scale the game draws it (the picture itself fills the window on every shape).
@@ -130,32 +258,39 @@ function storeValue(value) {
 
 // --- the desktop: a data folder made ready headless, then the script in a window ---------------
 
+// A run of frames is played undrawn but for its last, as the browser's stepped page draws only
+// when it shows a frame: the pictures are the same, at a fraction of the software rasteriser's time.
 function desktopScript(steps, dir) {
   return steps.map(([kind, ...a]) => {
     if (kind === 'shot') return `screenshot ${path.join(dir, `${a[0]}.png`)}`;
     if (kind === 'until') return `until ${a[0]} ${a[1]}`;
-    if (kind === 'frames' || kind === 'wait' || kind === 'click') return `${kind} ${a[0]}`;
+    if (kind === 'click') return `click ${a[0]}`;
+    if (kind === 'frames' || kind === 'wait') {
+      const frames = kind === 'frames' ? a[0] : Math.max(1, Math.round(a[0] / frameTime));
+      return frames > 1 ? `advance ${frames - 1}\nframes 1` : 'frames 1';
+    }
     throw new Error(`unknown step ${kind}`);
   }).join('\n') + '\n';
 }
 
-function runDesktop(shape, session, dir) {
+async function runDesktop(shape, session, dir) {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'qb-tour-'));
   try {
     if (session.store) {
       const lines = session.store.map(([k, v]) => `store set ${k} ${storeValue(v)}`).concat(['store save', 'quit']);
-      execFileSync(game, ['--headless', '--control', '--data-dir', data], { input: lines.join('\n') + '\n' });
+      const made = await run(game, ['--headless', '--control', '--data-dir', data], { input: lines.join('\n') + '\n' });
+      assert.equal(made.status, 0, `desktop ${shape.name}/${session.name}, its data folder: ${made.stderr}`);
     }
     if (session.blockSave) fs.mkdirSync(path.join(data, 'settings.json.tmp'), { recursive: true });
     const script = path.join(data, 'tour.script');
     fs.writeFileSync(script, desktopScript(session.steps, dir));
-    const screen = `${Math.max(1080, shape.width)}x${Math.max(1920, shape.height)}x24`;
-    const run = spawnSync('xvfb-run', ['-a', '-s', `-screen 0 ${screen}`, game, '--data-dir', data, '--seed', '1',
-      '--login', 'accept', '--window', `${shape.width}x${shape.height}`, '--script', script],
-    { encoding: 'utf8', env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0', QUILLBROOK_OPENER: 'true' },
-      timeout: 600000 });
-    fs.writeFileSync(path.join(dir, `${session.name}-log.txt`), run.stderr || '');
-    assert.equal(run.status, 0, `desktop ${shape.name}/${session.name}: ${run.stderr}`);
+    const result = await withDisplay((display) => run(game, ['--data-dir', data, '--seed', '1', '--login', 'accept',
+      '--window', `${shape.width}x${shape.height}`, '--script', script], {
+      env: { ...process.env, DISPLAY: display, XAUTHORITY: authority, ASAN_OPTIONS: 'detect_leaks=0',
+        QUILLBROOK_OPENER: 'true' },
+    }));
+    fs.writeFileSync(path.join(dir, `${session.name}-log.txt`), result.stderr);
+    assert.equal(result.status, 0, `desktop ${shape.name}/${session.name}: ${result.stderr}`);
   } finally {
     fs.rmSync(data, { recursive: true, force: true });
   }
@@ -255,16 +390,11 @@ const known = (key) => knownDifferences.find((k) => k.screen === key);
 for (const shape of shapes) {
   test(`the tour at ${shape.name} (${shape.width}x${shape.height}): every screen in both front ends, checked and compared`, async () => {
     const failures = [];
-    const only = process.env.QB_TOUR_ONLY || '';
-    for (const session of shape.sessions.filter((s) => `${shape.name}/${s.name}`.includes(only))) {
-      const dirs = { desktop: path.join(out, 'desktop', shape.name), browser: path.join(out, 'browser', shape.name) };
-      for (const d of Object.values(dirs)) fs.mkdirSync(d, { recursive: true });
-      const started = process.hrtime.bigint();
-      runDesktop(shape, session, dirs.desktop);
-      const desktopSeconds = Number(process.hrtime.bigint() - started) / 1e9;
-      await runBrowser(shape, session, dirs.browser);
-      const browserSeconds = Number(process.hrtime.bigint() - started) / 1e9 - desktopSeconds;
-      summary.push(`${shape.name}/${session.name}: desktop ${desktopSeconds.toFixed(1)} s, browser ${browserSeconds.toFixed(1)} s`);
+    for (const { session, dirs, ends } of played.get(shape.name)) {
+      const desktopSeconds = await ends.desktop;
+      const browserSeconds = await ends.browser;
+      const lines = [`${shape.name}/${session.name}: desktop ${desktopSeconds.toFixed(1)} s, browser ${browserSeconds.toFixed(1)} s`];
+      summary.set(`${shape.name}/${session.name}`, lines);
       for (const [kind, name, checks, options] of session.steps.filter(([k]) => k === 'shot')) {
         const key = `${shape.name}/${session.name}/${name}`;
         const pictures = {};
@@ -281,7 +411,7 @@ for (const shape of shapes) {
         if (cells.length)
           (k ? excused : found).push(`the front ends differ in ${cells.length} cells: ${cells.slice(0, 6).join('; ')}`);
         const said = found.concat(excused.length ? [`known difference (${k.why}): ${excused.join(' | ')}`] : []);
-        summary.push(`  ${key}: ${said.length ? said.join(' | ') : 'ok'}`);
+        lines.push(`  ${key}: ${said.length ? said.join(' | ') : 'ok'}`);
         if (found.length) failures.push(`${key}: ${found.join(' | ')}`);
       }
     }

@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { launch, serve, waitForGame, projectRoot } from './browser.mjs';
-import { countWire } from './wire.mjs';
+import { countWire, totals } from './wire.mjs';
 
 const viewport = { width: 540, height: 960 };
 let dir, server, wire, browser;
@@ -22,6 +22,9 @@ const fileOf = (name) => path.join(dir, name === './' ? 'index.html' : name);
 const cacheName = () => `quillbrook-${/VERSION = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1]}`;
 const sha = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
 const wholeAnswers = (list) => list.filter((a) => a.status === 200);
+// What a real first visit may bring over the wire at most (gzip -9 bodies, the offline copy's
+// worker on): the figure the page is built to stay under (docs/web.md; bench.mjs prints it).
+const firstVisitBudget = 400000;
 
 before(async () => {
   dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qb-visit-'));
@@ -95,6 +98,9 @@ test('a first visit brings each file over once and keeps its offline copy from t
   for (const a of wholeAnswers(seen)) counts[a.path] = (counts[a.path] || 0) + 1;
   const twice = Object.entries(counts).filter(([, n]) => n > 1).map(([p]) => p);
   assert.deepEqual(twice, [], `brought over more than once: ${twice.join(' ')}`);
+  const { body } = totals(seen);
+  assert.ok(body <= firstVisitBudget, `a first visit brought ${body} bytes over, more than ${firstVisitBudget}: ` +
+    seen.map((a) => `${a.path} ${a.status} ${a.bodyBytes}`).join(', '));
   for (const name of kept()) {
     const where = name === './' ? '/' : `/${name}`;
     if (name === 'index.html') continue;  // kept from the answer for '/'

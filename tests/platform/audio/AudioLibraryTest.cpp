@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <vector>
 
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/RecordingAudioDevice.h"
@@ -63,6 +66,42 @@ TEST(AudioLibrary, OnASilentDeviceEverySoundHasAPlayableClipOfTheSameLength) {
         EXPECT_NE(voice, VoiceId::none) << name;
         EXPECT_TRUE(silent.isPlaying(voice)) << name;
     }
+}
+
+// The headless device only keeps time: it is given each clip's length and nothing is synthesised,
+// and its one-shots end exactly when those of a clip made from the samples end.
+TEST(AudioLibrary, TheRecordingDeviceTimesClipsAsTheirSamplesWouldWithoutSynthesisingThem) {
+    struct CountingDevice : RecordingAudioDevice {
+        ClipId createClipFrom(const std::function<std::vector<int16_t>()>& render, int sampleRate,
+                              std::string_view name) override {
+            ++rendered;
+            return RecordingAudioDevice::createClipFrom(render, sampleRate, name);
+        }
+        int rendered = 0;
+    };
+    CountingDevice timed;
+    AudioLibrary library(timed, 4000);
+    library.loadFolder(fs::path(QB_ASSETS_DIR) / "sounds");
+    RecordingAudioDevice fromSamples;  // the same clock as `timed`, step for step
+    for (const std::string& name : library.names()) {
+        const AudioLibrary::Sound* sound = library.find(name);
+        ASSERT_NE(sound, nullptr);
+        ASSERT_NE(sound->clip, ClipId::none) << name;
+        const std::vector<int16_t> samples = Synth::render(sound->description, library.sampleRate());
+        const ClipId clip = fromSamples.createClip(samples, library.sampleRate(), name);
+        EXPECT_DOUBLE_EQ(sound->duration, static_cast<double>(samples.size()) / library.sampleRate()) << name;
+        const VoiceId a = timed.play(sound->clip, false, 1.0f), b = fromSamples.play(clip, false, 1.0f);
+        for (double step : {sound->duration * 0.999, sound->duration * 0.001, sound->duration * 0.001}) {
+            timed.advance(step);
+            fromSamples.advance(step);
+            EXPECT_EQ(timed.isPlaying(a), fromSamples.isPlaying(b)) << name;
+        }
+        EXPECT_FALSE(timed.isPlaying(a)) << name;
+    }
+    EXPECT_EQ(timed.rendered, 0);
+    // A sound without samples is refused, as a clip made from none is.
+    EXPECT_THROW(timed.createTimedClip(0, 4000, "empty"), std::invalid_argument);
+    EXPECT_THROW(timed.createTimedClip(10, 0, "no rate"), std::invalid_argument);
 }
 
 TEST(AudioLibrary, MenuThemesAreLoopingTunesOfEightBarsOrMore) {

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/core/TypeBuilder.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/random/Random.h"
 
 namespace qb {
 namespace {
@@ -50,11 +52,22 @@ public:
     ~Extra() override { --alive; }
 };
 
+// Notes its steps; a live one runs each once a frame, a destroyed one never.
+class Stepper : public Component {
+    QB_COMPONENT(Stepper)
+public:
+    static void describe(TypeBuilder<Stepper>&) {}
+    static inline std::vector<const Component*> stepped, lateStepped;
+    void onUpdate() override { stepped.push_back(this); }
+    void onLateUpdate() override { lateStepped.push_back(this); }
+};
+
 class WorldPoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         types.add<Tally>();
         types.add<Extra>();
+        types.add<Stepper>();
         journal = &events;
         bullet.addComponent<Tally>().marker = &tip;
         tip.addComponent<Tally>();
@@ -159,6 +172,81 @@ TEST_F(WorldPoolTest, CopiesOfADiscardedTemplateAreNotReused) {
     EXPECT_NE(&copy, firstAddress);
     EXPECT_NE(copy.getComponent<Extra>(), nullptr);
     EXPECT_EQ(copy.getComponent<Tally>(), nullptr);
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+// Copies and plain objects come and go in every order: the oldest, the newest, a mix, whole
+// batches, and objects that gained a step component late. Each frame every live component steps
+// exactly once and no component of an object destroyed in an earlier frame does: a reused copy is
+// listed once, not again beside a stale entry of its last life.
+TEST_F(WorldPoolTest, EveryLiveComponentStepsOnceAFrameWhateverOrderObjectsDieIn) {
+    GameObject& shell = world.createTemplateRoot("Shell", "shell.json");
+    shell.addComponent<Stepper>();
+    world.createObject("Core", &shell).addComponent<Stepper>();
+    world.prewarm(shell, 4);
+    Random random(7);
+    std::vector<ObjectRef> live;
+    auto steppersOf = [](GameObject& root, std::set<const Component*>& out) {
+        std::vector<GameObject*> stack{&root};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            for (const auto& c : o->components())
+                if (c->typeInfo().isA(Stepper::staticType())) out.insert(c.get());
+            for (GameObject* child : o->children()) stack.push_back(child);
+        }
+    };
+    for (int frameIndex = 0; frameIndex < 240; ++frameIndex) {
+        // Births: pooled copies and plain objects, now and then a step component added later to
+        // an object that has been alive for a while.
+        const int births = static_cast<int>(random.below(4));
+        for (int b = 0; b < births; ++b) {
+            if (random.below(3) == 0) {
+                GameObject& plain = world.createObject("Plain");
+                plain.addComponent<Stepper>();
+                live.emplace_back(plain);
+            } else {
+                live.emplace_back(world.spawn(shell, Vec3{}, Quat::identity()));
+            }
+        }
+        if (!live.empty() && random.below(5) == 0) {
+            GameObject* older = live[random.below(static_cast<uint32_t>(live.size()))].get();
+            if (older && older->components().size() < 3) older->addComponent<Stepper>();
+        }
+        // Deaths: the oldest, the newest or any, one or several at once. They end after the
+        // frame, so they may still step in it.
+        std::set<const Component*> dying;
+        const int deaths = static_cast<int>(random.below(live.size() > 12 ? 5 : 3));
+        for (int d = 0; d < deaths && !live.empty(); ++d) {
+            const uint32_t pick = random.below(3);
+            const size_t at = pick == 0   ? 0
+                              : pick == 1 ? live.size() - 1
+                                          : random.below(static_cast<uint32_t>(live.size()));
+            steppersOf(*live[at], dying);
+            world.destroy(*live[at]);
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        Stepper::stepped.clear();
+        Stepper::lateStepped.clear();
+        frame();
+        std::set<const Component*> living;
+        for (const ObjectRef& ref : live) {
+            ASSERT_TRUE(ref) << "frame " << frameIndex;
+            steppersOf(*ref, living);
+        }
+        for (const std::vector<const Component*>* steps : {&Stepper::stepped, &Stepper::lateStepped}) {
+            const std::set<const Component*> once(steps->begin(), steps->end());
+            ASSERT_EQ(once.size(), steps->size()) << "a component stepped twice in frame " << frameIndex;
+            for (const Component* c : living) ASSERT_EQ(once.count(c), 1u) << "frame " << frameIndex;
+            for (const Component* c : once)
+                ASSERT_TRUE(living.count(c) || dying.count(c)) << "a dead component stepped in frame " << frameIndex;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <stdexcept>
@@ -152,10 +154,12 @@ TEST(PhysicsSpaceEnter, VolumesOfOneBodyNeverPair) {
     EXPECT_THROW(space.add(sphereDesc(1, false, 0, unit)), std::invalid_argument);
 }
 
-// The grid must find exactly the pairs a test of every pair finds, in ascending order, and two
-// spaces fed the same inputs must report the same sequence.
-TEST(PhysicsSpaceEnter, MatchesAllPairsCheckInAscendingOrderAndRepeatsExactly) {
-    constexpr int kCount = 300;
+// Random volumes moving, toggling, leaving and coming back; `activeAt(frame, i)` may switch volume i
+// off for a frame on top of that. Each step's enter events must be exactly those a test of every
+// pair finds, in ascending order; two spaces fed the same inputs must report the same sequence.
+// Returns the first space's events.
+template <class ActiveAt>
+std::vector<ContactEvent> checkAgainstEveryPair(int count, float spread, int frames, ActiveAt activeAt) {
     PhysicsSpace spaces[2] = {PhysicsSpace(4.0f), PhysicsSpace(4.0f)};
     std::vector<ContactEvent> logs[2];
     for (int s = 0; s < 2; ++s) {
@@ -167,7 +171,8 @@ TEST(PhysicsSpaceEnter, MatchesAllPairsCheckInAscendingOrderAndRepeatsExactly) {
         std::vector<Vec3> positions, velocities;
         std::vector<int> layers;
         std::vector<VolumeDesc> descs;
-        for (int i = 0; i < kCount; ++i) {
+        std::vector<bool> toggledOff(static_cast<size_t>(count), false);
+        for (int i = 0; i < count; ++i) {
             VolumeDesc d;
             d.shape = static_cast<ShapeKind>(random.below(3));
             d.radius = random.range(0.2f, 3.0f);
@@ -179,11 +184,12 @@ TEST(PhysicsSpaceEnter, MatchesAllPairsCheckInAscendingOrderAndRepeatsExactly) {
             ids.push_back(space.add(d));
             descs.push_back(d);
             layers.push_back(d.layer);
-            positions.push_back({random.range(-30.0f, 30.0f), random.range(-2.0f, 2.0f), random.range(-30.0f, 30.0f)});
+            positions.push_back(
+                {random.range(-spread, spread), random.range(-2.0f, 2.0f), random.range(-spread, spread)});
             velocities.push_back({random.range(-0.5f, 0.5f), 0, random.range(-0.5f, 0.5f)});
         }
         std::set<std::pair<uint32_t, uint32_t>> previous;
-        for (int frame = 0; frame < 60; ++frame) {
+        for (int frame = 0; frame < frames; ++frame) {
             // Every fifth frame nothing moves; every tenth only the layer matrix changes. On frames
             // 1 and 2 of every five only one volume in nine moves (or toggles), and one volume is
             // removed and added again: the search then keeps the pairs of unmoved volumes.
@@ -191,40 +197,82 @@ TEST(PhysicsSpaceEnter, MatchesAllPairsCheckInAscendingOrderAndRepeatsExactly) {
             const bool few = frame % 5 == 1 || frame % 5 == 2;
             if (frame % 10 == 9) space.setLayerCollision(1, 2, frame % 20 == 9);
             if (few) {
-                int i = 1 + (frame * 13) % (kCount - 1);
+                int i = 1 + (frame * 13) % (count - 1);
                 space.remove(ids[i]);
                 const uint32_t slot = ids[i].index;
                 std::erase_if(previous, [slot](const auto& pair) { return pair.first == slot || pair.second == slot; });
                 ids[i] = space.add(descs[i]);
                 space.setPose(ids[i], positions[i], Quat::identity());
+                if (toggledOff[i]) space.setActive(ids[i], false);
             }
-            for (int i = 0; i < kCount && !still; ++i) {
+            for (int i = 0; i < count && !still; ++i) {
                 if (few && i % 9 != frame % 9) continue;
                 positions[i] += velocities[i];
                 space.setPose(ids[i], positions[i], Quat::euler({0, frame * 7.0f + i, 0}));
-                if (i % 37 == frame % 37) space.setActive(ids[i], !space.isActive(ids[i]));
+                if (i % 37 == frame % 37) {
+                    toggledOff[i] = !toggledOff[i];
+                    space.setActive(ids[i], !toggledOff[i]);
+                }
             }
+            for (int i = 0; i < count; ++i) space.setActive(ids[i], !toggledOff[i] && activeAt(frame, i));
             space.step(kDt);
             std::set<std::pair<uint32_t, uint32_t>> current;
             std::vector<ContactEvent> expected;
-            for (int i = 0; i < kCount; ++i) {
-                for (int j = i + 1; j < kCount; ++j) {
+            for (int i = 0; i < count; ++i) {
+                for (int j = i + 1; j < count; ++j) {
                     if (!space.isActive(ids[i]) || !space.isActive(ids[j])) continue;
                     if (!space.layersCollide(layers[i], layers[j])) continue;
                     if (!testOverlap(*space.worldShape(ids[i]), *space.worldShape(ids[j])).hit) continue;
-                    current.insert({ids[i].index, ids[j].index});
-                    if (!previous.count({ids[i].index, ids[j].index}))
+                    // Pairs by slot: ids are in ascending slot order, a re-added volume takes its old slot.
+                    const uint32_t low = std::min(ids[i].index, ids[j].index),
+                                   high = std::max(ids[i].index, ids[j].index);
+                    current.insert({low, high});
+                    if (!previous.count({low, high}))
                         expected.push_back({ids[i], ids[j], space.isTrigger(ids[i]) || space.isTrigger(ids[j])});
                 }
             }
+            std::sort(expected.begin(), expected.end(), [](const ContactEvent& x, const ContactEvent& y) {
+                return std::pair(x.a.index, x.b.index) < std::pair(y.a.index, y.b.index);
+            });
             std::vector<ContactEvent> got(space.enterEvents().begin(), space.enterEvents().end());
-            ASSERT_EQ(got, expected) << "frame " << frame;
+            EXPECT_EQ(got, expected) << count << " volumes, frame " << frame;
+            if (got != expected) break;
             logs[s].insert(logs[s].end(), got.begin(), got.end());
             previous = std::move(current);
         }
     }
-    EXPECT_GT(logs[0].size(), 100u);
     EXPECT_EQ(logs[0], logs[1]);
+    return logs[0];
+}
+
+// Crowds of every size the pair search meets: a few volumes (each tested against each), a
+// crowd on the grid, and one just either side of where the one search hands over to the other.
+TEST(PhysicsSpaceEnter, MatchesAllPairsCheckInAscendingOrderAndRepeatsExactly) {
+    const int edge = static_cast<int>(PhysicsSpace::kScanAtMost);
+    const struct {
+        int count;
+        float spread;
+        size_t atLeast;  // enter events over the run, so that the case tests something
+    } cases[] = {{10, 2, 8}, {edge, 6, 40}, {edge + 1, 6, 40}, {300, 30, 100}};
+    for (const auto& c : cases) {
+        std::vector<ContactEvent> log = checkAgainstEveryPair(c.count, c.spread, 60, [](int, int) { return true; });
+        EXPECT_GE(log.size(), c.atLeast) << c.count << " volumes";
+    }
+}
+
+// The number of active volumes rises and falls through the hand-over between the two searches
+// from one step to the next, so pairs one search found are kept or dropped by the other.
+TEST(PhysicsSpaceEnter, KeepsTheSamePairsWhileTheCrowdGrowsAndShrinksThroughTheHandOver) {
+    const int edge = static_cast<int>(PhysicsSpace::kScanAtMost);
+    const int count = 2 * edge;
+    // Active: the first `n` volumes, n walking from a quarter of the edge to well past it and back.
+    auto activeAt = [edge, count](int frame, int i) {
+        const int period = 24, phase = frame % period;
+        const int n = edge / 4 + (phase < period / 2 ? phase : period - phase) * (count - edge / 4) / (period / 2);
+        return i < n;
+    };
+    std::vector<ContactEvent> log = checkAgainstEveryPair(count, 10, 96, activeAt);
+    EXPECT_GE(log.size(), 100u);
 }
 
 TEST(PhysicsSpaceBody, FallsUnderGravityAndComesToRestOnASolidBox) {
@@ -323,6 +371,33 @@ TEST(PhysicsSpaceBody, VolumesOfARestingBodyStayPlacedUntilTheBodyMoves) {
     EXPECT_TRUE(centerBitsMatch(placed));
     space.step(kDt);
     EXPECT_TRUE(centerBitsMatch(placed));
+}
+
+// A body at rest is moved by zero every step, which changes only a negative zero (to a positive
+// one). Once such a move has changed nothing the next is skipped, until the body is placed again.
+TEST(PhysicsSpaceBody, ARestingBodyIsMovedAgainOnceItIsPlacedAgain) {
+    PhysicsSpace space;
+    const Vec3 negativeZero{-0.0f, 0.5f, -0.0f};
+    BodyId body = space.addBody(negativeZero);
+    space.setUseGravity(body, false);
+    VolumeId id = addAt(space, sphereDesc(0.5f, false, 0, body), {0, 0.5f, 0});
+    VolumeId other = addAt(space, sphereDesc(0.5f), {3, 0.5f, 0});
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        space.step(kDt);  // the zero move turns the negative zeros positive
+        EXPECT_FALSE(std::signbit(space.bodyPosition(body).x));
+        EXPECT_FALSE(std::signbit(space.bodyPosition(body).z));
+        space.step(kDt);  // and then changes nothing
+        EXPECT_FALSE(std::signbit(space.bodyPosition(body).x));
+        space.setBodyPosition(body, negativeZero);
+        EXPECT_TRUE(std::signbit(space.bodyPosition(body).x));
+    }
+    // Its volume, placed again by the caller, still meets others as before.
+    space.setPose(id, {2.5f, 0.5f, 0}, Quat::identity());
+    std::vector<ContactEvent> events = stepEvents(space);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].a, id);
+    EXPECT_EQ(events[0].b, other);
 }
 
 // Nothing moves between the steps: only the switch to dynamic decides that the pair pushes apart.
