@@ -143,11 +143,14 @@ void GameObject::leaveParent() {
 
 void GameObject::addCounts(int64_t drawn, int64_t poseReaders) {
     bool arrived = false;
+    GameObject* top = this;
     for (GameObject* at = this; at; at = at->parent_) {
         arrived |= poseReaders > 0 && at->poseHeld_ && at->poseReadersInTree_ == 0;
         at->drawnInTree_ = static_cast<uint32_t>(static_cast<int64_t>(at->drawnInTree_) + drawn);
         at->poseReadersInTree_ = static_cast<uint32_t>(static_cast<int64_t>(at->poseReadersInTree_) + poseReaders);
+        top = at;
     }
+    if (drawn && top->rootIndex_ != kNotRoot) world_->rootDrawnChanged(*top);
     if (arrived) world_->poseReadersArrived();
 }
 
@@ -155,6 +158,13 @@ uint32_t GameObject::drawnIn(const std::vector<std::unique_ptr<Component>>& comp
     uint32_t n = 0;
     for (const auto& c : components) n += c->typeInfo().drawn;
     return n;
+}
+
+uint32_t GameObject::drawnMaskOf(const std::vector<std::unique_ptr<Component>>& components) {
+    uint32_t mask = 0;
+    for (size_t i = 0; i < components.size(); ++i)
+        if (components[i]->typeInfo().drawn) mask |= 1u << std::min<size_t>(i, kDrawnHereLast);
+    return mask;
 }
 
 uint32_t GameObject::poseReadersIn(const std::vector<std::unique_ptr<Component>>& components) {
@@ -266,6 +276,7 @@ Component& GameObject::addComponent(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.object_ = this;
     components_.push_back(std::move(component));
+    if (added.typeInfo().drawn) drawnHere_ |= 1u << std::min<size_t>(components_.size() - 1, kDrawnHereLast);
     if (added.typeInfo().drawn || !added.typeInfo().drawnOnly)
         addCounts(added.typeInfo().drawn ? 1 : 0, added.typeInfo().drawnOnly ? 0 : 1);
     if (Lifecycle::inScene(*this)) world_->registerComponent(added);

@@ -98,6 +98,10 @@ public:
     // Components in this object and its whole subtree that may read a transform for anything but
     // drawing it (every type not marked drawn-only): none, and only a renderer looks at the subtree.
     uint32_t poseReadersInTree() const { return poseReadersInTree_; }
+    // Which of this object's own components are drawn: bit i for component i, the top bit for any
+    // at index 31 or later. A walk over what is drawn passes the others by without a look.
+    uint32_t drawnHere() const { return drawnHere_; }
+    static constexpr unsigned kDrawnHereLast = 31;
     // A system holds a pose of this object unwritten while nothing reads it: the world's systems
     // hear when a first pose reader comes into its subtree (WorldSystem::poseReadersArrived).
     void markPoseHeld() { poseHeld_ = true; }
@@ -149,6 +153,7 @@ private:
     void leaveParent();
     void addCounts(int64_t drawn, int64_t poseReaders);
     static uint32_t drawnIn(const std::vector<std::unique_ptr<Component>>& components);
+    static uint32_t drawnMaskOf(const std::vector<std::unique_ptr<Component>>& components);
     static uint32_t poseReadersIn(const std::vector<std::unique_ptr<Component>>& components);
 
     // The members every transform read touches come first, side by side: a read of a cached world
@@ -171,6 +176,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;
+    uint32_t drawnHere_ = 0;
     World* world_;
     mutable Quat worldRotation_{};
     mutable Vec3 worldScale_{1, 1, 1};

@@ -86,6 +86,7 @@ GameObject* World::takePooled(const GameObject& original) {
         o.parent_ = nullptr;
         o.children_.clear();
         o.drawnInTree_ = GameObject::drawnIn(o.components_);
+        o.drawnHere_ = GameObject::drawnMaskOf(o.components_);
         o.poseReadersInTree_ = GameObject::poseReadersIn(o.components_);
         o.invalidateWorld();
         for (size_t i = 0; i < o.components_.size(); ++i) {
@@ -126,6 +127,7 @@ void World::prewarmTree(const GameObject& original, size_t count) {
             copy->components_.back()->object_ = copy.get();
         }
         copy->drawnInTree_ = GameObject::drawnIn(copy->components_);
+        copy->drawnHere_ = GameObject::drawnMaskOf(copy->components_);
         copy->children_.reserve(original.children_.size());
         for (const auto& c : copy->components_) c->onPrewarm();
         copy->poseReadersInTree_ = GameObject::poseReadersIn(copy->components_);
@@ -157,6 +159,7 @@ void World::reserveForPools() {
     slots_.reserve(slots_.size() + objects);
     liveSlots_.reserve(slots_.size() + objects);
     room(roots_, objects);
+    room(rootDrawn_, objects);
     room(components_, components);
     room(updaters_, updates);
     room(fixedUpdaters_, fixedUpdates);
@@ -193,6 +196,12 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
 void World::attachRoot(GameObject& object) {
     object.rootIndex_ = static_cast<uint32_t>(roots_.size());
     roots_.push_back(&object);
+    rootDrawn_.push_back(object.drawnInTree_ != 0);
+}
+
+void World::rootDrawnChanged(const GameObject& root) {
+    const uint32_t index = root.rootIndex_;
+    if (index < roots_.size() && roots_[index] == &root) rootDrawn_[index] = root.drawnInTree_ != 0;
 }
 
 // The root's place is left empty and the list closed up when next read: a projectile that sticks
@@ -202,6 +211,7 @@ void World::detachRoot(GameObject& object) {
     object.rootIndex_ = GameObject::kNotRoot;
     if (index >= roots_.size() || roots_[index] != &object) return;
     roots_[index] = nullptr;
+    rootDrawn_[index] = 0;
     firstRootHole_ = rootHoles_ ? std::min<size_t>(firstRootHole_, index) : index;
     ++rootHoles_;
 }
@@ -212,13 +222,20 @@ const std::vector<GameObject*>& World::roots() const {
         for (size_t i = firstRootHole_; i < roots_.size(); ++i) {
             if (GameObject* root = roots_[i]) {
                 root->rootIndex_ = static_cast<uint32_t>(kept);
+                rootDrawn_[kept] = rootDrawn_[i];
                 roots_[kept++] = root;
             }
         }
         roots_.resize(kept);
+        rootDrawn_.resize(kept);
         rootHoles_ = 0;
     }
     return roots_;
+}
+
+std::span<const uint8_t> World::rootsDrawn() const {
+    roots();
+    return rootDrawn_;
 }
 
 GameObject* World::findPath(std::string_view path) const {
@@ -335,6 +352,7 @@ GameObject& World::cloneTree(const GameObject& original,
         }
     }
     copy.drawnInTree_ = GameObject::drawnIn(copy.components_);
+    copy.drawnHere_ = GameObject::drawnMaskOf(copy.components_);
     copy.poseReadersInTree_ = GameObject::poseReadersIn(copy.components_);
     for (const GameObject* child : original.children_) copy.adoptChild(cloneTree(*child, objects, components));
     return copy;

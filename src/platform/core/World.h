@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -149,6 +150,10 @@ public:
     // (created, enabled, queued to start) at once unless `dormant` is set by a loader.
     GameObject& createObject(std::string name, GameObject* parent = nullptr);
     const std::vector<GameObject*>& roots() const;
+    // Beside roots(), one per root: whether anything in its tree is drawn (its drawnInTree() is
+    // not zero). The draw walk reads these bytes instead of every root object, most of which (the
+    // units, their shots) hold nothing drawn.
+    std::span<const uint8_t> rootsDrawn() const;
     GameObject* findPath(std::string_view absolutePath) const;
     std::string pathOf(const GameObject& object) const;
     bool isAlive(ObjectHandle handle) const;
@@ -256,6 +261,8 @@ private:
     bool park(GameObject& object);
     void attachRoot(GameObject& object);
     void detachRoot(GameObject& object);
+    // The drawn count of a root changed: its byte in rootsDrawn() follows.
+    void rootDrawnChanged(const GameObject& root);
     // Lists the component in the lookup list and in the step lists of the hooks its type overrides.
     void enlist(Component& component);
     void registerComponent(Component& component);
@@ -291,6 +298,7 @@ private:
     friend const detail::LiveSlots* detail::liveSlotsOf(const GameObject& object);
     // In order; a detached root leaves an empty place, closed up by the next roots().
     mutable std::vector<GameObject*> roots_;
+    mutable std::vector<uint8_t> rootDrawn_;  // beside roots_, index for index
     mutable size_t rootHoles_ = 0;
     mutable size_t firstRootHole_ = 0;
     std::vector<GameObject*> kept_;

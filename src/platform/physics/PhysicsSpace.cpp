@@ -62,6 +62,7 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
     if (body) {
         v.nextInBody = body->firstVolume;
         body->firstVolume = slot;
+        body->atRest = false;
     }
     v.poseKnown = false;
     shapes_[slot] = WorldShape::place(desc, {}, Quat::identity(), {1, 1, 1});
@@ -107,6 +108,7 @@ void PhysicsSpace::markMoved(uint32_t slot) {
 void PhysicsSpace::unlinkFromBody(uint32_t slot) {
     Volume& v = volumes_[slot];
     if (v.body == kNone) return;
+    bodies_[v.body].atRest = false;
     uint32_t* link = &bodies_[v.body].firstVolume;
     while (*link != slot) link = &volumes_[*link].nextInBody;
     *link = v.nextInBody;
@@ -135,6 +137,7 @@ void PhysicsSpace::setPose(VolumeId id, Vec3 worldPosition, Quat worldRotation, 
     if (v->poseKnown && sameBits(v->posePosition, worldPosition) && sameBits(v->poseRotation, worldRotation) &&
         sameBits(v->poseScale, worldScale))
         return;
+    if (v->body != kNone) bodies_[v->body].atRest = false;
     WorldShape& shape = shapes_[id.index];
     shape = WorldShape::place(v->desc, worldPosition, worldRotation, worldScale);
     v->poseKnown = true;
@@ -253,17 +256,25 @@ Vec3 PhysicsSpace::bodyPosition(BodyId id) const {
     return b ? b->position : Vec3{};
 }
 void PhysicsSpace::setBodyPosition(BodyId id, Vec3 position) {
-    if (Body* b = find(id)) b->position = position;
+    Body* b = find(id);
+    if (!b || sameBits(b->position, position)) return;
+    b->position = position;
+    b->atRest = false;
 }
 
 bool PhysicsSpace::isDynamic(uint32_t body) const { return body != kNone && !bodies_[body].kinematic; }
 
 void PhysicsSpace::moveBody(uint32_t body, Vec3 delta) {
     Body& b = bodies_[body];
-    b.position += delta;
     // A body at rest moves by zero: when that leaves every bit of a volume as it was, the volume
     // keeps its known pose, so the next setPose() with the same pose need not place it again.
     const bool still = delta.x == 0 && delta.y == 0 && delta.z == 0;
+    // Moved by the same zero as last time, which changed nothing, with nothing changed since:
+    // nothing changes now either, and its volumes are not looked at.
+    if (still && b.atRest && sameBits(delta, b.restDelta)) return;
+    const Vec3 before = b.position;
+    b.position += delta;
+    bool changed = !sameBits(before, b.position);
     for (uint32_t v = b.firstVolume; v != kNone; v = volumes_[v].nextInBody) {
         Volume& volume = volumes_[v];
         WorldShape& shape = shapes_[v];
@@ -281,7 +292,10 @@ void PhysicsSpace::moveBody(uint32_t body, Vec3 delta) {
         pairsStale_ = true;
         bounds_[v].min += delta;
         bounds_[v].max += delta;
+        changed = true;
     }
+    b.atRest = still && !changed;
+    b.restDelta = delta;
 }
 
 // The grid already applied the layer matrix.

@@ -109,6 +109,10 @@ private:
         uint32_t firstVolume = kNone;
         bool kinematic = false;
         bool useGravity = true;
+        // The last move, by restDelta (zero), changed no bit of the body or of its volumes, and
+        // nothing has changed them since: the same move would change nothing again.
+        bool atRest = false;
+        Vec3 restDelta{};
     };
 
     Volume* find(VolumeId id) { return volumes_.find(id); }

@@ -1,6 +1,7 @@
 #include "platform/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -112,12 +113,20 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
     world_ = &world;
     camera_ = nullptr;
     lit_ = false;
-    // Roots lie all over the heap and most hold nothing drawn: each is asked for a few ahead.
+    // Roots lie all over the heap and most hold nothing drawn: the world's byte per root says
+    // which to visit, and those are asked for a few ahead. Canvases are drawn after the scene, in
+    // the same order among themselves.
     const std::vector<GameObject*>& roots = world.roots();
+    const std::span<const uint8_t> drawn = world.rootsDrawn();
+    canvases_.clear();
     for (size_t i = 0, n = roots.size(); i < n; ++i) {
-        if (i + 8 < n) __builtin_prefetch(roots[i + 8]);
+        if (i + 8 < n && drawn[i + 8]) __builtin_prefetch(roots[i + 8]);
+        if (!drawn[i]) continue;
         const GameObject* root = roots[i];
-        if (root->drawnInTree() && root->activeInHierarchy() && !root->getComponent<Canvas>())
+        if (!root->activeInHierarchy()) continue;
+        if (const Canvas* canvas = root->getComponent<Canvas>())
+            canvases_.push_back({root, canvas});
+        else
             visitWorld(*root, list, Tint{});
     }
 
@@ -134,16 +143,9 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
         list.setLighting(balanced(defaults.direction, defaults.color, defaults.ambient));
     }
 
-    // A canvas counts as drawn: the many roots that hold nothing drawn (units, projectiles) are
-    // passed over without a look at their components.
-    for (size_t i = 0, n = roots.size(); i < n; ++i) {
-        if (i + 8 < n) __builtin_prefetch(roots[i + 8]);
-        const GameObject* root = roots[i];
-        if (!root->drawnInTree() || !root->activeInHierarchy()) continue;
-        if (const Canvas* canvas = root->getComponent<Canvas>()) {
-            canvas_ = canvas;
-            visitUi(*root, canvas->rect(), nullptr, list);
-        }
+    for (const auto& [root, canvas] : canvases_) {
+        canvas_ = canvas;
+        visitUi(*root, canvas->rect(), nullptr, list);
     }
     world_ = nullptr;
 }
@@ -152,15 +154,27 @@ void SceneRenderer::build(const World& world, DrawList& list, float aspect) {
 // caches, recomputed only where a transform changed.
 // A tint on an object holds for its whole tree; a stronger one below it takes over there.
 void SceneRenderer::visitWorld(const GameObject& o, DrawList& list, Tint tint) {
-    for (const auto& owned : o.components())
-        if (isType<MeshTint>(*owned)) {
-            const auto& here = static_cast<const MeshTint&>(*owned);
-            float amount = here.amountAt(world_->time().time);
-            if (amount > tint.amount) tint = {here.color, amount};
+    // Only the object's drawn components are looked at, in their order.
+    const uint32_t drawnHere = o.drawnHere();
+    const auto& components = o.components();
+    auto eachDrawn = [&](auto&& visit) {
+        for (uint32_t bits = drawnHere; bits; bits &= bits - 1) {
+            const auto i = static_cast<size_t>(std::countr_zero(bits));
+            if (i < GameObject::kDrawnHereLast) {
+                visit(*components[i]);
+                continue;
+            }
+            for (size_t j = i; j < components.size(); ++j)
+                if (components[j]->typeInfo().drawn) visit(*components[j]);
         }
-    for (const auto& owned : o.components()) {
-        const Component& c = *owned;
-        if (!c.typeInfo().drawn) continue;
+    };
+    eachDrawn([&](const Component& c) {
+        if (!isType<MeshTint>(c)) return;
+        const auto& here = static_cast<const MeshTint&>(c);
+        float amount = here.amountAt(world_->time().time);
+        if (amount > tint.amount) tint = {here.color, amount};
+    });
+    eachDrawn([&](const Component& c) {
         const Mat4& world = o.worldMatrix();
         if (isType<MeshShape>(c)) {
             const auto& shape = static_cast<const MeshShape&>(c);
@@ -191,7 +205,7 @@ void SceneRenderer::visitWorld(const GameObject& o, DrawList& list, Tint tint) {
             list.setLighting(balanced(forward, light.color, light.ambient));
             lit_ = true;
         }
-    }
+    });
     for (const GameObject* child : o.children())
         if (child->drawnInTree() && child->activeInHierarchy()) visitWorld(*child, list, tint);
 }

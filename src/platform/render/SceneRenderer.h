@@ -73,6 +73,12 @@ private:
     UiText label_;
     const Camera* camera_ = nullptr;
     const Canvas* canvas_ = nullptr;
+    // The frame's canvas roots, drawn after the scene; kept so its room lasts from frame to frame.
+    struct CanvasRoot {
+        const GameObject* root;
+        const Canvas* canvas;
+    };
+    std::vector<CanvasRoot> canvases_;
     bool lit_ = false;
     const World* world_ = nullptr;  // during build()
     Log* log_ = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <stdexcept>
@@ -370,6 +371,33 @@ TEST(PhysicsSpaceBody, VolumesOfARestingBodyStayPlacedUntilTheBodyMoves) {
     EXPECT_TRUE(centerBitsMatch(placed));
     space.step(kDt);
     EXPECT_TRUE(centerBitsMatch(placed));
+}
+
+// A body at rest is moved by zero every step, which changes only a negative zero (to a positive
+// one). Once such a move has changed nothing the next is skipped, until the body is placed again.
+TEST(PhysicsSpaceBody, ARestingBodyIsMovedAgainOnceItIsPlacedAgain) {
+    PhysicsSpace space;
+    const Vec3 negativeZero{-0.0f, 0.5f, -0.0f};
+    BodyId body = space.addBody(negativeZero);
+    space.setUseGravity(body, false);
+    VolumeId id = addAt(space, sphereDesc(0.5f, false, 0, body), {0, 0.5f, 0});
+    VolumeId other = addAt(space, sphereDesc(0.5f), {3, 0.5f, 0});
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        space.step(kDt);  // the zero move turns the negative zeros positive
+        EXPECT_FALSE(std::signbit(space.bodyPosition(body).x));
+        EXPECT_FALSE(std::signbit(space.bodyPosition(body).z));
+        space.step(kDt);  // and then changes nothing
+        EXPECT_FALSE(std::signbit(space.bodyPosition(body).x));
+        space.setBodyPosition(body, negativeZero);
+        EXPECT_TRUE(std::signbit(space.bodyPosition(body).x));
+    }
+    // Its volume, placed again by the caller, still meets others as before.
+    space.setPose(id, {2.5f, 0.5f, 0}, Quat::identity());
+    std::vector<ContactEvent> events = stepEvents(space);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].a, id);
+    EXPECT_EQ(events[0].b, other);
 }
 
 // Nothing moves between the steps: only the switch to dynamic decides that the pair pushes apart.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/PlatformTypes.h"
+#include "platform/core/ActiveSwitch.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DefaultSprites.h"
@@ -276,6 +277,30 @@ TEST_F(SceneRendererTest, MeshesAreDrawnWhereverTheyComeToBeAndNotAfterTheyGo) {
         {"a drawn unit's copy spawned under a bare tree",
          [](World& w, GameObject& bare, GameObject& unit) { w.spawn(unit, bare); },
          {1, -1, 1.5f}},
+        {"a mesh added to a bare root itself",
+         [](World&, GameObject& bare, GameObject&) { bare.addComponent<MeshShape>(); },
+         {1, -1, 0.5f}},
+        {"meshes past the 31st component of an object, in their order",
+         [](World&, GameObject& bare, GameObject&) {
+             for (int i = 0; i < 32; ++i) bare.addComponent<ActiveSwitch>();
+             bare.addComponent<MeshShape>();
+             bare.addComponent<ActiveSwitch>();
+             bare.addComponent<MeshShape>().mesh = "sphere";
+             bare.addComponent<MeshShape>();
+         },
+         {1, -1, 0.5f, 0.5f}},
+        {"a drawn unit taken from under a bare tree to be a root again",
+         [](World&, GameObject& bare, GameObject& unit) {
+             unit.setParent(&bare, false);
+             unit.setParent(nullptr, false);
+         },
+         {-1, 1}},
+        {"a drawn root destroyed and a copy of it spawned as a root: the roots after it close up",
+         [](World& w, GameObject&, GameObject& unit) {
+             w.spawn(unit, {3, 0, 0}, Quat{});
+             w.destroy(unit);
+         },
+         {-1, 3}},
         {"the first unit moves after it was drawn",
          [](World&, GameObject&, GameObject& unit) {
              unit.setLocalPosition({7, 1, 2});
