@@ -75,8 +75,29 @@ bool FightFraming::SquadAt(float& middle, float& front) const {
     return any;
 }
 
-void FightFraming::Fit(const qb::Camera& camera, const Axes& axes, float aspect, qb::Vec3 eye, float& pull,
-                       float& across) const {
+void FightFraming::GatherNearEnemies() {
+    myNearEnemies.clear();
+    const GameManager& game = *GameManager::instane;
+    if (!game.myTerrain) return;
+    for (const auto& point : game.myTerrain->pointEnemys) {
+        if (!point) continue;
+        for (const qb::GameObject* child : point->children()) {
+            const PlayerManager* enemy = child->getComponent<PlayerManager>();
+            if (!living(enemy) || enemy->isBuilding) continue;
+            qb::Vec3 p = child->position();
+            bool near = false;
+            for (const auto& hero : game.myPlayers) {
+                if (!living(hero.get())) continue;
+                qb::Vec3 d = p - hero->gameObject().position();
+                near = near || d.x * d.x + d.z * d.z <= watchRadius * watchRadius;
+            }
+            if (near) myNearEnemies.push_back(p);
+        }
+    }
+}
+
+void FightFraming::Fit(const qb::Camera& camera, const Axes& axes, float aspect, qb::Vec3 eye,
+                       std::span<const qb::Vec3> nearEnemies, float& pull, float& across) const {
     const GameManager& game = *GameManager::instane;
     // The screen's view as slopes from the axis (as cameraProjection widens it): a screen as wide
     // as the portrait reference or wider sees the field of view up and down and more across, a
@@ -92,26 +113,6 @@ void FightFraming::Fit(const qb::Camera& camera, const Axes& axes, float aspect,
         return Seen{qb::dot(v, axes.forward), qb::dot(v, axes.up), qb::dot(v, axes.right)};
     };
     auto high = [&](const Seen& s) { return s.depth > 0 && s.height >= slopeBottom * s.depth; };
-
-    // The enemies near the squad, from the spawn points, where the waves stand.
-    auto eachNearEnemy = [&](auto&& use) {
-        if (!game.myTerrain) return;
-        for (const auto& point : game.myTerrain->pointEnemys) {
-            if (!point) continue;
-            for (const qb::GameObject* child : point->children()) {
-                const PlayerManager* enemy = child->getComponent<PlayerManager>();
-                if (!living(enemy) || enemy->isBuilding) continue;
-                qb::Vec3 p = child->position();
-                bool near = false;
-                for (const auto& hero : game.myPlayers) {
-                    if (!living(hero.get())) continue;
-                    qb::Vec3 d = p - hero->gameObject().position();
-                    near = near || d.x * d.x + d.z * d.z <= watchRadius * watchRadius;
-                }
-                if (near) use(p);
-            }
-        }
-    };
 
     // From no pull-back out, the first that holds the squad and the enemies near it; failing
     // that the farthest that holds the squad, turned towards the enemies as far as it allows.
@@ -129,11 +130,11 @@ void FightFraming::Fit(const qb::Camera& camera, const Axes& axes, float aspect,
         }
         if (!fits || squad.empty()) continue;
         Span all = squad;
-        eachNearEnemy([&](qb::Vec3 p) {
+        for (qb::Vec3 p : nearEnemies) {
             Seen s = seen(p, d);
             fits = fits && high(s);
             all.hold(s, slopeAcross);
-        });
+        }
         pull = d;
         if (fits && !all.empty()) {
             across = std::clamp(0.0f, all.low, all.high);
@@ -183,6 +184,8 @@ void FightFraming::onLateUpdate() {
             myBack = FightAxes(*camera).forward * -1.0f;
         }
         myCanvas = world().findComponent<qb::Canvas>();
+        // Room for a wave's worth of nearby enemies before the fight, not during it.
+        myNearEnemies.reserve(64);
     }
     // The screen's shape, as the renderer reads it.
     qb::Rect whole = myCanvas ? myCanvas->rect() : qb::Rect{};
@@ -197,7 +200,10 @@ void FightFraming::onLateUpdate() {
     if (fight && squad) {
         qb::Vec3 moved{middle - myHomeMiddle, 0, front - myHomeFront};
         float pull = 0, across = 0;
-        Fit(*camera, axes, aspect, myHome + offset + moved, pull, across);
+        // The enemies near the squad, from the spawn points where the waves stand: found once
+        // a frame, then weighed at every pull-back tried.
+        GatherNearEnemies();
+        Fit(*camera, axes, aspect, myHome + offset + moved, myNearEnemies, pull, across);
         moved += axes.right * across;
         float follow = followSeconds > 0 ? 1 - std::exp(-dt / followSeconds) : 1.0f;
         myShift += (moved - myShift) * follow;

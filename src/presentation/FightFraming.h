@@ -18,6 +18,9 @@
 // squad stands as low on it as on the reference.
 // Only the picture moves: the camera itself, which the game's rules read (which units are on
 // screen), keeps its place.
+#include <span>
+#include <vector>
+
 #include "platform/core/TypeBuilder.h"
 
 namespace qb {
@@ -59,7 +62,9 @@ private:
     // For an eye framing the squad with no pull-back, on a screen of the given shape (width over
     // height): the least pull-back and the turn across (along the view's right) that hold every living hero in its part
     // of the screen and, as far as that allows, the enemies near the squad too.
-    void Fit(const qb::Camera& camera, const Axes& axes, float aspect, qb::Vec3 eye, float& pull, float& across) const;
+    void GatherNearEnemies();
+    void Fit(const qb::Camera& camera, const Axes& axes, float aspect, qb::Vec3 eye,
+             std::span<const qb::Vec3> nearEnemies, float& pull, float& across) const;
 
     float myBlend = 0;
     bool myFraming = false;  // following a fight's squad, from the camera's place at its start
@@ -71,4 +76,5 @@ private:
     qb::Vec3 myBack{0, 0, -1};  // the way the eye pulls back
     float myHomeBelow = 0;      // radians the front-most hero stood below the view's axis at the start
     qb::Ref<qb::Canvas> myCanvas;
+    std::vector<qb::Vec3> myNearEnemies;  // this frame's, kept for its room
 };

@@ -98,13 +98,18 @@ TEST(SpriteBatch, ClipsQuadsAndCarriesFillToTheShader) {
     EXPECT_FLOAT_EQ(topLeft.fillAmount, 1.0f);  // clamped
 }
 
-TEST(SpriteBatch, PutsShadowsFirstAndBillboardsFarToNear) {
-    const Fixture& f = fixture();
-    DrawList list;
+// A camera behind the origin and above it, looking at it: +z is far, -z near.
+RenderView viewFromBehindAndAbove() {
     RenderView cam;
     cam.position = {0, 10, -10};
     cam.view = Mat4::lookAt(cam.position, {0, 0, 0}, {0, 1, 0});
-    list.setCamera(cam);
+    return cam;
+}
+
+TEST(SpriteBatch, PutsShadowsFirstAndBillboardsFarToNear) {
+    const Fixture& f = fixture();
+    DrawList list;
+    list.setCamera(viewFromBehindAndAbove());
     list.addBar({{0, 2, -5}, {1, 0.1f}, 0.5f});
     list.addBar({{0, 2, 5}, {1, 0.1f}, 0.5f});
     list.addShadow({{0, 0, 0}, 0.5f});
@@ -122,10 +127,7 @@ TEST(SpriteBatch, PutsShadowsFirstAndBillboardsFarToNear) {
 TEST(SpriteBatch, DrawsTextsOverTheBarsOfNearerUnits) {
     const Fixture& f = fixture();
     DrawList list;
-    RenderView cam;
-    cam.position = {0, 10, -10};
-    cam.view = Mat4::lookAt(cam.position, {0, 0, 0}, {0, 1, 0});
-    list.setCamera(cam);
+    list.setCamera(viewFromBehindAndAbove());
     list.addText({{0, 2, 5}, "-60", 0.5f, {1, 0.2f, 0.2f, 1}});
     list.addBar({{0, 2, -5}, {1, 0.1f}, 0.5f});
     SpriteBatch batch(f.atlas, &f.font);
