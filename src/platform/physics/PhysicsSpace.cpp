@@ -31,7 +31,8 @@ void checkLayer(int layer) {
 
 }  // namespace
 
-PhysicsSpace::PhysicsSpace(float cellSize) : grid_(cellSize) {
+PhysicsSpace::PhysicsSpace(float cellSize)
+    : grid_(cellSize), candidateMargin_(kCandidateMargin * (cellSize > 0 ? cellSize : 1.0f)) {
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), ~0u);
 }
 
@@ -50,6 +51,8 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
         bodyOf_.emplace_back();
         layerBits_.emplace_back();
         moved_.emplace_back();
+        grownBounds_.emplace_back();
+        escapedMark_.emplace_back();
     }
     layerBits_[slot] = 1u << desc.layer;
     Volume& v = volumes_[slot];
@@ -76,14 +79,19 @@ void PhysicsSpace::reserve(size_t volumes, size_t bodies) {
         volumeRoom_ = std::max(volumes, 2 * volumeRoom_);
         const size_t n = volumeRoom_, pairs = n * kPairsWarm;
         volumes_.reserve(n);
-        for (auto* list : {&bodyOf_, &layerBits_, &freshSlots_, &movedSlots_, &active_}) list->reserve(n);
+        for (auto* list : {&bodyOf_, &layerBits_, &freshSlots_, &movedSlots_, &active_, &candidateActive_, &escaped_})
+            list->reserve(n);
         slotStart_.reserve(n + 1);
         // A volume's candidates come from each cell it covers before repeats are dropped.
         partners_.reserve(pairs);
         shapes_.reserve(n);
         bounds_.reserve(n);
         moved_.reserve(n);
-        for (auto* list : {&unsorted_, &pairs_, &previous_, &contacts_, &movedPairs_}) list->reserve(pairs);
+        grownBounds_.reserve(n);
+        escapedMark_.reserve(n);
+        for (auto* list : {&pairs_, &previous_, &contacts_}) list->reserve(pairs);
+        // The candidates' lists also sort them.
+        for (auto* list : {&unsorted_, &movedPairs_, &candidates_}) list->reserve(n * kCandidatesWarm);
         events_.reserve(pairs);
         grid_.reserve(n);
     }
@@ -178,6 +186,10 @@ BodyId PhysicsSpace::bodyOf(VolumeId id) const {
 const WorldShape* PhysicsSpace::worldShape(VolumeId id) const {
     const Volume* v = find(id);
     return v ? &shapes_[id.index] : nullptr;
+}
+const Aabb* PhysicsSpace::bounds(VolumeId id) const {
+    const Volume* v = find(id);
+    return v ? &bounds_[id.index] : nullptr;
 }
 
 void PhysicsSpace::setLayerCollision(int layerA, int layerB, bool collide) {
@@ -327,7 +339,6 @@ void PhysicsSpace::findPairs() {
     // A few volumes are paired faster by testing each against each than by filling a grid whose
     // table alone is larger than they are; both find the same pairs.
     const bool scan = active_.size() <= kScanAtMost;
-    if (!scan) grid_.build(active_, bounds_, layerBits_);
     // Querying only the moved volumes pays off while they are a minority; past that, one query per
     // volume without the merge is cheaper.
     onlyMovedSearched_ = !(searchAll_ || movedSlots_.size() * 2 > active_.size());
@@ -335,25 +346,72 @@ void PhysicsSpace::findPairs() {
         if (scan)
             scanAllPairs();
         else
-            searchAllPairs();
+            searchCandidatePairs();
     } else {
+        if (!scan) grid_.build(active_, bounds_, layerBits_);
         searchMovedPairs(scan);
+        // The candidates are not patched here: kept only while no volume left its grown bounds.
+        if (candidatesValid_ && (scan || !candidatesHold() || !escaped_.empty())) candidatesValid_ = false;
     }
+    // The few-volume scan does not follow the volumes' moves.
+    if (scan) candidatesValid_ = false;
     searchAll_ = false;
     for (uint32_t slot : movedSlots_) moved_[slot] = 0;
     movedSlots_.clear();
     collectContacts();
 }
 
-void PhysicsSpace::searchAllPairs() {
-    // One pass over the grid's table, then the overlapping pairs sorted by (low, high) slot with
-    // two counting passes over the slots: by high, then, keeping that order, by low.
+Aabb PhysicsSpace::grown(const Aabb& bounds) const {
+    const Vec3 margin{candidateMargin_, candidateMargin_, candidateMargin_};
+    return {bounds.min - margin, bounds.max + margin};
+}
+
+bool PhysicsSpace::candidatesHold() {
+    escaped_.clear();
+    // Added, removed or (de)activated volumes, or another layer matrix: other pairs can touch.
+    if (!candidatesValid_ || searchAll_ || !freshSlots_.empty() || active_.size() != candidateActive_.size() ||
+        !std::equal(active_.begin(), active_.end(), candidateActive_.begin()))
+        return false;
+    // Every pair of bounds that touch has grown bounds that touch: a volume still inside its grown
+    // bounds can meet none but its candidates. (Bounds that are not numbers never stay inside.)
+    for (uint32_t slot : movedSlots_) {
+        if (!volumes_.isLive(slot) || !volumes_[slot].desc.active) continue;
+        const Aabb& b = bounds_[slot];
+        const Aabb& g = grownBounds_[slot];
+        const bool inside = (g.min.x <= b.min.x) & (g.min.y <= b.min.y) & (g.min.z <= b.min.z) & (b.max.x <= g.max.x) &
+                            (b.max.y <= g.max.y) & (b.max.z <= g.max.z);
+        if (!inside) escaped_.push_back(slot);
+    }
+    return true;
+}
+
+void PhysicsSpace::searchCandidatePairs() {
+    // Past a quarter of the volumes leaving their grown bounds, finding all candidates again costs
+    // less than patching.
+    if (!candidatesHold() || escaped_.size() * 4 > active_.size())
+        rebuildCandidates();
+    else if (!escaped_.empty())
+        patchCandidates();
+    // Candidates are sorted, so the pairs come out sorted. The same tests, in the same order, as
+    // the grid's search of the bounds themselves.
+    pairs_.clear();
+    const Aabb* const bounds = bounds_.data();
+    for (uint64_t key : candidates_) {
+        const uint32_t low = lowOf(key), high = highOf(key);
+        if (boundsTouch(bounds[low], bounds[high]) && canPair(low, high) &&
+            testOverlap(shapes_[low], shapes_[high]).hit)
+            pairs_.push_back(key);
+    }
+}
+
+void PhysicsSpace::rebuildCandidates() {
+    for (uint32_t slot : active_) grownBounds_[slot] = grown(bounds_[slot]);
+    grid_.build(active_, grownBounds_, layerBits_);
+    // One pass over the grid's table, then the pairs sorted by (low, high) slot with two counting
+    // passes over the slots: by high, then, keeping that order, by low.
     unsorted_.clear();
-    grid_.forEachPair(layerMasks_, [this](uint32_t i, uint32_t j) {
-        // Tested low slot first, as every search does, so all give the same answer.
-        const uint32_t low = std::min(i, j), high = std::max(i, j);
-        if (canPair(low, high) && testOverlap(shapes_[low], shapes_[high]).hit) unsorted_.push_back(pairKey(low, high));
-    });
+    grid_.forEachPair(layerMasks_,
+                      [this](uint32_t i, uint32_t j) { unsorted_.push_back(pairKey(std::min(i, j), std::max(i, j))); });
     const size_t slots = volumes_.size();
     auto countingPass = [&](const std::vector<uint64_t>& from, std::vector<uint64_t>& to, auto slotOf) {
         slotStart_.assign(slots + 1, 0);
@@ -363,7 +421,39 @@ void PhysicsSpace::searchAllPairs() {
         for (uint64_t key : from) to[slotStart_[slotOf(key)]++] = key;
     };
     countingPass(unsorted_, movedPairs_, highOf);
-    countingPass(movedPairs_, pairs_, lowOf);
+    countingPass(movedPairs_, candidates_, lowOf);
+    candidateActive_.assign(active_.begin(), active_.end());
+    candidatesValid_ = true;
+}
+
+void PhysicsSpace::patchCandidates() {
+    // The escaped volumes grow their bounds again where they are now and are queried on a grid of
+    // everyone's grown bounds; the candidates of the others stay.
+    for (uint32_t slot : escaped_) {
+        grownBounds_[slot] = grown(bounds_[slot]);
+        escapedMark_[slot] = 1;
+    }
+    grid_.build(active_, grownBounds_, layerBits_);
+    movedPairs_.clear();
+    for (uint32_t i : escaped_) {
+        grid_.partners(i, layerMasks_[volumes_[i].desc.layer], partners_, false);
+        for (uint32_t j : partners_) {
+            // A pair of two escaped volumes is taken from the lower one's query.
+            if (escapedMark_[j] && j < i) continue;
+            movedPairs_.push_back(pairKey(std::min(i, j), std::max(i, j)));
+        }
+    }
+    std::sort(movedPairs_.begin(), movedPairs_.end());
+    unsorted_.clear();
+    auto found = movedPairs_.begin();
+    for (uint64_t key : candidates_) {
+        if (escapedMark_[lowOf(key)] || escapedMark_[highOf(key)]) continue;
+        while (found != movedPairs_.end() && *found < key) unsorted_.push_back(*found++);
+        unsorted_.push_back(key);
+    }
+    unsorted_.insert(unsorted_.end(), found, movedPairs_.end());
+    candidates_.swap(unsorted_);
+    for (uint32_t slot : escaped_) escapedMark_[slot] = 0;
 }
 
 void PhysicsSpace::scanAllPairs() {
