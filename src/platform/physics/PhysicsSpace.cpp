@@ -25,6 +25,15 @@ bool sameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// Moving `shape` and `bounds` by `delta` changes no bit of them.
+bool moveKeeps(const WorldShape& shape, const Aabb& bounds, Vec3 delta) {
+    WorldShape moved = shape;
+    moved.translate(delta);
+    Aabb movedBounds{bounds.min + delta, bounds.max + delta};
+    return sameBits(moved.center, shape.center) && sameBits(moved.p0, shape.p0) && sameBits(moved.p1, shape.p1) &&
+           sameBits(movedBounds, bounds);
+}
+
 void checkLayer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("physics layer must be 0..31, got " + std::to_string(layer));
 }
@@ -53,6 +62,8 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
         moved_.emplace_back();
         grownBounds_.emplace_back();
         escapedMark_.emplace_back();
+        nextInBody_.emplace_back();
+        zeroMoveKeeps_.emplace_back();
     }
     layerBits_[slot] = 1u << desc.layer;
     Volume& v = volumes_[slot];
@@ -61,13 +72,14 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
     markMoved(slot);
     v.body = body ? desc.body.index : kNone;
     bodyOf_[slot] = v.body;
-    v.nextInBody = kNone;
+    nextInBody_[slot] = kNone;
     if (body) {
-        v.nextInBody = body->firstVolume;
+        nextInBody_[slot] = body->firstVolume;
         body->firstVolume = slot;
         body->atRest = false;
     }
     v.poseKnown = false;
+    zeroMoveKeeps_[slot] = 0;
     shapes_[slot] = WorldShape::place(desc, {}, Quat::identity(), {1, 1, 1});
     bounds_[slot] = shapes_[slot].bounds();
     pairsStale_ = true;
@@ -89,6 +101,8 @@ void PhysicsSpace::reserve(size_t volumes, size_t bodies) {
         moved_.reserve(n);
         grownBounds_.reserve(n);
         escapedMark_.reserve(n);
+        nextInBody_.reserve(n);
+        zeroMoveKeeps_.reserve(n);
         for (auto* list : {&pairs_, &previous_, &contacts_}) list->reserve(pairs);
         // The candidates' lists also sort them.
         for (auto* list : {&unsorted_, &movedPairs_, &candidates_}) list->reserve(n * kCandidatesWarm);
@@ -118,13 +132,13 @@ void PhysicsSpace::unlinkFromBody(uint32_t slot) {
     if (v.body == kNone) return;
     bodies_[v.body].atRest = false;
     uint32_t* link = &bodies_[v.body].firstVolume;
-    while (*link != slot) link = &volumes_[*link].nextInBody;
-    *link = v.nextInBody;
+    while (*link != slot) link = &nextInBody_[*link];
+    *link = nextInBody_[slot];
     v.body = kNone;
     bodyOf_[slot] = kNone;
     markMoved(slot);
     pairsStale_ = true;
-    v.nextInBody = kNone;
+    nextInBody_[slot] = kNone;
 }
 
 void PhysicsSpace::remove(VolumeId id) {
@@ -153,6 +167,7 @@ void PhysicsSpace::setPose(VolumeId id, Vec3 worldPosition, Quat worldRotation, 
     v->poseRotation = worldRotation;
     v->poseScale = worldScale;
     bounds_[id.index] = shape.bounds();
+    zeroMoveKeeps_[id.index] = moveKeeps(shape, bounds_[id.index], Vec3{0, 0, 0});
     markMoved(id.index);
     pairsStale_ = true;
 }
@@ -287,19 +302,17 @@ void PhysicsSpace::moveBody(uint32_t body, Vec3 delta) {
     const Vec3 before = b.position;
     b.position += delta;
     bool changed = !sameBits(before, b.position);
-    for (uint32_t v = b.firstVolume; v != kNone; v = volumes_[v].nextInBody) {
+    // By +0 on every axis, the commonest still move: whether it keeps each volume was worked out
+    // when the volume was placed.
+    const bool byPlusZero = sameBits(delta, Vec3{0, 0, 0});
+    for (uint32_t v = b.firstVolume; v != kNone; v = nextInBody_[v]) {
+        if (byPlusZero && zeroMoveKeeps_[v]) continue;
         Volume& volume = volumes_[v];
         WorldShape& shape = shapes_[v];
-        if (still && volume.poseKnown) {
-            WorldShape moved = shape;
-            moved.translate(delta);
-            Aabb bounds{bounds_[v].min + delta, bounds_[v].max + delta};
-            if (sameBits(moved.center, shape.center) && sameBits(moved.p0, shape.p0) && sameBits(moved.p1, shape.p1) &&
-                sameBits(bounds, bounds_[v]))
-                continue;
-        }
+        if (still && volume.poseKnown && moveKeeps(shape, bounds_[v], delta)) continue;
         shape.translate(delta);
         volume.poseKnown = false;
+        zeroMoveKeeps_[v] = 0;
         markMoved(v);
         pairsStale_ = true;
         bounds_[v].min += delta;
