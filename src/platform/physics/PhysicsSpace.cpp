@@ -64,8 +64,11 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
         escapedMark_.emplace_back();
         nextInBody_.emplace_back();
         zeroMoveKeeps_.emplace_back();
+        fresh_.emplace_back();
+        trigger_.emplace_back();
     }
     layerBits_[slot] = 1u << desc.layer;
+    trigger_[slot] = desc.trigger;
     Volume& v = volumes_[slot];
     v.desc = desc;
     markFresh(slot);
@@ -103,6 +106,8 @@ void PhysicsSpace::reserve(size_t volumes, size_t bodies) {
         escapedMark_.reserve(n);
         nextInBody_.reserve(n);
         zeroMoveKeeps_.reserve(n);
+        fresh_.reserve(n);
+        trigger_.reserve(n);
         for (auto* list : {&pairs_, &previous_, &contacts_}) list->reserve(pairs);
         // The candidates' lists also sort them.
         for (auto* list : {&unsorted_, &movedPairs_, &candidates_}) list->reserve(n * kCandidatesWarm);
@@ -116,8 +121,8 @@ void PhysicsSpace::reserve(size_t volumes, size_t bodies) {
 }
 
 void PhysicsSpace::markFresh(uint32_t slot) {
-    if (volumes_[slot].fresh) return;
-    volumes_[slot].fresh = true;
+    if (fresh_[slot]) return;
+    fresh_[slot] = 1;
     freshSlots_.push_back(slot);
 }
 
@@ -526,9 +531,8 @@ void PhysicsSpace::searchMovedPairs(bool scan) {
 void PhysicsSpace::collectContacts() {
     contacts_.clear();
     for (uint64_t key : pairs_) {
-        const Volume& a = volumes_[lowOf(key)];
-        const Volume& b = volumes_[highOf(key)];
-        if (!a.desc.trigger && !b.desc.trigger && (isDynamic(a.body) || isDynamic(b.body))) contacts_.push_back(key);
+        const uint32_t a = lowOf(key), b = highOf(key);
+        if (!trigger_[a] && !trigger_[b] && (isDynamic(bodyOf_[a]) || isDynamic(bodyOf_[b]))) contacts_.push_back(key);
     }
 }
 
@@ -542,12 +546,10 @@ void PhysicsSpace::raiseEnters() {
     auto old = previous_.begin();
     for (uint64_t key : candidates) {
         while (old != previous_.end() && *old < key) ++old;
-        const Volume& a = volumes_[lowOf(key)];
-        const Volume& b = volumes_[highOf(key)];
-        bool wasOverlapping = old != previous_.end() && *old == key && !a.fresh && !b.fresh;
+        const uint32_t a = lowOf(key), b = highOf(key);
+        bool wasOverlapping = old != previous_.end() && *old == key && !fresh_[a] && !fresh_[b];
         if (wasOverlapping) continue;
-        events_.push_back(
-            {volumes_.handleAt(lowOf(key)), volumes_.handleAt(highOf(key)), a.desc.trigger || b.desc.trigger});
+        events_.push_back({volumes_.handleAt(a), volumes_.handleAt(b), trigger_[a] || trigger_[b]});
     }
 }
 
@@ -588,7 +590,7 @@ void PhysicsSpace::step(float dt) {
         raiseEnters();
     resolveContacts();
     previous_.swap(pairs_);
-    for (uint32_t slot : freshSlots_) volumes_[slot].fresh = false;
+    for (uint32_t slot : freshSlots_) fresh_[slot] = 0;
     freshSlots_.clear();
 }
 

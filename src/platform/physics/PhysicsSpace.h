@@ -101,7 +101,6 @@ private:
     struct Volume {
         VolumeDesc desc;
         uint32_t body = kNone;  // slot of the body, kNone if static; bodyOf_ holds it too
-        bool fresh = false;     // pairs remembered from the previous step no longer count
         // The pose `shape` was placed from, while the space has not moved it since: setPose()
         // with the same bits again would place the same shape.
         bool poseKnown = false;
@@ -163,7 +162,11 @@ private:
     // By volume slot: the pose is known and moving the shape and bounds by +0 would change no bit
     // of them (worked out when placed, so a body at rest does not read its volumes' shapes).
     std::vector<uint8_t> zeroMoveKeeps_;
-    std::vector<uint32_t> freshSlots_;  // volumes marked fresh since the last step
+    // By volume slot: pairs remembered from the previous step no longer count; freshSlots_ lists
+    // the volumes marked since the last step.
+    std::vector<uint8_t> fresh_;
+    std::vector<uint32_t> freshSlots_;
+    std::vector<uint8_t> trigger_;  // by volume slot
     // By volume slot: its pairs may have changed since the last search (added, removed, placed,
     // moved, (de)activated or detached); movedSlots_ lists them.
     std::vector<uint8_t> moved_;
