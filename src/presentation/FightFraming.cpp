@@ -6,6 +6,7 @@
 #include "battle/PlayerManager.h"
 #include "battlefield/TerrainManager.h"
 #include "game/GameManager.h"
+#include "platform/animation/AnimationSystem.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Visibility.h"
@@ -171,6 +172,7 @@ void FightFraming::onLateUpdate() {
         myHomeFront = squad ? front : 0;
         myShift = {};
         myPull = 0;
+        myCaughtUp = true;
         myTilt = 0;
         if (squad) {
             const Axes home = FightAxes(*camera);
@@ -197,7 +199,13 @@ void FightFraming::onLateUpdate() {
                  ? (std::atan(std::tan(myHomeBelow) * qb::kReferenceAspect / aspect) - myHomeBelow) / qb::kDegToRad
                  : 0;
     const Axes axes = FightAxes(*camera);
-    if (fight && squad) {
+    // Following the squad only moves the picture: while nothing draws the world (the bot) it is
+    // left undone, and the first frame drawn again takes the framing the squad stands in now
+    // instead of easing from wherever it was when drawing stopped.
+    const qb::AnimationSystem* animation = world().system<qb::AnimationSystem>();
+    const bool drawn = !animation || animation->drawn();
+    if (!drawn && fight && squad) myCaughtUp = false;
+    if (fight && squad && drawn) {
         qb::Vec3 moved{middle - myHomeMiddle, 0, front - myHomeFront};
         float pull = 0, across = 0;
         // The enemies near the squad, from the spawn points where the waves stand: found once
@@ -205,7 +213,8 @@ void FightFraming::onLateUpdate() {
         GatherNearEnemies();
         Fit(*camera, axes, aspect, myHome + offset + moved, myNearEnemies, pull, across);
         moved += axes.right * across;
-        float follow = followSeconds > 0 ? 1 - std::exp(-dt / followSeconds) : 1.0f;
+        float follow = followSeconds > 0 && myCaughtUp ? 1 - std::exp(-dt / followSeconds) : 1.0f;
+        myCaughtUp = true;
         myShift += (moved - myShift) * follow;
         myPull += (pull - myPull) * follow;
     }
