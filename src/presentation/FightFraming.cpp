@@ -159,9 +159,14 @@ void FightFraming::onLateUpdate() {
     // Eased in and out, so the move starts and lands softly.
     float e = myBlend * myBlend * (3 - 2 * myBlend);
 
+    // The framing only moves the picture: while nothing draws the world (the bot) the squad is
+    // not followed, and the camera's drawn view is left as it is; only the fight's start and end
+    // are kept, so that a world drawn again frames the fight it is in.
+    const qb::AnimationSystem* animation = world().system<qb::AnimationSystem>();
+    const bool drawn = !animation || animation->drawn();
     const qb::Vec3 own = camera->gameObject().position();
     float middle = 0, front = 0;
-    bool squad = SquadAt(middle, front);
+    bool squad = fight && (drawn || !myFraming) && SquadAt(middle, front);
     if (!fight) {
         // Once back at the camera's own view, the next fight frames afresh from where it starts.
         if (myBlend == 0) myFraming = false, myTilt = 0;
@@ -189,6 +194,12 @@ void FightFraming::onLateUpdate() {
         // Room for a wave's worth of nearby enemies before the fight, not during it.
         myNearEnemies.reserve(64);
     }
+    if (!drawn) {
+        // Drawn again, the picture takes the squad's framing at once instead of easing from
+        // wherever it was when drawing stopped.
+        if (fight) myCaughtUp = false;
+        return;
+    }
     // The screen's shape, as the renderer reads it.
     qb::Rect whole = myCanvas ? myCanvas->rect() : qb::Rect{};
     float aspect = whole.height > 0 && whole.width > 0 ? whole.width / whole.height : qb::kReferenceAspect;
@@ -199,13 +210,7 @@ void FightFraming::onLateUpdate() {
                  ? (std::atan(std::tan(myHomeBelow) * qb::kReferenceAspect / aspect) - myHomeBelow) / qb::kDegToRad
                  : 0;
     const Axes axes = FightAxes(*camera);
-    // Following the squad only moves the picture: while nothing draws the world (the bot) it is
-    // left undone, and the first frame drawn again takes the framing the squad stands in now
-    // instead of easing from wherever it was when drawing stopped.
-    const qb::AnimationSystem* animation = world().system<qb::AnimationSystem>();
-    const bool drawn = !animation || animation->drawn();
-    if (!drawn && fight && squad) myCaughtUp = false;
-    if (fight && squad && drawn) {
+    if (fight && squad) {
         qb::Vec3 moved{middle - myHomeMiddle, 0, front - myHomeFront};
         float pull = 0, across = 0;
         // The enemies near the squad, from the spawn points where the waves stand: found once
