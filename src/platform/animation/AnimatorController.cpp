@@ -58,6 +58,12 @@ void AnimatorController::buildTables() {
         for (const Condition& c : transitions_[t].conditions)
             if (c.test == Test::triggerSet && c.param.index >= 0 && c.param.index < 64)
                 triggersNeeded_[t] |= std::uint64_t{1} << c.param.index;
+    stateExits_.assign(states_.size(), {});
+    for (std::size_t s = 0; s < states_.size(); ++s)
+        for (std::uint32_t t : transitionsFrom(static_cast<std::int32_t>(s))) {
+            stateExits_[s].triggers |= triggersNeeded_[t];
+            stateExits_[s].withoutTrigger = stateExits_[s].withoutTrigger || triggersNeeded_[t] == 0;
+        }
 }
 
 }  // namespace qb
