@@ -57,6 +57,7 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
     if (bounds_.size() < volumes_.size()) {
         bounds_.emplace_back();
         shapes_.emplace_back();
+        frames_.emplace_back();
         bodyOf_.emplace_back();
         layerBits_.emplace_back();
         moved_.emplace_back();
@@ -82,6 +83,7 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
         body->atRest = false;
     }
     v.poseKnown = false;
+    v.frameKnown = false;
     zeroMoveKeeps_[slot] = 0;
     shapes_[slot] = WorldShape::place(desc, {}, Quat::identity(), {1, 1, 1});
     bounds_[slot] = shapes_[slot].bounds();
@@ -100,6 +102,7 @@ void PhysicsSpace::reserve(size_t volumes, size_t bodies) {
         // A volume's candidates come from each cell it covers before repeats are dropped.
         partners_.reserve(pairs);
         shapes_.reserve(n);
+        frames_.reserve(n);
         bounds_.reserve(n);
         moved_.reserve(n);
         grownBounds_.reserve(n);
@@ -166,7 +169,13 @@ void PhysicsSpace::setPose(VolumeId id, Vec3 worldPosition, Quat worldRotation, 
         return;
     if (v->body != kNone) bodies_[v->body].atRest = false;
     WorldShape& shape = shapes_[id.index];
-    shape = WorldShape::place(v->desc, worldPosition, worldRotation, worldScale);
+    // Moved, not turned or scaled (most moves): the frame placed from last time serves again.
+    ShapeFrame& frame = frames_[id.index];
+    if (!v->frameKnown || !sameBits(v->poseRotation, worldRotation) || !sameBits(v->poseScale, worldScale)) {
+        frame = WorldShape::frame(v->desc, worldRotation, worldScale);
+        v->frameKnown = true;
+    }
+    shape = WorldShape::place(frame, worldPosition);
     v->poseKnown = true;
     v->posePosition = worldPosition;
     v->poseRotation = worldRotation;

@@ -104,6 +104,9 @@ private:
         // The pose `shape` was placed from, while the space has not moved it since: setPose()
         // with the same bits again would place the same shape.
         bool poseKnown = false;
+        // frames_ holds what placing took from poseRotation and poseScale (set by every setPose()
+        // that placed the shape; a body's move keeps them).
+        bool frameKnown = false;
         Vec3 posePosition{};
         Quat poseRotation{};
         Vec3 poseScale{};
@@ -155,6 +158,7 @@ private:
     // By volume slot, kept beside the volumes so the pair search reads small dense arrays: the
     // placed shape, its bounds, the body's slot (kNone if static).
     std::vector<WorldShape> shapes_;
+    std::vector<ShapeFrame> frames_;
     std::vector<Aabb> bounds_;
     std::vector<uint32_t> bodyOf_;
     std::vector<uint32_t> layerBits_;   // by volume slot: 1 << layer

@@ -379,6 +379,50 @@ TEST(PhysicsSpaceEnter, AMovingCrowdMatchesAllPairsCheckStepAfterStep) {
     }
 }
 
+// A volume moved, turned and scaled through a run of poses holds, after each, the very shape and
+// bounds a volume placed there afresh gets: moves that keep the rotation and scale reuse what the
+// last placement took from them, and nothing of an earlier pose lingers.
+TEST(PhysicsSpacePose, EveryPoseGivesTheShapeAFreshPlacementGives) {
+    const Quat turned = Quat::euler({0, 40, 0}), tilted = Quat::euler({25, 0, 10});
+    const struct {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    } poses[] = {
+        {{1, 0, 2}, turned, {1, 1, 1}},     {{1.5f, 0, 2}, turned, {1, 1, 1}}, {{2, 0.5f, 3}, turned, {1, 1, 1}},
+        {{2, 0.5f, 3}, tilted, {1, 1, 1}},  {{-4, 0, 1}, tilted, {1, 1, 1}},   {{-4, 0, 1}, tilted, {2, 1, 1}},
+        {{-3, 0, 1}, tilted, {2, 1, 1}},    {{-3, 0, 1}, tilted, {1, 3, 1}},   {{0, 0, 0}, turned, {1, 1, 1}},
+        {{0.25f, 0, 0}, turned, {1, 1, 1}},
+    };
+    VolumeDesc sphere = sphereDesc(0.7f), box, capsule;
+    sphere.center = {0.5f, 1, 0};
+    box.shape = ShapeKind::box;
+    box.halfExtents = {1, 0.5f, 2};
+    box.center = {0, 0.5f, 1};
+    capsule.shape = ShapeKind::capsule;
+    capsule.radius = 0.4f;
+    capsule.height = 3;
+    capsule.center = {0, 1.5f, 0};
+    for (const VolumeDesc& desc : {sphere, box, capsule}) {
+        PhysicsSpace moved;
+        const VolumeId id = moved.add(desc);
+        for (size_t k = 0; k < std::size(poses); ++k) {
+            moved.setPose(id, poses[k].position, poses[k].rotation, poses[k].scale);
+            moved.step(kDt);
+            PhysicsSpace fresh;
+            const VolumeId placed = fresh.add(desc);
+            fresh.setPose(placed, poses[k].position, poses[k].rotation, poses[k].scale);
+            const WorldShape &a = *moved.worldShape(id), &b = *fresh.worldShape(placed);
+            auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+            EXPECT_TRUE(a.kind == b.kind && same(a.center, b.center) && same(a.axes, b.axes) && same(a.half, b.half) &&
+                        same(a.radius, b.radius) && same(a.p0, b.p0) && same(a.p1, b.p1))
+                << "shape " << static_cast<int>(desc.shape) << ", pose " << k;
+            EXPECT_EQ(std::memcmp(moved.bounds(id), fresh.bounds(placed), sizeof(Aabb)), 0)
+                << "shape " << static_cast<int>(desc.shape) << ", pose " << k;
+        }
+    }
+}
+
 TEST(PhysicsSpaceBody, FallsUnderGravityAndComesToRestOnASolidBox) {
     PhysicsSpace space;
     VolumeDesc ground;
