@@ -67,9 +67,11 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
         zeroMoveKeeps_.emplace_back();
         fresh_.emplace_back();
         trigger_.emplace_back();
+        activeLive_.emplace_back();
     }
     layerBits_[slot] = 1u << desc.layer;
     trigger_[slot] = desc.trigger;
+    activeLive_[slot] = desc.active;
     Volume& v = volumes_[slot];
     v.desc = desc;
     markFresh(slot);
@@ -111,6 +113,7 @@ void PhysicsSpace::reserve(size_t volumes, size_t bodies) {
         zeroMoveKeeps_.reserve(n);
         fresh_.reserve(n);
         trigger_.reserve(n);
+        activeLive_.reserve(n);
         for (auto* list : {&pairs_, &previous_, &contacts_}) list->reserve(pairs);
         // The candidates' lists also sort them.
         for (auto* list : {&unsorted_, &movedPairs_, &candidates_}) list->reserve(n * kCandidatesWarm);
@@ -154,6 +157,7 @@ void PhysicsSpace::remove(VolumeId id) {
     if (!v) return;
     unlinkFromBody(id.index);
     volumes_.erase(id);
+    activeLive_[id.index] = 0;
     markFresh(id.index);
     markMoved(id.index);
     pairsStale_ = true;
@@ -190,6 +194,7 @@ void PhysicsSpace::setActive(VolumeId id, bool active) {
     Volume* v = find(id);
     if (!v || v->desc.active == active) return;
     v->desc.active = active;
+    activeLive_[id.index] = active;
     if (!active) markFresh(id.index);
     markMoved(id.index);
     pairsStale_ = true;
@@ -360,9 +365,8 @@ void PhysicsSpace::findPairs() {
     }
     pairsStale_ = false;
     active_.clear();
-    volumes_.forEachLive([&](uint32_t i, const Volume& v) {
-        if (v.desc.active) active_.push_back(i);
-    });
+    for (uint32_t i = 0, slots = volumes_.size(); i < slots; ++i)
+        if (activeLive_[i]) active_.push_back(i);
     // A few volumes are paired faster by testing each against each than by filling a grid whose
     // table alone is larger than they are; both find the same pairs.
     const bool scan = active_.size() <= kScanAtMost;
@@ -402,7 +406,7 @@ bool PhysicsSpace::candidatesHold() {
     // Every pair of bounds that touch has grown bounds that touch: a volume still inside its grown
     // bounds can meet none but its candidates. (Bounds that are not numbers never stay inside.)
     for (uint32_t slot : movedSlots_) {
-        if (!volumes_.isLive(slot) || !volumes_[slot].desc.active) continue;
+        if (!activeLive_[slot]) continue;
         const Aabb& b = bounds_[slot];
         const Aabb& g = grownBounds_[slot];
         const bool inside = (g.min.x <= b.min.x) & (g.min.y <= b.min.y) & (g.min.z <= b.min.z) & (b.max.x <= g.max.x) &
@@ -463,7 +467,7 @@ void PhysicsSpace::patchCandidates() {
     grid_.build(active_, grownBounds_, layerBits_);
     movedPairs_.clear();
     for (uint32_t i : escaped_) {
-        grid_.partners(i, layerMasks_[volumes_[i].desc.layer], partners_, false);
+        grid_.partners(i, layerMasks_[std::countr_zero(layerBits_[i])], partners_, false);
         for (uint32_t j : partners_) {
             // A pair of two escaped volumes is taken from the lower one's query.
             if (escapedMark_[j] && j < i) continue;
@@ -513,9 +517,8 @@ void PhysicsSpace::searchMovedPairs(bool scan) {
             movedPairs_.push_back(pairKey(low, high));
     };
     for (uint32_t i : movedSlots_) {
-        const Volume& a = volumes_[i];
-        if (!volumes_.isLive(i) || !a.desc.active) continue;
-        const uint32_t mask = layerMasks_[a.desc.layer];
+        if (!activeLive_[i]) continue;
+        const uint32_t mask = layerMasks_[std::countr_zero(layerBits_[i])];
         if (scan) {
             // Each active volume on a colliding layer whose bounds touch.
             const Aabb bounds = bounds_[i];

@@ -171,6 +171,8 @@ private:
     std::vector<uint8_t> fresh_;
     std::vector<uint32_t> freshSlots_;
     std::vector<uint8_t> trigger_;  // by volume slot
+    // By volume slot: live and active, so the step's passes over every volume read a byte each.
+    std::vector<uint8_t> activeLive_;
     // By volume slot: its pairs may have changed since the last search (added, removed, placed,
     // moved, (de)activated or detached); movedSlots_ lists them.
     std::vector<uint8_t> moved_;
