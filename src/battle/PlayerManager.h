@@ -108,6 +108,7 @@ private:
     void SetDying();
     void SetHideHero();
     void RunCooldown();
+    void TurnModel(qb::GameObject& model, qb::Vec3 direction, float step);
     void RecheckEnemy();
     void TurnBack();
     void RefreshTarget();
@@ -119,4 +120,12 @@ private:
     // Which of a few places beside one another the next floating text at this unit takes, so
     // texts that follow one another quickly spread out instead of piling up.
     int myTextSlot = 0;
+    // The last turn that changed nothing, and what it started from (TurnModel).
+    struct SettledTurn {
+        qb::ObjectHandle model;
+        uint64_t pose = 0;
+        qb::Vec3 direction{};
+        float step = 0;
+    };
+    SettledTurn settledTurn;
 };
