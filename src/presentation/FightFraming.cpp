@@ -6,6 +6,7 @@
 #include "battle/PlayerManager.h"
 #include "battlefield/TerrainManager.h"
 #include "game/GameManager.h"
+#include "platform/animation/AnimationSystem.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Visibility.h"
@@ -158,9 +159,14 @@ void FightFraming::onLateUpdate() {
     // Eased in and out, so the move starts and lands softly.
     float e = myBlend * myBlend * (3 - 2 * myBlend);
 
+    // The framing only moves the picture: while nothing draws the world (the bot) the squad is
+    // not followed, and the camera's drawn view is left as it is; only the fight's start and end
+    // are kept, so that a world drawn again frames the fight it is in.
+    const qb::AnimationSystem* animation = world().system<qb::AnimationSystem>();
+    const bool drawn = !animation || animation->drawn();
     const qb::Vec3 own = camera->gameObject().position();
     float middle = 0, front = 0;
-    bool squad = SquadAt(middle, front);
+    bool squad = fight && (drawn || !myFraming) && SquadAt(middle, front);
     if (!fight) {
         // Once back at the camera's own view, the next fight frames afresh from where it starts.
         if (myBlend == 0) myFraming = false, myTilt = 0;
@@ -171,6 +177,7 @@ void FightFraming::onLateUpdate() {
         myHomeFront = squad ? front : 0;
         myShift = {};
         myPull = 0;
+        myCaughtUp = true;
         myTilt = 0;
         if (squad) {
             const Axes home = FightAxes(*camera);
@@ -186,6 +193,12 @@ void FightFraming::onLateUpdate() {
         myCanvas = world().findComponent<qb::Canvas>();
         // Room for a wave's worth of nearby enemies before the fight, not during it.
         myNearEnemies.reserve(64);
+    }
+    if (!drawn) {
+        // Drawn again, the picture takes the squad's framing at once instead of easing from
+        // wherever it was when drawing stopped.
+        if (fight) myCaughtUp = false;
+        return;
     }
     // The screen's shape, as the renderer reads it.
     qb::Rect whole = myCanvas ? myCanvas->rect() : qb::Rect{};
@@ -205,7 +218,8 @@ void FightFraming::onLateUpdate() {
         GatherNearEnemies();
         Fit(*camera, axes, aspect, myHome + offset + moved, myNearEnemies, pull, across);
         moved += axes.right * across;
-        float follow = followSeconds > 0 ? 1 - std::exp(-dt / followSeconds) : 1.0f;
+        float follow = followSeconds > 0 && myCaughtUp ? 1 - std::exp(-dt / followSeconds) : 1.0f;
+        myCaughtUp = true;
         myShift += (moved - myShift) * follow;
         myPull += (pull - myPull) * follow;
     }

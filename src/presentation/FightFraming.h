@@ -75,6 +75,7 @@ private:
     float myTilt = 0;           // degrees the view turns up further on a screen narrower than the reference
     qb::Vec3 myBack{0, 0, -1};  // the way the eye pulls back
     float myHomeBelow = 0;      // radians the front-most hero stood below the view's axis at the start
+    bool myCaughtUp = true;     // the eased follow has run every frame since the fight's framing began
     qb::Ref<qb::Canvas> myCanvas;
     std::vector<qb::Vec3> myNearEnemies;  // this frame's, kept for its room
 };

@@ -9,12 +9,15 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/headless/HeadlessRunner.h"
+#include "battle/PlayerManager.h"
 #include "battlefield/TerrainManager.h"
 #include "game/GameManager.h"
 #include "game/StoreKeys.h"
 #include "main/GameHost.h"
+#include "platform/animation/AnimationSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshShape.h"
 #include "platform/render/Visibility.h"
@@ -213,6 +216,57 @@ TEST(FightFraming, TheGameStillDecidesByTheCameraOwnView) {
     ASSERT_GT(drawn.y, whole.y + whole.height * 0.5f);
     ASSERT_LT(drawn.y, whole.y + whole.height) << "the picture shows the spot";
     EXPECT_FALSE(isVisibleToAnyCamera(probe));
+}
+
+// The picture only follows the squad while something draws the world (the bot draws nothing).
+// Drawn again in the middle of a fight, the first picture frames the squad where it stands then,
+// and from there on the picture is the one a world drawn throughout shows, as its easing settles.
+TEST(FightFraming, AFightDrawnAgainFramesTheSquadWhereItStandsNow) {
+    constexpr int kUndrawnFrames = 150, kSettleFrames = 180;
+    struct Picture {
+        Vec3 offset;
+        float pitch;
+    };
+    // The picture of every frame from the fight's start on, with nothing drawn for a while or not.
+    auto watch = [](bool pause, std::vector<Picture>& pictures, std::vector<float>& lowest,
+                    std::vector<float>& highest) {
+        Fight game(kShapes[0], 6);
+        game.play();
+        AnimationSystem& animation = AnimationSystem::of(game.host->world());
+        const Rect whole = game.canvas().rect();
+        for (int frame = 0; frame < kUndrawnFrames + kSettleFrames; ++frame) {
+            if (pause && frame == 0) animation.setDrawn(false);
+            if (pause && frame == kUndrawnFrames) animation.setDrawn(true);
+            game.runner->frame();
+            ASSERT_EQ(GameManager::instane->gameState, StatusGame::play) << "frame " << frame;
+            pictures.push_back({game.camera().drawnOffset, game.camera().drawnPitch});
+            float low = 1, high = 0;
+            for (const auto& hero : GameManager::instane->myPlayers) {
+                if (!hero || hero->stateHero == StateHero::die) continue;
+                float y = (game.drawnAt(hero->gameObject().position()).y - whole.y) / whole.height;
+                low = std::min(low, y), high = std::max(high, y);
+            }
+            lowest.push_back(low), highest.push_back(high);
+        }
+    };
+    std::vector<Picture> drawn, paused;
+    std::vector<float> drawnLow, drawnHigh, pausedLow, pausedHigh;
+    watch(false, drawn, drawnLow, drawnHigh);
+    watch(true, paused, pausedLow, pausedHigh);
+    ASSERT_EQ(paused.size(), drawn.size());
+    const size_t resumed = kUndrawnFrames, last = drawn.size() - 1;
+    // From the first picture drawn again on, every living hero stands in the lower part of the
+    // picture, clear of its bottom, as in the world drawn throughout; the tilt is the same.
+    for (size_t frame = resumed; frame <= last; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        EXPECT_EQ(paused[frame].pitch, drawn[frame].pitch);
+        EXPECT_GT(pausedLow[frame], 0.05f);
+        EXPECT_LT(pausedHigh[frame], 0.5f);
+        EXPECT_GT(drawnLow[frame], 0.05f);
+        EXPECT_LT(drawnHigh[frame], 0.5f);
+    }
+    // Then both follow the same squad with the same easing: the pictures meet.
+    EXPECT_LT(length(paused[last].offset - drawn[last].offset), 0.02f);
 }
 
 }  // namespace

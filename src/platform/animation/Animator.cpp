@@ -178,14 +178,12 @@ void Animator::advance(float dt, bool drawn) {
         std::span<const ChannelId> channels = instance_->controller().clipChannels(clipIndex);
         if (!drawn && clipIndex == allHeldClip_) {
             // Every channel of this clip was held last frame and no pose reader has come below
-            // since (that would have written them): hold them again without looking at the objects.
-            for (std::size_t track = 0; track < channels.size(); ++track) {
-                const ChannelId id = channels[track];
-                if (!targets_[id]) continue;
-                held_[id] = {clipIndex, static_cast<std::uint32_t>(track), time};
-                ++heldNow;
-            }
+            // since (that would have written them): hold them again without looking at the
+            // objects, by the clip's time alone (settleAllHeld gives each channel its time).
+            allHeldTime_ = time;
+            heldNow = allHeldCount_;
         } else {
+            settleAllHeld();
             bool wrote = false;
             for (std::size_t track = 0; track < channels.size(); ++track) {
                 const ChannelId id = channels[track];
@@ -210,6 +208,8 @@ void Animator::advance(float dt, bool drawn) {
                 wrote = true;
             }
             allHeldClip_ = drawn || wrote ? AnimatorController::kNoClip : clipIndex;
+            allHeldTime_ = time;
+            allHeldCount_ = heldNow;
         }
     }
     // Channels held from an earlier clip keep their value until something comes to read them (an
@@ -217,8 +217,16 @@ void Animator::advance(float dt, bool drawn) {
     if (heldCount_ > heldNow) writeHeld(drawn);
 }
 
-void Animator::writeHeld(bool drawn) {
+void Animator::settleAllHeld() {
+    if (allHeldClip_ == AnimatorController::kNoClip) return;
+    if (instance_)
+        for (ChannelId id : instance_->controller().clipChannels(allHeldClip_))
+            if (targets_[id]) held_[id].time = allHeldTime_;
     allHeldClip_ = AnimatorController::kNoClip;
+}
+
+void Animator::writeHeld(bool drawn) {
+    settleAllHeld();
     if (!instance_) return;
     std::span<const AnimationClip> clips = instance_->controller().clips();
     for (std::size_t id = 0; id < held_.size() && heldCount_; ++id) {

@@ -69,13 +69,19 @@ private:
     void apply(ChannelId channel, const TrackPose& pose);
     // Writes the held channels that something may read now (all of them when `drawn`).
     void writeHeld(bool drawn);
+    // Gives the channels of allHeldClip_ their latest time and leaves that shortcut.
+    void settleAllHeld();
     std::unique_ptr<AnimatorInstance> instance_;
     std::unique_ptr<AnimatorInstance> spare_;  // a previous life's, reused when the controller is the same
     std::vector<GameObject*> targets_;         // per channel
     std::vector<HeldPose> held_;               // per channel
     std::uint32_t heldCount_ = 0;              // channels of held_ not written
     // A clip whose every channel was held at the last advance, none having a reader since.
+    // Its channels' entries in held_ keep the time of the advance that found them all held; the
+    // clip time since is allHeldTime_, for allHeldCount_ channels.
     std::int32_t allHeldClip_ = AnimatorController::kNoClip;
+    float allHeldTime_ = 0;
+    std::uint32_t allHeldCount_ = 0;
 };
 
 }  // namespace qb

@@ -21,16 +21,6 @@ std::int32_t AnimatorController::findClip(std::string_view name) const {
 
 ParamId AnimatorController::findParam(std::string_view name) const { return {findByName(parameters_, name)}; }
 
-std::span<const std::uint32_t> AnimatorController::transitionsFrom(std::int32_t state) const {
-    auto s = static_cast<std::size_t>(state);
-    return std::span<const std::uint32_t>(transitionOrder_)
-        .subspan(transitionStart_[s], transitionStart_[s + 1] - transitionStart_[s]);
-}
-
-std::span<const ChannelId> AnimatorController::clipChannels(std::int32_t clip) const {
-    return clipChannels_[static_cast<std::size_t>(clip)];
-}
-
 void AnimatorController::buildTables() {
     channels_.clear();
     clipChannels_.assign(clips_.size(), {});
@@ -58,6 +48,12 @@ void AnimatorController::buildTables() {
         for (const Condition& c : transitions_[t].conditions)
             if (c.test == Test::triggerSet && c.param.index >= 0 && c.param.index < 64)
                 triggersNeeded_[t] |= std::uint64_t{1} << c.param.index;
+    stateExits_.assign(states_.size(), {});
+    for (std::size_t s = 0; s < states_.size(); ++s)
+        for (std::uint32_t t : transitionsFrom(static_cast<std::int32_t>(s))) {
+            stateExits_[s].triggers |= triggersNeeded_[t];
+            stateExits_[s].withoutTrigger = stateExits_[s].withoutTrigger || triggersNeeded_[t] == 0;
+        }
 }
 
 }  // namespace qb

@@ -79,12 +79,25 @@ public:
     ParamId findParam(std::string_view name) const;
 
     // Transitions that may leave `state`, in the order they are tried: any-state ones first.
-    std::span<const std::uint32_t> transitionsFrom(std::int32_t state) const;
+    std::span<const std::uint32_t> transitionsFrom(std::int32_t state) const {
+        auto s = static_cast<std::size_t>(state);
+        return std::span<const std::uint32_t>(transitionOrder_)
+            .subspan(transitionStart_[s], transitionStart_[s + 1] - transitionStart_[s]);
+    }
     // Bit i set when transition `index` waits for the trigger of parameter i (the first 64
     // parameters): a transition whose triggers are not all set is rejected from a mask test.
     std::uint64_t triggersNeeded(std::uint32_t index) const { return triggersNeeded_[index]; }
+    // False when no transition from `state` can be taken with only the triggers in `triggersSet`
+    // set (the same bits): each waits for a trigger that is not set. Most frames of an idle or
+    // running model are told from this one test.
+    bool mayLeave(std::int32_t state, std::uint64_t triggersSet) const {
+        const StateExits& exits = stateExits_[static_cast<std::size_t>(state)];
+        return exits.withoutTrigger || (exits.triggers & triggersSet) != 0;
+    }
     // Channel of each track of a clip, by track index.
-    std::span<const ChannelId> clipChannels(std::int32_t clip) const;
+    std::span<const ChannelId> clipChannels(std::int32_t clip) const {
+        return clipChannels_[static_cast<std::size_t>(clip)];
+    }
 
 private:
     AnimatorController() = default;
@@ -102,6 +115,11 @@ private:
     std::vector<std::uint32_t> transitionOrder_;
     std::vector<std::uint32_t> transitionStart_;  // per state, plus one end marker
     std::vector<std::uint64_t> triggersNeeded_;   // by transition
+    struct StateExits {
+        std::uint64_t triggers = 0;   // every trigger a transition from the state waits for
+        bool withoutTrigger = false;  // a transition from it waits for none of the first 64
+    };
+    std::vector<StateExits> stateExits_;  // by state
 };
 
 }  // namespace qb

@@ -108,7 +108,8 @@ void AnimatorInstance::enter(std::int32_t state, float normalizedTime) {
 
 bool AnimatorInstance::fire(float from, float to, bool inclusive, std::uint32_t entry, AnimationEventSink& sink) {
     std::span<const AnimationClip::Event> events = clip_->events();
-    if (events.empty()) return true;
+    // Most steps cross no event: told from the first and the last.
+    if (events.empty() || events.front().time > to || events.back().time < from) return true;
     for (std::size_t i = clip_->firstEventFrom(from, inclusive); i < events.size() && events[i].time <= to; ++i) {
         sink.onAnimationEvent(events[i].method, events[i].argument);
         if (entries_ != entry) return false;
@@ -175,7 +176,7 @@ void AnimatorInstance::advance(float dt, AnimationEventSink& sink) {
     // A negative, NaN or infinite frame time moves nothing; transitions are still evaluated.
     if (!(dt > 0) || !std::isfinite(dt)) dt = 0;
     const float speed = controller_->states()[static_cast<std::size_t>(state_)].speed;
-    if (!moveTime(dt * speed, sink) || inFinalState()) return;
+    if (!moveTime(dt * speed, sink) || inFinalState() || !controller_->mayLeave(state_, triggersSet_)) return;
     std::span<const AnimatorController::Transition> transitions = controller_->transitions();
     for (std::uint32_t index : controller_->transitionsFrom(state_)) {
         // Most transitions wait for a trigger that is not set: told from the masks alone.

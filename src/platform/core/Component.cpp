@@ -9,8 +9,6 @@ namespace qb {
 
 World& Component::world() const { return object_->world(); }
 
-bool Component::isActive() const { return object_->activeInHierarchy(); }
-
 static const MethodInfo& delayedMethod(const Component& c, std::string_view method) {
     const MethodInfo* info = c.typeInfo().findMethod(method, 0);
     if (!info)

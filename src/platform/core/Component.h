@@ -34,8 +34,9 @@ public:
 
     GameObject& gameObject() const { return *object_; }
     World& world() const;
-    // Active in hierarchy: the owning object and all its ancestors are active.
-    bool isActive() const;
+    // Active in hierarchy: the owning object and all its ancestors are active (defined with
+    // GameObject, which every caller includes).
+    inline bool isActive() const;
     ComponentState state() const { return state_; }
 
     // Delayed calls by method name, in scaled seconds. They survive deactivation and die with the object.

@@ -210,4 +210,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Asked by every step of every component each frame: inline, where the object's flag is known.
+inline bool Component::isActive() const { return object_->activeInHierarchy(); }
+
 }  // namespace qb

@@ -25,13 +25,23 @@ bool sameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// Moving `shape` and `bounds` by `delta` changes no bit of them.
+bool moveKeeps(const WorldShape& shape, const Aabb& bounds, Vec3 delta) {
+    WorldShape moved = shape;
+    moved.translate(delta);
+    Aabb movedBounds{bounds.min + delta, bounds.max + delta};
+    return sameBits(moved.center, shape.center) && sameBits(moved.p0, shape.p0) && sameBits(moved.p1, shape.p1) &&
+           sameBits(movedBounds, bounds);
+}
+
 void checkLayer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("physics layer must be 0..31, got " + std::to_string(layer));
 }
 
 }  // namespace
 
-PhysicsSpace::PhysicsSpace(float cellSize) : grid_(cellSize) {
+PhysicsSpace::PhysicsSpace(float cellSize)
+    : grid_(cellSize), candidateMargin_(kCandidateMargin * (cellSize > 0 ? cellSize : 1.0f)) {
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), ~0u);
 }
 
@@ -47,24 +57,34 @@ VolumeId PhysicsSpace::add(const VolumeDesc& desc) {
     if (bounds_.size() < volumes_.size()) {
         bounds_.emplace_back();
         shapes_.emplace_back();
+        frames_.emplace_back();
         bodyOf_.emplace_back();
         layerBits_.emplace_back();
         moved_.emplace_back();
+        grownBounds_.emplace_back();
+        escapedMark_.emplace_back();
+        nextInBody_.emplace_back();
+        zeroMoveKeeps_.emplace_back();
+        fresh_.emplace_back();
+        trigger_.emplace_back();
     }
     layerBits_[slot] = 1u << desc.layer;
+    trigger_[slot] = desc.trigger;
     Volume& v = volumes_[slot];
     v.desc = desc;
     markFresh(slot);
     markMoved(slot);
     v.body = body ? desc.body.index : kNone;
     bodyOf_[slot] = v.body;
-    v.nextInBody = kNone;
+    nextInBody_[slot] = kNone;
     if (body) {
-        v.nextInBody = body->firstVolume;
+        nextInBody_[slot] = body->firstVolume;
         body->firstVolume = slot;
         body->atRest = false;
     }
     v.poseKnown = false;
+    v.frameKnown = false;
+    zeroMoveKeeps_[slot] = 0;
     shapes_[slot] = WorldShape::place(desc, {}, Quat::identity(), {1, 1, 1});
     bounds_[slot] = shapes_[slot].bounds();
     pairsStale_ = true;
@@ -76,14 +96,24 @@ void PhysicsSpace::reserve(size_t volumes, size_t bodies) {
         volumeRoom_ = std::max(volumes, 2 * volumeRoom_);
         const size_t n = volumeRoom_, pairs = n * kPairsWarm;
         volumes_.reserve(n);
-        for (auto* list : {&bodyOf_, &layerBits_, &freshSlots_, &movedSlots_, &active_}) list->reserve(n);
+        for (auto* list : {&bodyOf_, &layerBits_, &freshSlots_, &movedSlots_, &active_, &candidateActive_, &escaped_})
+            list->reserve(n);
         slotStart_.reserve(n + 1);
         // A volume's candidates come from each cell it covers before repeats are dropped.
         partners_.reserve(pairs);
         shapes_.reserve(n);
+        frames_.reserve(n);
         bounds_.reserve(n);
         moved_.reserve(n);
-        for (auto* list : {&unsorted_, &pairs_, &previous_, &contacts_, &movedPairs_}) list->reserve(pairs);
+        grownBounds_.reserve(n);
+        escapedMark_.reserve(n);
+        nextInBody_.reserve(n);
+        zeroMoveKeeps_.reserve(n);
+        fresh_.reserve(n);
+        trigger_.reserve(n);
+        for (auto* list : {&pairs_, &previous_, &contacts_}) list->reserve(pairs);
+        // The candidates' lists also sort them.
+        for (auto* list : {&unsorted_, &movedPairs_, &candidates_}) list->reserve(n * kCandidatesWarm);
         events_.reserve(pairs);
         grid_.reserve(n);
     }
@@ -94,8 +124,8 @@ void PhysicsSpace::reserve(size_t volumes, size_t bodies) {
 }
 
 void PhysicsSpace::markFresh(uint32_t slot) {
-    if (volumes_[slot].fresh) return;
-    volumes_[slot].fresh = true;
+    if (fresh_[slot]) return;
+    fresh_[slot] = 1;
     freshSlots_.push_back(slot);
 }
 
@@ -110,13 +140,13 @@ void PhysicsSpace::unlinkFromBody(uint32_t slot) {
     if (v.body == kNone) return;
     bodies_[v.body].atRest = false;
     uint32_t* link = &bodies_[v.body].firstVolume;
-    while (*link != slot) link = &volumes_[*link].nextInBody;
-    *link = v.nextInBody;
+    while (*link != slot) link = &nextInBody_[*link];
+    *link = nextInBody_[slot];
     v.body = kNone;
     bodyOf_[slot] = kNone;
     markMoved(slot);
     pairsStale_ = true;
-    v.nextInBody = kNone;
+    nextInBody_[slot] = kNone;
 }
 
 void PhysicsSpace::remove(VolumeId id) {
@@ -139,12 +169,19 @@ void PhysicsSpace::setPose(VolumeId id, Vec3 worldPosition, Quat worldRotation, 
         return;
     if (v->body != kNone) bodies_[v->body].atRest = false;
     WorldShape& shape = shapes_[id.index];
-    shape = WorldShape::place(v->desc, worldPosition, worldRotation, worldScale);
+    // Moved, not turned or scaled (most moves): the frame placed from last time serves again.
+    ShapeFrame& frame = frames_[id.index];
+    if (!v->frameKnown || !sameBits(v->poseRotation, worldRotation) || !sameBits(v->poseScale, worldScale)) {
+        frame = WorldShape::frame(v->desc, worldRotation, worldScale);
+        v->frameKnown = true;
+    }
+    shape = WorldShape::place(frame, worldPosition);
     v->poseKnown = true;
     v->posePosition = worldPosition;
     v->poseRotation = worldRotation;
     v->poseScale = worldScale;
     bounds_[id.index] = shape.bounds();
+    zeroMoveKeeps_[id.index] = moveKeeps(shape, bounds_[id.index], Vec3{0, 0, 0});
     markMoved(id.index);
     pairsStale_ = true;
 }
@@ -178,6 +215,10 @@ BodyId PhysicsSpace::bodyOf(VolumeId id) const {
 const WorldShape* PhysicsSpace::worldShape(VolumeId id) const {
     const Volume* v = find(id);
     return v ? &shapes_[id.index] : nullptr;
+}
+const Aabb* PhysicsSpace::bounds(VolumeId id) const {
+    const Volume* v = find(id);
+    return v ? &bounds_[id.index] : nullptr;
 }
 
 void PhysicsSpace::setLayerCollision(int layerA, int layerB, bool collide) {
@@ -275,19 +316,17 @@ void PhysicsSpace::moveBody(uint32_t body, Vec3 delta) {
     const Vec3 before = b.position;
     b.position += delta;
     bool changed = !sameBits(before, b.position);
-    for (uint32_t v = b.firstVolume; v != kNone; v = volumes_[v].nextInBody) {
+    // By +0 on every axis, the commonest still move: whether it keeps each volume was worked out
+    // when the volume was placed.
+    const bool byPlusZero = sameBits(delta, Vec3{0, 0, 0});
+    for (uint32_t v = b.firstVolume; v != kNone; v = nextInBody_[v]) {
+        if (byPlusZero && zeroMoveKeeps_[v]) continue;
         Volume& volume = volumes_[v];
         WorldShape& shape = shapes_[v];
-        if (still && volume.poseKnown) {
-            WorldShape moved = shape;
-            moved.translate(delta);
-            Aabb bounds{bounds_[v].min + delta, bounds_[v].max + delta};
-            if (sameBits(moved.center, shape.center) && sameBits(moved.p0, shape.p0) && sameBits(moved.p1, shape.p1) &&
-                sameBits(bounds, bounds_[v]))
-                continue;
-        }
+        if (still && volume.poseKnown && moveKeeps(shape, bounds_[v], delta)) continue;
         shape.translate(delta);
         volume.poseKnown = false;
+        zeroMoveKeeps_[v] = 0;
         markMoved(v);
         pairsStale_ = true;
         bounds_[v].min += delta;
@@ -327,7 +366,6 @@ void PhysicsSpace::findPairs() {
     // A few volumes are paired faster by testing each against each than by filling a grid whose
     // table alone is larger than they are; both find the same pairs.
     const bool scan = active_.size() <= kScanAtMost;
-    if (!scan) grid_.build(active_, bounds_, layerBits_);
     // Querying only the moved volumes pays off while they are a minority; past that, one query per
     // volume without the merge is cheaper.
     onlyMovedSearched_ = !(searchAll_ || movedSlots_.size() * 2 > active_.size());
@@ -335,25 +373,72 @@ void PhysicsSpace::findPairs() {
         if (scan)
             scanAllPairs();
         else
-            searchAllPairs();
+            searchCandidatePairs();
     } else {
+        if (!scan) grid_.build(active_, bounds_, layerBits_);
         searchMovedPairs(scan);
+        // The candidates are not patched here: kept only while no volume left its grown bounds.
+        if (candidatesValid_ && (scan || !candidatesHold() || !escaped_.empty())) candidatesValid_ = false;
     }
+    // The few-volume scan does not follow the volumes' moves.
+    if (scan) candidatesValid_ = false;
     searchAll_ = false;
     for (uint32_t slot : movedSlots_) moved_[slot] = 0;
     movedSlots_.clear();
     collectContacts();
 }
 
-void PhysicsSpace::searchAllPairs() {
-    // One pass over the grid's table, then the overlapping pairs sorted by (low, high) slot with
-    // two counting passes over the slots: by high, then, keeping that order, by low.
+Aabb PhysicsSpace::grown(const Aabb& bounds) const {
+    const Vec3 margin{candidateMargin_, candidateMargin_, candidateMargin_};
+    return {bounds.min - margin, bounds.max + margin};
+}
+
+bool PhysicsSpace::candidatesHold() {
+    escaped_.clear();
+    // Added, removed or (de)activated volumes, or another layer matrix: other pairs can touch.
+    if (!candidatesValid_ || searchAll_ || !freshSlots_.empty() || active_.size() != candidateActive_.size() ||
+        !std::equal(active_.begin(), active_.end(), candidateActive_.begin()))
+        return false;
+    // Every pair of bounds that touch has grown bounds that touch: a volume still inside its grown
+    // bounds can meet none but its candidates. (Bounds that are not numbers never stay inside.)
+    for (uint32_t slot : movedSlots_) {
+        if (!volumes_.isLive(slot) || !volumes_[slot].desc.active) continue;
+        const Aabb& b = bounds_[slot];
+        const Aabb& g = grownBounds_[slot];
+        const bool inside = (g.min.x <= b.min.x) & (g.min.y <= b.min.y) & (g.min.z <= b.min.z) & (b.max.x <= g.max.x) &
+                            (b.max.y <= g.max.y) & (b.max.z <= g.max.z);
+        if (!inside) escaped_.push_back(slot);
+    }
+    return true;
+}
+
+void PhysicsSpace::searchCandidatePairs() {
+    // Past a quarter of the volumes leaving their grown bounds, finding all candidates again costs
+    // less than patching.
+    if (!candidatesHold() || escaped_.size() * 4 > active_.size())
+        rebuildCandidates();
+    else if (!escaped_.empty())
+        patchCandidates();
+    // Candidates are sorted, so the pairs come out sorted. The same tests, in the same order, as
+    // the grid's search of the bounds themselves.
+    pairs_.clear();
+    const Aabb* const bounds = bounds_.data();
+    for (uint64_t key : candidates_) {
+        const uint32_t low = lowOf(key), high = highOf(key);
+        if (boundsTouch(bounds[low], bounds[high]) && canPair(low, high) &&
+            testOverlap(shapes_[low], shapes_[high]).hit)
+            pairs_.push_back(key);
+    }
+}
+
+void PhysicsSpace::rebuildCandidates() {
+    for (uint32_t slot : active_) grownBounds_[slot] = grown(bounds_[slot]);
+    grid_.build(active_, grownBounds_, layerBits_);
+    // One pass over the grid's table, then the pairs sorted by (low, high) slot with two counting
+    // passes over the slots: by high, then, keeping that order, by low.
     unsorted_.clear();
-    grid_.forEachPair(layerMasks_, [this](uint32_t i, uint32_t j) {
-        // Tested low slot first, as every search does, so all give the same answer.
-        const uint32_t low = std::min(i, j), high = std::max(i, j);
-        if (canPair(low, high) && testOverlap(shapes_[low], shapes_[high]).hit) unsorted_.push_back(pairKey(low, high));
-    });
+    grid_.forEachPair(layerMasks_,
+                      [this](uint32_t i, uint32_t j) { unsorted_.push_back(pairKey(std::min(i, j), std::max(i, j))); });
     const size_t slots = volumes_.size();
     auto countingPass = [&](const std::vector<uint64_t>& from, std::vector<uint64_t>& to, auto slotOf) {
         slotStart_.assign(slots + 1, 0);
@@ -363,7 +448,39 @@ void PhysicsSpace::searchAllPairs() {
         for (uint64_t key : from) to[slotStart_[slotOf(key)]++] = key;
     };
     countingPass(unsorted_, movedPairs_, highOf);
-    countingPass(movedPairs_, pairs_, lowOf);
+    countingPass(movedPairs_, candidates_, lowOf);
+    candidateActive_.assign(active_.begin(), active_.end());
+    candidatesValid_ = true;
+}
+
+void PhysicsSpace::patchCandidates() {
+    // The escaped volumes grow their bounds again where they are now and are queried on a grid of
+    // everyone's grown bounds; the candidates of the others stay.
+    for (uint32_t slot : escaped_) {
+        grownBounds_[slot] = grown(bounds_[slot]);
+        escapedMark_[slot] = 1;
+    }
+    grid_.build(active_, grownBounds_, layerBits_);
+    movedPairs_.clear();
+    for (uint32_t i : escaped_) {
+        grid_.partners(i, layerMasks_[volumes_[i].desc.layer], partners_, false);
+        for (uint32_t j : partners_) {
+            // A pair of two escaped volumes is taken from the lower one's query.
+            if (escapedMark_[j] && j < i) continue;
+            movedPairs_.push_back(pairKey(std::min(i, j), std::max(i, j)));
+        }
+    }
+    std::sort(movedPairs_.begin(), movedPairs_.end());
+    unsorted_.clear();
+    auto found = movedPairs_.begin();
+    for (uint64_t key : candidates_) {
+        if (escapedMark_[lowOf(key)] || escapedMark_[highOf(key)]) continue;
+        while (found != movedPairs_.end() && *found < key) unsorted_.push_back(*found++);
+        unsorted_.push_back(key);
+    }
+    unsorted_.insert(unsorted_.end(), found, movedPairs_.end());
+    candidates_.swap(unsorted_);
+    for (uint32_t slot : escaped_) escapedMark_[slot] = 0;
 }
 
 void PhysicsSpace::scanAllPairs() {
@@ -423,9 +540,8 @@ void PhysicsSpace::searchMovedPairs(bool scan) {
 void PhysicsSpace::collectContacts() {
     contacts_.clear();
     for (uint64_t key : pairs_) {
-        const Volume& a = volumes_[lowOf(key)];
-        const Volume& b = volumes_[highOf(key)];
-        if (!a.desc.trigger && !b.desc.trigger && (isDynamic(a.body) || isDynamic(b.body))) contacts_.push_back(key);
+        const uint32_t a = lowOf(key), b = highOf(key);
+        if (!trigger_[a] && !trigger_[b] && (isDynamic(bodyOf_[a]) || isDynamic(bodyOf_[b]))) contacts_.push_back(key);
     }
 }
 
@@ -439,12 +555,10 @@ void PhysicsSpace::raiseEnters() {
     auto old = previous_.begin();
     for (uint64_t key : candidates) {
         while (old != previous_.end() && *old < key) ++old;
-        const Volume& a = volumes_[lowOf(key)];
-        const Volume& b = volumes_[highOf(key)];
-        bool wasOverlapping = old != previous_.end() && *old == key && !a.fresh && !b.fresh;
+        const uint32_t a = lowOf(key), b = highOf(key);
+        bool wasOverlapping = old != previous_.end() && *old == key && !fresh_[a] && !fresh_[b];
         if (wasOverlapping) continue;
-        events_.push_back(
-            {volumes_.handleAt(lowOf(key)), volumes_.handleAt(highOf(key)), a.desc.trigger || b.desc.trigger});
+        events_.push_back({volumes_.handleAt(a), volumes_.handleAt(b), trigger_[a] || trigger_[b]});
     }
 }
 
@@ -485,7 +599,7 @@ void PhysicsSpace::step(float dt) {
         raiseEnters();
     resolveContacts();
     previous_.swap(pairs_);
-    for (uint32_t slot : freshSlots_) volumes_[slot].fresh = false;
+    for (uint32_t slot : freshSlots_) fresh_[slot] = 0;
     freshSlots_.clear();
 }
 

@@ -40,6 +40,12 @@ public:
     size_t pairRoom() const { return volumeRoom_ * kPairsWarm; }
     // Up to this many active volumes the pair search tests each against each instead of using the grid.
     static constexpr size_t kScanAtMost = 32;
+    // Past the small world, the full search keeps its candidates (pairs whose bounds, grown by this
+    // part of a cell on every side, touch) from step to step: while every volume stays inside its
+    // grown bounds only the candidates are tested again, and the grid is not filled.
+    static constexpr float kCandidateMargin = 0.25f;
+    // Candidate pairs per volume the lists keep room for.
+    static constexpr size_t kCandidatesWarm = 3 * kPairsWarm;
     void remove(VolumeId id);
     bool contains(VolumeId id) const;
     void setPose(VolumeId id, Vec3 worldPosition, Quat worldRotation, Vec3 worldScale = {1, 1, 1});
@@ -49,6 +55,9 @@ public:
     uint64_t userValue(VolumeId id) const;
     BodyId bodyOf(VolumeId id) const;
     const WorldShape* worldShape(VolumeId id) const;
+    // The bounds the pair search tests before the shapes: those of the placed shape, moved along
+    // with its body since (so they may differ from worldShape()->bounds() in the last bits).
+    const Aabb* bounds(VolumeId id) const;
 
     // Layer matrix, symmetric; every pair of layers collides until told otherwise.
     // Throws std::out_of_range for a layer above 31.
@@ -91,12 +100,13 @@ private:
 
     struct Volume {
         VolumeDesc desc;
-        uint32_t body = kNone;        // slot of the body, kNone if static; bodyOf_ holds it too
-        uint32_t nextInBody = kNone;  // intrusive list of a body's volumes
-        bool fresh = false;           // pairs remembered from the previous step no longer count
+        uint32_t body = kNone;  // slot of the body, kNone if static; bodyOf_ holds it too
         // The pose `shape` was placed from, while the space has not moved it since: setPose()
         // with the same bits again would place the same shape.
         bool poseKnown = false;
+        // frames_ holds what placing took from poseRotation and poseScale (set by every setPose()
+        // that placed the shape; a body's move keeps them).
+        bool frameKnown = false;
         Vec3 posePosition{};
         Quat poseRotation{};
         Vec3 poseScale{};
@@ -128,7 +138,14 @@ private:
     bool isDynamic(uint32_t body) const;
     void integrate(float dt);
     void findPairs();
-    void searchAllPairs();
+    // The full search through the kept candidates: rebuilt, patched for the volumes that left
+    // their grown bounds, or taken as they are, then tested.
+    void searchCandidatePairs();
+    // The kept candidates still name every pair that can touch, but for the volumes in escaped_.
+    bool candidatesHold();
+    void rebuildCandidates();
+    void patchCandidates();
+    Aabb grown(const Aabb& bounds) const;
     // `scan`: without the grid, each volume tested against every active one (few volumes).
     void scanAllPairs();
     void searchMovedPairs(bool scan);
@@ -141,10 +158,19 @@ private:
     // By volume slot, kept beside the volumes so the pair search reads small dense arrays: the
     // placed shape, its bounds, the body's slot (kNone if static).
     std::vector<WorldShape> shapes_;
+    std::vector<ShapeFrame> frames_;
     std::vector<Aabb> bounds_;
     std::vector<uint32_t> bodyOf_;
     std::vector<uint32_t> layerBits_;   // by volume slot: 1 << layer
-    std::vector<uint32_t> freshSlots_;  // volumes marked fresh since the last step
+    std::vector<uint32_t> nextInBody_;  // by volume slot: intrusive list of a body's volumes
+    // By volume slot: the pose is known and moving the shape and bounds by +0 would change no bit
+    // of them (worked out when placed, so a body at rest does not read its volumes' shapes).
+    std::vector<uint8_t> zeroMoveKeeps_;
+    // By volume slot: pairs remembered from the previous step no longer count; freshSlots_ lists
+    // the volumes marked since the last step.
+    std::vector<uint8_t> fresh_;
+    std::vector<uint32_t> freshSlots_;
+    std::vector<uint8_t> trigger_;  // by volume slot
     // By volume slot: its pairs may have changed since the last search (added, removed, placed,
     // moved, (de)activated or detached); movedSlots_ lists them.
     std::vector<uint8_t> moved_;
@@ -154,6 +180,15 @@ private:
     Vec3 gravity_{0, -9.81f, 0};
 
     SpatialGrid grid_;
+    float candidateMargin_;
+    // By volume slot: the grown bounds its candidates were found with; the grid is filled from
+    // these when candidates are searched.
+    std::vector<Aabb> grownBounds_;
+    std::vector<uint64_t> candidates_;       // pairs whose grown bounds touch, sorted like pairs_
+    std::vector<uint32_t> candidateActive_;  // the active volumes the candidates were found among
+    std::vector<uint32_t> escaped_;          // moved volumes outside their grown bounds
+    std::vector<uint8_t> escapedMark_;       // by volume slot: listed in escaped_
+    bool candidatesValid_ = false;
     std::vector<uint32_t> active_;
     std::vector<uint32_t> partners_;
     std::vector<uint64_t> unsorted_;    // the full search's pairs as found

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/physics/Volume.h"
 
@@ -157,8 +158,11 @@ void PhysicsSystem::fixedStep(World&, float dt) {
     const size_t bodyCount = bodies_.size(), volumeCount = volumes_.size();
     for (size_t k = 0; k < bodyCount; ++k) {
         if (k + kAhead < bodyCount) prefetchObject(bodies_[k + kAhead].object);
-        const BodyEntry& b = bodies_[k];
-        if (b.object->activeInHierarchy()) space_.setBodyPosition(b.id, b.object->position());
+        BodyEntry& b = bodies_[k];
+        b.pushedRoot = b.object->activeInHierarchy() && !b.object->parent();
+        if (!b.object->activeInHierarchy()) continue;
+        b.pushed = b.object->position();
+        space_.setBodyPosition(b.id, b.pushed);
     }
     for (size_t k = 0; k < volumeCount; ++k) {
         if (k + kAhead < volumeCount) prefetchObject(volumes_[k + kAhead].object);
@@ -168,14 +172,14 @@ void PhysicsSystem::fixedStep(World&, float dt) {
         space_.setPose(v.id, pose.position, pose.rotation, pose.scale);
     }
     space_.step(dt);
+    // A root's world position is its own: a body the step left where it was pushed would be
+    // written back to the same bits, which changes nothing, so its object is not looked at.
     for (size_t k = 0; k < bodyCount; ++k) {
-        if (k + kAhead < bodyCount) {
-            prefetchObject(bodies_[k + kAhead].object);
-            __builtin_prefetch(bodies_[k + kAhead].body);
-        }
         const BodyEntry& b = bodies_[k];
+        const Vec3 now = space_.bodyPosition(b.id);
+        if (b.pushedRoot && std::memcmp(&now, &b.pushed, sizeof now) == 0) continue;
         if (!b.object->activeInHierarchy() || b.body->isKinematic) continue;
-        b.object->setPosition(space_.bodyPosition(b.id));
+        b.object->setPosition(now);
     }
     // Copy: handlers may add or remove volumes.
     events_.assign(space_.enterEvents().begin(), space_.enterEvents().end());

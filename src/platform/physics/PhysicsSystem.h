@@ -44,6 +44,10 @@ private:
         Body* body;
         GameObject* object;
         BodyId id;
+        // Set by the step's push: the object was an active root at `pushed`, so a body still there
+        // after the step has nothing to write back.
+        bool pushedRoot = false;
+        Vec3 pushed{};
     };
 
     PhysicsSpace space_;

@@ -206,33 +206,54 @@ Contact boxBox(const WorldShape& a, const WorldShape& b) {
 
 }  // namespace
 
-WorldShape WorldShape::place(const VolumeDesc& desc, Vec3 position, Quat rotation, Vec3 scale) {
-    WorldShape s;
+ShapeFrame WorldShape::frame(const VolumeDesc& desc, Quat rotation, Vec3 scale) {
+    ShapeFrame f;
     Quat r = normalizedRotation(rotation);
-    s.kind = desc.shape;
-    s.center = position + r * (desc.center * scale);
-    s.axes[0] = r * Vec3{1, 0, 0};
-    s.axes[1] = r * Vec3{0, 1, 0};
-    s.axes[2] = r * Vec3{0, 0, 1};
+    f.kind = desc.shape;
+    f.offset = r * (desc.center * scale);
+    f.axes[0] = r * Vec3{1, 0, 0};
+    f.axes[1] = r * Vec3{0, 1, 0};
+    f.axes[2] = r * Vec3{0, 0, 1};
     float radiusScale = maxAbs(scale);
     switch (desc.shape) {
         case ShapeKind::sphere:
-            s.radius = desc.radius * radiusScale;
-            s.p0 = s.p1 = s.center;
+            f.radius = desc.radius * radiusScale;
             break;
-        case ShapeKind::capsule: {
-            s.radius = desc.radius * radiusScale;
-            float halfSegment = std::max(0.0f, desc.height * std::fabs(scale.y) * 0.5f - s.radius);
-            s.p0 = s.center - s.axes[1] * halfSegment;
-            s.p1 = s.center + s.axes[1] * halfSegment;
+        case ShapeKind::capsule:
+            f.radius = desc.radius * radiusScale;
+            f.halfSegment = std::max(0.0f, desc.height * std::fabs(scale.y) * 0.5f - f.radius);
             break;
-        }
         case ShapeKind::box:
-            s.half = absVec(desc.halfExtents * scale);
+            f.half = absVec(desc.halfExtents * scale);
+            break;
+    }
+    return f;
+}
+
+WorldShape WorldShape::place(const ShapeFrame& f, Vec3 position) {
+    WorldShape s;
+    s.kind = f.kind;
+    s.center = position + f.offset;
+    s.axes[0] = f.axes[0];
+    s.axes[1] = f.axes[1];
+    s.axes[2] = f.axes[2];
+    s.radius = f.radius;
+    s.half = f.half;
+    switch (f.kind) {
+        case ShapeKind::capsule:
+            s.p0 = s.center - s.axes[1] * f.halfSegment;
+            s.p1 = s.center + s.axes[1] * f.halfSegment;
+            break;
+        case ShapeKind::sphere:
+        case ShapeKind::box:
             s.p0 = s.p1 = s.center;
             break;
     }
     return s;
+}
+
+WorldShape WorldShape::place(const VolumeDesc& desc, Vec3 position, Quat rotation, Vec3 scale) {
+    return place(frame(desc, rotation, scale), position);
 }
 
 void WorldShape::translate(Vec3 delta) {

@@ -23,6 +23,16 @@ struct Contact {
     float depth = 0;
 };
 
+// What placing a volume takes from its rotation and scale: the same for every position.
+struct ShapeFrame {
+    ShapeKind kind = ShapeKind::sphere;
+    Vec3 offset{};  // the centre's offset from the position
+    Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Vec3 half{};
+    float radius = 0;
+    float halfSegment = 0;  // capsule
+};
+
 // A sphere, oriented box or capsule in world coordinates, ready for overlap tests.
 struct WorldShape {
     ShapeKind kind = ShapeKind::sphere;
@@ -34,6 +44,10 @@ struct WorldShape {
 
     // Places `desc` at a world pose. Scale multiplies sizes; radii use its largest magnitude.
     static WorldShape place(const VolumeDesc& desc, Vec3 position, Quat rotation, Vec3 scale);
+    // The same in two halves: a frame kept while the rotation and scale stay gives, at each
+    // position, exactly the shape place() does.
+    static ShapeFrame frame(const VolumeDesc& desc, Quat rotation, Vec3 scale);
+    static WorldShape place(const ShapeFrame& frame, Vec3 position);
     void translate(Vec3 delta);
     Aabb bounds() const;
 };

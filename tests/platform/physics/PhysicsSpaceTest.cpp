@@ -275,6 +275,154 @@ TEST(PhysicsSpaceEnter, KeepsTheSamePairsWhileTheCrowdGrowsAndShrinksThroughTheH
     EXPECT_GE(log.size(), 100u);
 }
 
+// A crowd that keeps moving: most volumes drift a little every step, so the pairs kept from step to
+// step are tested again; a few run (and leave the bounds their pairs were found with), now and
+// then most of them jump, and on some steps only a third move, running, and then stand while the
+// rest move. Solid spheres on bodies without
+// gravity are pushed apart inside the step as well. Each step's enter events must be exactly those
+// a test of every pair finds on the shapes the step searched (the poses before the step: the bodies
+// stand still but for the pushes, which the next step sees).
+struct CrowdMoves {
+    int count;
+    float spread;
+    float drift;    // most volumes, per step and axis
+    int runEvery;   // one volume in this many runs
+    float run;      // per step and axis
+    int jumpEvery;  // every this many steps most volumes jump up to `run` * 3
+};
+
+std::vector<ContactEvent> checkMovingCrowd(const CrowdMoves& c, int frames) {
+    PhysicsSpace space(4.0f);
+    space.setLayerCollision(1, 2, false);
+    space.setLayerCollision(3, 3, false);
+    Random random(7);
+    std::vector<VolumeId> ids;
+    std::vector<Vec3> positions;
+    std::vector<BodyId> bodies;  // none for volumes placed by the caller
+    std::vector<int> layers;
+    for (int i = 0; i < c.count; ++i) {
+        VolumeDesc d;
+        d.shape = static_cast<ShapeKind>(random.below(3));
+        d.radius = random.range(0.2f, 3.0f);
+        d.height = random.range(0.5f, 6.0f);
+        d.halfExtents = {random.range(0.2f, 2.0f), random.range(0.2f, 2.0f), random.range(0.2f, 2.0f)};
+        d.trigger = random.below(2) == 1;
+        d.layer = static_cast<uint8_t>(random.below(4));
+        if (i == 0) d.halfExtents = {40, 1, 40};  // a floor spanning far more cells than the grid takes
+        const Vec3 at{random.range(-c.spread, c.spread), random.range(-2.0f, 2.0f), random.range(-c.spread, c.spread)};
+        BodyId body;
+        if (i > 0 && i % 5 == 0) {
+            d.shape = ShapeKind::sphere;
+            d.trigger = false;
+            body = space.addBody(at);
+            space.setUseGravity(body, false);
+            d.body = body;
+        }
+        ids.push_back(addAt(space, d, at));
+        positions.push_back(at);
+        bodies.push_back(body);
+        layers.push_back(d.layer);
+    }
+    std::vector<ContactEvent> log;
+    std::set<std::pair<uint32_t, uint32_t>> previous;
+    for (int frame = 0; frame < frames; ++frame) {
+        const bool jump = frame % c.jumpEvery == c.jumpEvery - 1;
+        // A third runs on its own, then stands while the others move.
+        const bool third = frame % 7 == 3, afterThird = frame % 7 == 4;
+        for (int i = 1; i < c.count; ++i) {
+            if (!bodies[i].isNone() || (third && i % 3 != frame % 3) || (afterThird && i % 3 == (frame - 1) % 3))
+                continue;
+            const float step = jump && i % 4 != 0 ? 3 * c.run : (third || i % c.runEvery == 0 ? c.run : c.drift);
+            positions[i] += {random.range(-step, step), 0, random.range(-step, step)};
+            space.setPose(ids[i], positions[i], Quat::euler({0, frame * 3.0f + i, 0}));
+        }
+        std::set<std::pair<uint32_t, uint32_t>> current;
+        std::vector<ContactEvent> expected;
+        for (int i = 0; i < c.count; ++i) {
+            for (int j = i + 1; j < c.count; ++j) {
+                if (!space.layersCollide(layers[i], layers[j])) continue;
+                if (!bodies[i].isNone() && bodies[i] == bodies[j]) continue;
+                // A push leaves two volumes just touching: the pair stands or falls with the
+                // bounds the search tests first.
+                if (!space.bounds(ids[i])->overlaps(*space.bounds(ids[j]))) continue;
+                if (!testOverlap(*space.worldShape(ids[i]), *space.worldShape(ids[j])).hit) continue;
+                current.insert({ids[i].index, ids[j].index});
+                if (!previous.count({ids[i].index, ids[j].index}))
+                    expected.push_back({ids[i], ids[j], space.isTrigger(ids[i]) || space.isTrigger(ids[j])});
+            }
+        }
+        space.step(kDt);
+        std::vector<ContactEvent> got(space.enterEvents().begin(), space.enterEvents().end());
+        EXPECT_EQ(got, expected) << c.count << " volumes, frame " << frame;
+        if (got != expected) break;
+        log.insert(log.end(), got.begin(), got.end());
+        previous = std::move(current);
+    }
+    return log;
+}
+
+TEST(PhysicsSpaceEnter, AMovingCrowdMatchesAllPairsCheckStepAfterStep) {
+    const struct {
+        CrowdMoves moves;
+        size_t atLeast;  // enter events over the run, so that the case tests something
+    } cases[] = {
+        // Drifting well inside the kept bounds, a few running out of them.
+        {{120, 12, 0.02f, 11, 1.5f, 25}, 100},
+        // Drifting out of them within a few steps.
+        {{300, 25, 0.3f, 7, 2.0f, 16}, 200},
+        // Nothing runs; every jump moves most of the crowd at once.
+        {{200, 15, 0.05f, 1000000, 1.0f, 10}, 100},
+    };
+    for (const auto& c : cases) {
+        std::vector<ContactEvent> log = checkMovingCrowd(c.moves, 90);
+        EXPECT_GE(log.size(), c.atLeast) << c.moves.count << " volumes";
+    }
+}
+
+// A volume moved, turned and scaled through a run of poses holds, after each, the very shape and
+// bounds a volume placed there afresh gets: moves that keep the rotation and scale reuse what the
+// last placement took from them, and nothing of an earlier pose lingers.
+TEST(PhysicsSpacePose, EveryPoseGivesTheShapeAFreshPlacementGives) {
+    const Quat turned = Quat::euler({0, 40, 0}), tilted = Quat::euler({25, 0, 10});
+    const struct {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    } poses[] = {
+        {{1, 0, 2}, turned, {1, 1, 1}},     {{1.5f, 0, 2}, turned, {1, 1, 1}}, {{2, 0.5f, 3}, turned, {1, 1, 1}},
+        {{2, 0.5f, 3}, tilted, {1, 1, 1}},  {{-4, 0, 1}, tilted, {1, 1, 1}},   {{-4, 0, 1}, tilted, {2, 1, 1}},
+        {{-3, 0, 1}, tilted, {2, 1, 1}},    {{-3, 0, 1}, tilted, {1, 3, 1}},   {{0, 0, 0}, turned, {1, 1, 1}},
+        {{0.25f, 0, 0}, turned, {1, 1, 1}},
+    };
+    VolumeDesc sphere = sphereDesc(0.7f), box, capsule;
+    sphere.center = {0.5f, 1, 0};
+    box.shape = ShapeKind::box;
+    box.halfExtents = {1, 0.5f, 2};
+    box.center = {0, 0.5f, 1};
+    capsule.shape = ShapeKind::capsule;
+    capsule.radius = 0.4f;
+    capsule.height = 3;
+    capsule.center = {0, 1.5f, 0};
+    for (const VolumeDesc& desc : {sphere, box, capsule}) {
+        PhysicsSpace moved;
+        const VolumeId id = moved.add(desc);
+        for (size_t k = 0; k < std::size(poses); ++k) {
+            moved.setPose(id, poses[k].position, poses[k].rotation, poses[k].scale);
+            moved.step(kDt);
+            PhysicsSpace fresh;
+            const VolumeId placed = fresh.add(desc);
+            fresh.setPose(placed, poses[k].position, poses[k].rotation, poses[k].scale);
+            const WorldShape &a = *moved.worldShape(id), &b = *fresh.worldShape(placed);
+            auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+            EXPECT_TRUE(a.kind == b.kind && same(a.center, b.center) && same(a.axes, b.axes) && same(a.half, b.half) &&
+                        same(a.radius, b.radius) && same(a.p0, b.p0) && same(a.p1, b.p1))
+                << "shape " << static_cast<int>(desc.shape) << ", pose " << k;
+            EXPECT_EQ(std::memcmp(moved.bounds(id), fresh.bounds(placed), sizeof(Aabb)), 0)
+                << "shape " << static_cast<int>(desc.shape) << ", pose " << k;
+        }
+    }
+}
+
 TEST(PhysicsSpaceBody, FallsUnderGravityAndComesToRestOnASolidBox) {
     PhysicsSpace space;
     VolumeDesc ground;
