@@ -44,6 +44,9 @@ void BulletManager::onUpdate() {
         world().destroy(gameObject());
         return;
     }
+    // Once it hit, the projectile is a child of the hit point, placed on it: it rides along through
+    // the hierarchy, and placing it on the point again would leave every world value as it is.
+    if (isAttack) return;
     qb::GameObject& self = gameObject();
     qb::Vec3 aim = target->position();
     self.lookAt(aim);

@@ -1,6 +1,7 @@
 #include "battle/PlayerManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "battle/BulletManager.h"
@@ -125,11 +126,10 @@ void PlayerManager::ResetHero() {
 void PlayerManager::onUpdate() {
     RunCooldown();
     float dt = world().time().deltaTime;
-    if (targetLook && !isBuilding && myModel) {
-        qb::Vec3 direction = targetLook->gameObject().position() - gameObject().position();
-        if (qb::lengthSquared(direction) > 1e-10f) {
-            qb::Quat wanted = qb::Quat::lookRotation(direction);
-            myModel->setRotation(qb::slerp(myModel->rotation(), wanted, std::min(dt * 10.0f, 1.0f)));
+    if (PlayerManager* look = targetLook.get(); look && !isBuilding) {
+        if (qb::GameObject* model = myModel.get()) {
+            qb::Vec3 direction = look->gameObject().position() - gameObject().position();
+            if (qb::lengthSquared(direction) > 1e-10f) TurnModel(*model, direction, std::min(dt * 10.0f, 1.0f));
         }
     }
     if (stateHero == StateHero::run && !isBuilding) {
@@ -152,6 +152,25 @@ void PlayerManager::onUpdate() {
     if (stateHero == StateHero::idle && DoNothing()) RecheckEnemy();
     bool show = gameManager(*this).gameState != StatusGame::menu && stateHero != StateHero::die;
     if (healthBar && healthBar->activeSelf() != show) healthBar->setActive(show);
+}
+
+// The model turns a step towards the direction. A step that left the model as it was leaves it so
+// again while the same model (by handle: never another object's) stands where it stood, and the
+// direction and the step are the same: the same bits in, the same bits out. A standing fight
+// settles into that, so most units skip the turn.
+void PlayerManager::TurnModel(qb::GameObject& model, qb::Vec3 direction, float step) {
+    const qb::ObjectHandle handle = myModel.handle();
+    const uint64_t pose = model.poseVersion();
+    if (settledTurn.model == handle && settledTurn.pose == pose && settledTurn.step == step &&
+        std::memcmp(&settledTurn.direction, &direction, sizeof direction) == 0)
+        return;
+    qb::Quat wanted = qb::Quat::lookRotation(direction);
+    model.setRotation(qb::slerp(model.rotation(), wanted, step));
+    if (model.poseVersion() == pose) {
+        settledTurn = {handle, pose, direction, step};
+    } else {
+        settledTurn.model = {};
+    }
 }
 
 void PlayerManager::RunCooldown() {

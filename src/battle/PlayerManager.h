@@ -15,20 +15,18 @@ class SphereVolume;
 class Volume;
 }  // namespace qb
 
-// The fields keep the designer's order, the order of describe() and of the unit templates, and
-// each keeps its own access: the private ones (cooldown counter, body, targets, attack count,
-// run direction and the gap it started at) are running state that only the unit itself changes,
-// so the access switches wherever one falls in that order instead of the fields being regrouped.
+// The fields the unit's every-frame step reads come first, side by side, so that a step touches
+// a few cache lines of the unit instead of one for each field (a fight walks thousands of units a
+// frame); the others follow in the designer's order, the order of describe() and of the unit
+// templates. Each keeps its own access: the private ones (cooldown counter, body, targets, attack
+// count, run direction and the gap it started at) are running state that only the unit itself
+// changes, so the access switches wherever one falls instead of the fields being regrouped by it.
 class PlayerManager : public qb::Component {
     QB_COMPONENT(PlayerManager)
 public:
-    bool isMyHero = false;
-    int myLevel = 1;
-    qb::Vec2 bonusCoin{100, 300};
-    float speedMove = 3;
+    StateHero stateHero = StateHero::idle;
     bool isBuilding = false;
-    qb::Template myBullet;
-    qb::Template myBulletSkill;
+    float speedMove = 3;
     float cooldown = 0.5f;
 
 private:
@@ -36,28 +34,47 @@ private:
 
 public:
     qb::ObjectRef myModel;
+    qb::ObjectRef healthBar;
+
+private:
+    qb::Ref<PlayerManager> targetAttack;
+    qb::Ref<PlayerManager> targetLook;
+    // The last turn that changed nothing, and what it started from (TurnModel).
+    struct SettledTurn {
+        qb::ObjectHandle model;
+        uint64_t pose = 0;
+        qb::Vec3 direction{};
+        float step = 0;
+    };
+    SettledTurn settledTurn;
+    qb::Vec3 moveDirect{};
+    float runStartGap = 0;
+
+public:
+    qb::Ref<qb::SphereVolume> myRange;
+    // The rest, in the designer's order.
+    bool isMyHero = false;
+    int myLevel = 1;
+    qb::Vec2 bonusCoin{100, 300};
+    qb::Template myBullet;
+    qb::Template myBulletSkill;
     qb::ObjectRef myCollider;
     qb::ObjectRef myFirer;
     qb::ObjectRef myGetHit;
-    qb::Ref<qb::SphereVolume> myRange;
     qb::Template effectDie;
     qb::Template effectCoin;
-    qb::ObjectRef healthBar;
     qb::ObjectRef healthProcess;
     int maxHealth = 0;
     int nowHealth = 0;
     int myDamage = 0;
     int avoidDamage = 0;
     std::vector<std::string> listTriAttack;
-    StateHero stateHero = StateHero::idle;
     qb::Ref<qb::Animator> myAni;
     qb::LayerMask layerEnemy;
 
 private:
     qb::Ref<qb::Body> myRigid;
     std::vector<qb::Ref<PlayerManager>> listTarget;
-    qb::Ref<PlayerManager> targetAttack;
-    qb::Ref<PlayerManager> targetLook;
     qb::Ref<PlayerManager> targetHitMe;
 
 public:
@@ -66,8 +83,6 @@ public:
 private:
     int maxTimeAttack = 10;
     int countTimeAttack = 0;
-    qb::Vec3 moveDirect{};
-    float runStartGap = 0;
 
 public:
     static void describe(qb::TypeBuilder<PlayerManager>& t);
@@ -108,6 +123,7 @@ private:
     void SetDying();
     void SetHideHero();
     void RunCooldown();
+    void TurnModel(qb::GameObject& model, qb::Vec3 direction, float step);
     void RecheckEnemy();
     void TurnBack();
     void RefreshTarget();

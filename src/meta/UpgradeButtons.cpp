@@ -129,10 +129,7 @@ void showReach(const Stat& s, float seconds) {
         s.look.known = true;
         if (face) s.look.card = face->color;
         s.look.cost = s.cost->color;
-    }
-    bool videoStep = s.icon && s.icon->activeSelf();
-    bool outOfReach = !videoStep && gameManager(s.panel).myCoins < (gameManager(s.panel).*s.price)();
-    if (face) {
+        // The card's greyed face, from its own colour once rather than every frame.
         const qb::Color c = s.look.card;
         float grey = 0.30f * c.r + 0.59f * c.g + 0.11f * c.b;
         auto toGrey = [&](float v) { return (v + (grey - v) * kGreyed) * kDimmed; };
@@ -145,8 +142,11 @@ void showReach(const Stat& s, float seconds) {
             for (int i = 0; i < 8 && relativeLuminance(greyed) > kGreyedLuminance; ++i)
                 greyed = {greyed.r * 0.99f, greyed.g * 0.99f, greyed.b * 0.99f, greyed.a};
         }
-        face->color = outOfReach ? greyed : c;
+        s.look.greyed = greyed;
     }
+    bool videoStep = s.icon && s.icon->activeSelf();
+    bool outOfReach = !videoStep && gameManager(s.panel).myCoins < (gameManager(s.panel).*s.price)();
+    if (face) face->color = outOfReach ? s.look.greyed : s.look.card;
     s.cost->color = outOfReach ? kPriceOutOfReach : s.look.cost;
     if (s.look.shakeLeft <= 0) return;
     auto* rect = card->getComponent<qb::UiRect>();

@@ -46,6 +46,7 @@ public:
     // still shakes after a tap that could not buy.
     struct CardLook {
         qb::Color card{};
+        qb::Color greyed{};  // the card's face while out of reach
         qb::Color cost{};
         qb::Vec2 home{};
         float shakeLeft = 0;

@@ -135,9 +135,16 @@ TEST_F(BulletTest, HitAppliesOnceRidesWithTheTargetAndGoesAfterHalfASecond) {
     EXPECT_EQ(b.gameObject().parent(), target.myGetHit->child(0));
     EXPECT_TRUE(b.gameObject().findChild("Impact")->activeSelf());
     target.gameObject().setPosition({5, 0, 0});
-    frames(28);
-    EXPECT_EQ(target.nowHealth, 43) << "applied once";
+    frames(14);
     EXPECT_EQ(b.gameObject().position(), (Vec3{5, 1, 0}));
+    // The unit turns and walks on: the projectile stays on its hit point.
+    target.gameObject().setRotation(qb::Quat::axisAngle({0, 0, 1}, 0.5f));
+    target.gameObject().setPosition({6, 0, 2});
+    frames(14);
+    EXPECT_EQ(target.nowHealth, 43) << "applied once";
+    const Vec3 point = target.myGetHit->child(0)->position();
+    EXPECT_LT(qb::distance(b.gameObject().position(), point), 1e-6f);
+    EXPECT_GT(qb::distance(point, Vec3{6, 1, 2}), 0.2f) << "the turn must move the hit point";
     ASSERT_TRUE(ref);
     frames(2);
     EXPECT_FALSE(ref);

@@ -57,6 +57,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, NearestTarget,
                                            NearestCase{"FirstNearer", {0, 0, 2}, {-3, 0, 0}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct TurnCase {
+    const char* name;
+    // Done once the unit has stood facing its target long enough for its turning to settle.
+    void (*change)(PlayerManager& unit, PlayerManager& target);
+};
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
+
+class KeepsFacing : public PlayerManagerTest, public ::testing::WithParamInterface<TurnCase> {
+protected:
+    // How far the unit's model looks from its target, as the cosine of the angle between them.
+    static float facing(PlayerManager& unit, PlayerManager& target) {
+        Vec3 forward = unit.myModel->rotation() * Vec3{0, 0, 1};
+        Vec3 toTarget = target.gameObject().position() - unit.gameObject().position();
+        return qb::dot(qb::normalized(forward), qb::normalized(toTarget));
+    }
+};
+
+// A unit that stands facing its target skips turning while nothing it turns from changes; any change
+// (the target, the unit, the model itself) turns it again.
+TEST_P(KeepsFacing, AfterItsTurnSettledWhateverMovesTheTargetOrTheModel) {
+    PlayerManager& h = hero({0, 0, 0});
+    PlayerManager& e = dummy({3, 0, 2});
+    frames(3);
+    ASSERT_EQ(h.targets().size(), 1u);
+    h.SetAttack(&e);
+    frames(600);
+    ASSERT_GT(facing(h, e), 0.9999f);
+    GetParam().change(h, e);
+    ASSERT_LT(facing(h, e), 0.99f) << "the change must turn the model away from the target";
+    frames(120);
+    EXPECT_GT(facing(h, e), 0.9999f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeepsFacing,
+    ::testing::Values(TurnCase{"TargetSteps",
+                               [](PlayerManager&, PlayerManager& e) {
+                                   e.gameObject().setPosition({-2, 0, 3});
+                               }},
+                      TurnCase{"UnitTurned",
+                               [](PlayerManager& h, PlayerManager&) {
+                                   h.gameObject().setRotation(qb::Quat::axisAngle({0, 1, 0}, 2.0f));
+                               }},
+                      TurnCase{"ModelTurnedBySomethingElse",
+                               [](PlayerManager& h, PlayerManager&) {
+                                   h.myModel->setLocalRotation(qb::Quat::axisAngle({0, 1, 0}, -1.5f));
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct LossCase {
     const char* name;
     bool destroy;  // else killed

@@ -21,16 +21,6 @@ std::int32_t AnimatorController::findClip(std::string_view name) const {
 
 ParamId AnimatorController::findParam(std::string_view name) const { return {findByName(parameters_, name)}; }
 
-std::span<const std::uint32_t> AnimatorController::transitionsFrom(std::int32_t state) const {
-    auto s = static_cast<std::size_t>(state);
-    return std::span<const std::uint32_t>(transitionOrder_)
-        .subspan(transitionStart_[s], transitionStart_[s + 1] - transitionStart_[s]);
-}
-
-std::span<const ChannelId> AnimatorController::clipChannels(std::int32_t clip) const {
-    return clipChannels_[static_cast<std::size_t>(clip)];
-}
-
 void AnimatorController::buildTables() {
     channels_.clear();
     clipChannels_.assign(clips_.size(), {});

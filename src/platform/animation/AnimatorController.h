@@ -79,7 +79,11 @@ public:
     ParamId findParam(std::string_view name) const;
 
     // Transitions that may leave `state`, in the order they are tried: any-state ones first.
-    std::span<const std::uint32_t> transitionsFrom(std::int32_t state) const;
+    std::span<const std::uint32_t> transitionsFrom(std::int32_t state) const {
+        auto s = static_cast<std::size_t>(state);
+        return std::span<const std::uint32_t>(transitionOrder_)
+            .subspan(transitionStart_[s], transitionStart_[s + 1] - transitionStart_[s]);
+    }
     // Bit i set when transition `index` waits for the trigger of parameter i (the first 64
     // parameters): a transition whose triggers are not all set is rejected from a mask test.
     std::uint64_t triggersNeeded(std::uint32_t index) const { return triggersNeeded_[index]; }
@@ -91,7 +95,9 @@ public:
         return exits.withoutTrigger || (exits.triggers & triggersSet) != 0;
     }
     // Channel of each track of a clip, by track index.
-    std::span<const ChannelId> clipChannels(std::int32_t clip) const;
+    std::span<const ChannelId> clipChannels(std::int32_t clip) const {
+        return clipChannels_[static_cast<std::size_t>(clip)];
+    }
 
 private:
     AnimatorController() = default;

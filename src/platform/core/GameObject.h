@@ -92,6 +92,13 @@ public:
     Vec3 transformPoint(Vec3 local) const;
     // Cached like the other world values: parent's world matrix times the local one.
     const Mat4& worldMatrix() const;
+    // Moves whenever this object's world values may have changed (its own local values, its parent
+    // or anything above): two equal readings of one object mean the same world placement, so a
+    // step that depends on that placement alone can keep what it found the last time.
+    uint64_t poseVersion() const {
+        refreshWorld();
+        return worldStamp_;
+    }
 
     // Components the scene renderer draws, in this object and its whole subtree.
     uint32_t drawnInTree() const { return drawnInTree_; }
