@@ -14,6 +14,20 @@ uint64_t pairKey(uint32_t low, uint32_t high) { return uint64_t{low} << 32 | hig
 uint32_t lowOf(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
 uint32_t highOf(uint64_t key) { return static_cast<uint32_t>(key); }
 
+// `out` = the keys of `kept` with neither slot marked, merged in order with `found` (sorted): the
+// pairs of the last search that nothing touched, and the ones searched again.
+void mergeKept(const std::vector<uint64_t>& kept, const std::vector<uint8_t>& marked,
+               const std::vector<uint64_t>& found, std::vector<uint64_t>& out) {
+    out.clear();
+    auto next = found.begin();
+    for (uint64_t key : kept) {
+        if (marked[lowOf(key)] || marked[highOf(key)]) continue;
+        while (next != found.end() && *next < key) out.push_back(*next++);
+        out.push_back(key);
+    }
+    out.insert(out.end(), next, found.end());
+}
+
 // Touching bounds count, as in the grid.
 bool boundsTouch(const Aabb& a, const Aabb& b) {
     return (a.min.x <= b.max.x) & (b.min.x <= a.max.x) & (a.min.y <= b.max.y) & (b.min.y <= a.max.y) &
@@ -211,6 +225,10 @@ bool PhysicsSpace::isTrigger(VolumeId id) const {
 uint64_t PhysicsSpace::userValue(VolumeId id) const {
     const Volume* v = find(id);
     return v ? v->desc.userValue : 0;
+}
+bool PhysicsSpace::holdsPose(VolumeId id) const {
+    const Volume* v = find(id);
+    return v && v->poseKnown;
 }
 BodyId PhysicsSpace::bodyOf(VolumeId id) const {
     const Volume* v = find(id);
@@ -475,14 +493,7 @@ void PhysicsSpace::patchCandidates() {
         }
     }
     std::sort(movedPairs_.begin(), movedPairs_.end());
-    unsorted_.clear();
-    auto found = movedPairs_.begin();
-    for (uint64_t key : candidates_) {
-        if (escapedMark_[lowOf(key)] || escapedMark_[highOf(key)]) continue;
-        while (found != movedPairs_.end() && *found < key) unsorted_.push_back(*found++);
-        unsorted_.push_back(key);
-    }
-    unsorted_.insert(unsorted_.end(), found, movedPairs_.end());
+    mergeKept(candidates_, escapedMark_, movedPairs_, unsorted_);
     candidates_.swap(unsorted_);
     for (uint32_t slot : escaped_) escapedMark_[slot] = 0;
 }
@@ -530,14 +541,7 @@ void PhysicsSpace::searchMovedPairs(bool scan) {
         }
     }
     std::sort(movedPairs_.begin(), movedPairs_.end());
-    pairs_.clear();
-    auto found = movedPairs_.begin();
-    for (uint64_t key : previous_) {
-        if (moved_[lowOf(key)] || moved_[highOf(key)]) continue;
-        while (found != movedPairs_.end() && *found < key) pairs_.push_back(*found++);
-        pairs_.push_back(key);
-    }
-    pairs_.insert(pairs_.end(), found, movedPairs_.end());
+    mergeKept(previous_, moved_, movedPairs_, pairs_);
 }
 
 void PhysicsSpace::collectContacts() {

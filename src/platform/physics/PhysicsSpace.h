@@ -53,6 +53,8 @@ public:
     bool isActive(VolumeId id) const;
     bool isTrigger(VolumeId id) const;
     uint64_t userValue(VolumeId id) const;
+    // The volume stands where the last setPose() put it: no body's move has shifted it since.
+    bool holdsPose(VolumeId id) const;
     BodyId bodyOf(VolumeId id) const;
     const WorldShape* worldShape(VolumeId id) const;
     // The bounds the pair search tests before the shapes: those of the placed shape, moved along

@@ -166,10 +166,15 @@ void PhysicsSystem::fixedStep(World&, float dt) {
     }
     for (size_t k = 0; k < volumeCount; ++k) {
         if (k + kAhead < volumeCount) prefetchObject(volumes_[k + kAhead].object);
-        const VolumeEntry& v = volumes_[k];
+        VolumeEntry& v = volumes_[k];
         if (!v.object->activeInHierarchy()) continue;
+        // Most volumes stand still from one step to the next: an object placed as when its pose
+        // was pushed, in a space that still holds that pose, has nothing to push.
+        const uint64_t version = v.object->poseVersion();
+        if (version == v.pushedVersion && space_.holdsPose(v.id)) continue;
         const GameObject::WorldPose pose = v.object->worldPose();
         space_.setPose(v.id, pose.position, pose.rotation, pose.scale);
+        v.pushedVersion = version;
     }
     space_.step(dt);
     // A root's world position is its own: a body the step left where it was pushed would be

@@ -39,6 +39,8 @@ private:
         Volume* volume;
         GameObject* object;
         VolumeId id;
+        // The object's pose version when its pose was last pushed (0: never).
+        uint64_t pushedVersion = 0;
     };
     struct BodyEntry {
         Body* body;

@@ -31,6 +31,18 @@ VolumeId addAt(PhysicsSpace& space, const VolumeDesc& desc, Vec3 position) {
     return id;
 }
 
+// Any shape, size, trigger flag and layer 0..3, drawn in one fixed order.
+VolumeDesc randomDesc(Random& random) {
+    VolumeDesc d;
+    d.shape = static_cast<ShapeKind>(random.below(3));
+    d.radius = random.range(0.2f, 3.0f);
+    d.height = random.range(0.5f, 6.0f);
+    d.halfExtents = {random.range(0.2f, 2.0f), random.range(0.2f, 2.0f), random.range(0.2f, 2.0f)};
+    d.trigger = random.below(2) == 1;
+    d.layer = static_cast<uint8_t>(random.below(4));
+    return d;
+}
+
 std::vector<ContactEvent> stepEvents(PhysicsSpace& space) {
     space.step(kDt);
     return {space.enterEvents().begin(), space.enterEvents().end()};
@@ -173,13 +185,7 @@ std::vector<ContactEvent> checkAgainstEveryPair(int count, float spread, int fra
         std::vector<VolumeDesc> descs;
         std::vector<bool> toggledOff(static_cast<size_t>(count), false);
         for (int i = 0; i < count; ++i) {
-            VolumeDesc d;
-            d.shape = static_cast<ShapeKind>(random.below(3));
-            d.radius = random.range(0.2f, 3.0f);
-            d.height = random.range(0.5f, 6.0f);
-            d.halfExtents = {random.range(0.2f, 2.0f), random.range(0.2f, 2.0f), random.range(0.2f, 2.0f)};
-            d.trigger = random.below(2) == 1;
-            d.layer = static_cast<uint8_t>(random.below(4));
+            VolumeDesc d = randomDesc(random);
             if (i == 0) d.halfExtents = {60, 1, 60};  // a floor spanning far more cells than the grid takes
             ids.push_back(space.add(d));
             descs.push_back(d);
@@ -301,13 +307,7 @@ std::vector<ContactEvent> checkMovingCrowd(const CrowdMoves& c, int frames) {
     std::vector<BodyId> bodies;  // none for volumes placed by the caller
     std::vector<int> layers;
     for (int i = 0; i < c.count; ++i) {
-        VolumeDesc d;
-        d.shape = static_cast<ShapeKind>(random.below(3));
-        d.radius = random.range(0.2f, 3.0f);
-        d.height = random.range(0.5f, 6.0f);
-        d.halfExtents = {random.range(0.2f, 2.0f), random.range(0.2f, 2.0f), random.range(0.2f, 2.0f)};
-        d.trigger = random.below(2) == 1;
-        d.layer = static_cast<uint8_t>(random.below(4));
+        VolumeDesc d = randomDesc(random);
         if (i == 0) d.halfExtents = {40, 1, 40};  // a floor spanning far more cells than the grid takes
         const Vec3 at{random.range(-c.spread, c.spread), random.range(-2.0f, 2.0f), random.range(-c.spread, c.spread)};
         BodyId body;

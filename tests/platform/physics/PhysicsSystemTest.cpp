@@ -101,6 +101,25 @@ TEST_F(PhysicsSystemTest, AVolumeMovedByItsObjectIsTestedWhereTheObjectIs) {
     EXPECT_EQ(take(), (std::vector<std::string>{"A<-B", "B<-A"}));
 }
 
+TEST_F(PhysicsSystemTest, AVolumeFollowsWhenOnlyAnObjectAboveItMoves) {
+    sphere("A", {0, 0, 0});
+    GameObject& holder = world.createObject("Holder");
+    holder.setPosition({10, 0, 0});
+    GameObject& b = sphere("B", {2, 0, 0}, &holder);
+    step();
+    EXPECT_TRUE(take().empty());
+    // B's own values stay as they were; only where it stands in the world changes.
+    holder.setPosition({-2.5f, 0, 0});
+    step();
+    EXPECT_EQ(take(), (std::vector<std::string>{"A<-B", "B<-A"}));
+    EXPECT_FLOAT_EQ(b.position().x, -0.5f);
+    holder.setPosition({10, 0, 0});
+    step();
+    holder.setPosition({-2.5f, 0, 0});
+    step();
+    EXPECT_EQ(take(), (std::vector<std::string>{"A<-B", "B<-A"}));
+}
+
 TEST_F(PhysicsSystemTest, ADestroyedVolumeLeavesThePairAndRaisesNothing) {
     sphere("A", {0, 0, 0});
     GameObject& b = sphere("B", {0.5f, 0, 0});
