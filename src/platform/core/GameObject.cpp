@@ -8,7 +8,8 @@
 
 namespace qb {
 
-GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+GameObject::GameObject(World& world, std::string name)
+    : poseWrites_(&world.poseWrites_), world_(&world), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
@@ -113,6 +114,10 @@ bool sameBits(const T& a, const T& b) {
 }  // namespace
 
 void GameObject::refreshWorld() const {
+    // No object of the world moved since this one was last brought up to date: nor did any above it.
+    const uint64_t writes = *poseWrites_;
+    if (freshAt_ == writes) return;
+    freshAt_ = writes;  // the walk below moves nothing
     uint64_t parentStamp = 0;
     if (parent_) {
         parent_->refreshWorld();

@@ -146,7 +146,10 @@ private:
     void refreshActiveInHierarchy(bool parentActive);
     // The local values or the parent changed: the cached world values of this object, and through
     // the stamps those of its descendants, are recomputed when next read. No walk.
-    void invalidateWorld() { ++localStamp_; }
+    void invalidateWorld() {
+        ++localStamp_;
+        ++*poseWrites_;
+    }
     // Drops the cached world values unless they were computed from this object's current local
     // values and its parent's current world values.
     void refreshWorld() const;
@@ -168,6 +171,10 @@ private:
     // cache lines; the first also holds what the frame's walks over every object test (activity,
     // drawn components).
     GameObject* parent_ = nullptr;
+    // The world's count of placement changes, and its value when this object's world values were
+    // last brought up to date: while the two agree nothing here or above has moved since.
+    uint64_t* poseWrites_;
+    mutable uint64_t freshAt_ = 0;
     // World values, computed on demand by the same formulas as without a cache. Setters bump
     // localStamp_; the cache holds while it was computed from this localStamp_ and from the
     // parent's worldStamp_ (which moves on every recomputation of the parent's cache), so a change

@@ -85,10 +85,9 @@ GameObject* World::takePooled(const GameObject& original) {
         Lifecycle::reuse(o);
         o.parent_ = nullptr;
         o.children_.clear();
-        o.drawnInTree_ = GameObject::drawnIn(o.components_);
-        o.drawnHere_ = GameObject::drawnMaskOf(o.components_);
-        o.poseReadersInTree_ = GameObject::poseReadersIn(o.components_);
         o.invalidateWorld();
+        // What it draws and which of its components read its pose are worked out by cloneTree
+        // once the components hold the template's values.
         for (size_t i = 0; i < o.components_.size(); ++i) {
             Component& c = *o.components_[i];
             c.typeInfo().recopy(c, *original.components_[i]);

@@ -276,6 +276,10 @@ private:
     GameObject& spawnCopy(const GameObject& original, GameObject* parent, Vec3 position, Quat rotation);
     void compactComponentLists(const std::vector<GameObject*>& dying);
 
+    // Moves on every change of any object's local placement or parent (GameObject::invalidateWorld):
+    // an object brought up to date since it last moved needs no walk of its parents to be read.
+    // First of the members, so it outlives the objects however the world is taken down.
+    uint64_t poseWrites_ = 1;
     const TypeRegistry& types_;
     Log& log_;
     SettingsStore* store_ = nullptr;
