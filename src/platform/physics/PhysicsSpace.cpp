@@ -132,6 +132,8 @@ void PhysicsSpace::reserve(size_t volumes, size_t bodies) {
         // The candidates' lists also sort them.
         for (auto* list : {&unsorted_, &movedPairs_, &candidates_}) list->reserve(n * kCandidatesWarm);
         events_.reserve(pairs);
+        scanStill_.reserve(kScanAtMost);
+        scanMoved_.reserve(kScanAtMost);
         grid_.reserve(n);
     }
     if (bodies > bodyRoom_) {
@@ -520,24 +522,38 @@ void PhysicsSpace::searchMovedPairs(bool scan) {
     // A pair of two unmoved volumes overlaps as it did at the last search; every other pair is
     // found by querying its moved side (the lower slot when both moved).
     movedPairs_.clear();
-    auto consider = [this](uint32_t i, uint32_t j) {
-        if (moved_[j] && j < i) return;
+    auto test = [this](uint32_t i, uint32_t j) {
         // Tested low slot first, as the full search does, so both give the same answer.
         uint32_t low = std::min(i, j), high = std::max(i, j);
         if (canPair(low, high) && testOverlap(shapes_[low], shapes_[high]).hit)
             movedPairs_.push_back(pairKey(low, high));
     };
-    for (uint32_t i : movedSlots_) {
-        if (!activeLive_[i]) continue;
-        const uint32_t mask = layerMasks_[std::countr_zero(layerBits_[i])];
-        if (scan) {
-            // Each active volume on a colliding layer whose bounds touch.
-            const Aabb bounds = bounds_[i];
-            for (uint32_t j : active_)
-                if (j != i && (layerBits_[j] & mask) && boundsTouch(bounds, bounds_[j])) consider(i, j);
-        } else {
-            grid_.partners(i, mask, partners_, false);
-            for (uint32_t j : partners_) consider(i, j);
+    if (scan) {
+        // The active volumes copied side by side, the unmoved ones apart from the moved: a moved
+        // volume is tested against every unmoved one and against the moved ones above it, so each
+        // pair is tested once, by its moved side, without looking at the others.
+        scanStill_.clear();
+        scanMoved_.clear();
+        for (uint32_t j : active_) (moved_[j] ? scanMoved_ : scanStill_).push_back({bounds_[j], layerBits_[j], j});
+        const ScanEntry* const still = scanStill_.data();
+        const size_t stillCount = scanStill_.size();
+        for (size_t m = 0, movedCount = scanMoved_.size(); m < movedCount; ++m) {
+            const ScanEntry& self = scanMoved_[m];
+            const uint32_t i = self.slot;
+            const uint32_t mask = layerMasks_[std::countr_zero(self.layerBits)];
+            const Aabb bounds = self.bounds;
+            for (size_t k = 0; k < stillCount; ++k)
+                if ((still[k].layerBits & mask) && boundsTouch(bounds, still[k].bounds)) test(i, still[k].slot);
+            for (size_t k = m + 1; k < movedCount; ++k)
+                if ((scanMoved_[k].layerBits & mask) && boundsTouch(bounds, scanMoved_[k].bounds))
+                    test(i, scanMoved_[k].slot);
+        }
+    } else {
+        for (uint32_t i : movedSlots_) {
+            if (!activeLive_[i]) continue;
+            grid_.partners(i, layerMasks_[std::countr_zero(layerBits_[i])], partners_, false);
+            for (uint32_t j : partners_)
+                if (!moved_[j] || j > i) test(i, j);
         }
     }
     std::sort(movedPairs_.begin(), movedPairs_.end());
