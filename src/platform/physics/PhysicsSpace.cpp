@@ -132,8 +132,6 @@ void PhysicsSpace::reserve(size_t volumes, size_t bodies) {
         // The candidates' lists also sort them.
         for (auto* list : {&unsorted_, &movedPairs_, &candidates_}) list->reserve(n * kCandidatesWarm);
         events_.reserve(pairs);
-        scanStill_.reserve(kScanAtMost);
-        scanMoved_.reserve(kScanAtMost);
         grid_.reserve(n);
     }
     if (bodies > bodyRoom_) {
@@ -532,12 +530,18 @@ void PhysicsSpace::searchMovedPairs(bool scan) {
         // The active volumes copied side by side, the unmoved ones apart from the moved: a moved
         // volume is tested against every unmoved one and against the moved ones above it, so each
         // pair is tested once, by its moved side, without looking at the others.
-        scanStill_.clear();
-        scanMoved_.clear();
-        for (uint32_t j : active_) (moved_[j] ? scanMoved_ : scanStill_).push_back({bounds_[j], layerBits_[j], j});
+        // Written to both lists, kept by one, so that which one is no branch to guess.
+        size_t stillCount = 0, movedCount = 0;
+        for (uint32_t j : active_) {
+            const ScanEntry entry{bounds_[j], layerBits_[j], j};
+            const size_t isMoved = moved_[j];
+            scanStill_[stillCount] = entry;
+            scanMoved_[movedCount] = entry;
+            stillCount += 1 - isMoved;
+            movedCount += isMoved;
+        }
         const ScanEntry* const still = scanStill_.data();
-        const size_t stillCount = scanStill_.size();
-        for (size_t m = 0, movedCount = scanMoved_.size(); m < movedCount; ++m) {
+        for (size_t m = 0; m < movedCount; ++m) {
             const ScanEntry& self = scanMoved_[m];
             const uint32_t i = self.slot;
             const uint32_t mask = layerMasks_[std::countr_zero(self.layerBits)];

@@ -10,6 +10,7 @@
 // Events: after step(), enterEvents() lists each pair that overlaps now and did not at the previous
 // step, sorted by (a, b) slot index. Inactive volumes never overlap; deactivating or removing a
 // volume forgets its pairs, so a volume reactivated while still overlapping raises a new enter.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -201,7 +202,7 @@ private:
         uint32_t layerBits;
         uint32_t slot;
     };
-    std::vector<ScanEntry> scanStill_, scanMoved_;
+    std::array<ScanEntry, kScanAtMost> scanStill_{}, scanMoved_{};
     std::vector<uint32_t> partners_;
     std::vector<uint64_t> unsorted_;    // the full search's pairs as found
     std::vector<uint32_t> slotStart_;   // by volume slot: where its pairs go while sorting
