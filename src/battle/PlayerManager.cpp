@@ -126,10 +126,14 @@ void PlayerManager::ResetHero() {
 void PlayerManager::onUpdate() {
     RunCooldown();
     float dt = world().time().deltaTime;
+    // The way to the look target, once worked out this frame: turning the model moves neither end.
+    qb::Vec3 toLook{};
+    bool toLookKnown = false;
     if (PlayerManager* look = targetLook.get(); look && !isBuilding) {
         if (qb::GameObject* model = myModel.get()) {
-            qb::Vec3 direction = look->gameObject().position() - gameObject().position();
-            if (qb::lengthSquared(direction) > 1e-10f) TurnModel(*model, direction, std::min(dt * 10.0f, 1.0f));
+            toLook = look->gameObject().position() - gameObject().position();
+            toLookKnown = true;
+            if (qb::lengthSquared(toLook) > 1e-10f) TurnModel(*model, toLook, std::min(dt * 10.0f, 1.0f));
         }
     }
     if (stateHero == StateHero::run && !isBuilding) {
@@ -138,7 +142,7 @@ void PlayerManager::onUpdate() {
             stateHero = StateHero::idle;
             FireTrigger("TriIdle");
         } else {
-            qb::Vec3 toTarget = targetLook->gameObject().position() - gameObject().position();
+            qb::Vec3 toTarget = toLookKnown ? toLook : targetLook->gameObject().position() - gameObject().position();
             float radius = myRange ? myRange->radius : 0;
             if (qb::length(toTarget) >= radius) {
                 // A run keeps its direction, so a target that stepped out of its path is passed by:

@@ -520,24 +520,44 @@ void PhysicsSpace::searchMovedPairs(bool scan) {
     // A pair of two unmoved volumes overlaps as it did at the last search; every other pair is
     // found by querying its moved side (the lower slot when both moved).
     movedPairs_.clear();
-    auto consider = [this](uint32_t i, uint32_t j) {
-        if (moved_[j] && j < i) return;
+    auto test = [this](uint32_t i, uint32_t j) {
         // Tested low slot first, as the full search does, so both give the same answer.
         uint32_t low = std::min(i, j), high = std::max(i, j);
         if (canPair(low, high) && testOverlap(shapes_[low], shapes_[high]).hit)
             movedPairs_.push_back(pairKey(low, high));
     };
-    for (uint32_t i : movedSlots_) {
-        if (!activeLive_[i]) continue;
-        const uint32_t mask = layerMasks_[std::countr_zero(layerBits_[i])];
-        if (scan) {
-            // Each active volume on a colliding layer whose bounds touch.
-            const Aabb bounds = bounds_[i];
-            for (uint32_t j : active_)
-                if (j != i && (layerBits_[j] & mask) && boundsTouch(bounds, bounds_[j])) consider(i, j);
-        } else {
-            grid_.partners(i, mask, partners_, false);
-            for (uint32_t j : partners_) consider(i, j);
+    if (scan) {
+        // The active volumes copied side by side, the unmoved ones apart from the moved: a moved
+        // volume is tested against every unmoved one and against the moved ones above it, so each
+        // pair is tested once, by its moved side, without looking at the others.
+        // Written to both lists, kept by one, so that which one is no branch to guess.
+        size_t stillCount = 0, movedCount = 0;
+        for (uint32_t j : active_) {
+            const ScanEntry entry{bounds_[j], layerBits_[j], j};
+            const size_t isMoved = moved_[j];
+            scanStill_[stillCount] = entry;
+            scanMoved_[movedCount] = entry;
+            stillCount += 1 - isMoved;
+            movedCount += isMoved;
+        }
+        const ScanEntry* const still = scanStill_.data();
+        for (size_t m = 0; m < movedCount; ++m) {
+            const ScanEntry& self = scanMoved_[m];
+            const uint32_t i = self.slot;
+            const uint32_t mask = layerMasks_[std::countr_zero(self.layerBits)];
+            const Aabb bounds = self.bounds;
+            for (size_t k = 0; k < stillCount; ++k)
+                if ((still[k].layerBits & mask) && boundsTouch(bounds, still[k].bounds)) test(i, still[k].slot);
+            for (size_t k = m + 1; k < movedCount; ++k)
+                if ((scanMoved_[k].layerBits & mask) && boundsTouch(bounds, scanMoved_[k].bounds))
+                    test(i, scanMoved_[k].slot);
+        }
+    } else {
+        for (uint32_t i : movedSlots_) {
+            if (!activeLive_[i]) continue;
+            grid_.partners(i, layerMasks_[std::countr_zero(layerBits_[i])], partners_, false);
+            for (uint32_t j : partners_)
+                if (!moved_[j] || j > i) test(i, j);
         }
     }
     std::sort(movedPairs_.begin(), movedPairs_.end());

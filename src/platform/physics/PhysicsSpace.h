@@ -10,6 +10,7 @@
 // Events: after step(), enterEvents() lists each pair that overlaps now and did not at the previous
 // step, sorted by (a, b) slot index. Inactive volumes never overlap; deactivating or removing a
 // volume forgets its pairs, so a volume reactivated while still overlapping raises a new enter.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -194,6 +195,14 @@ private:
     std::vector<uint8_t> escapedMark_;       // by volume slot: listed in escaped_
     bool candidatesValid_ = false;
     std::vector<uint32_t> active_;
+    // The few-volume search of the moved volumes: the active volumes' bounds, layer bit and slot,
+    // ascending by slot, those not moved since the last search and those moved.
+    struct ScanEntry {
+        Aabb bounds;
+        uint32_t layerBits;
+        uint32_t slot;
+    };
+    std::array<ScanEntry, kScanAtMost> scanStill_{}, scanMoved_{};
     std::vector<uint32_t> partners_;
     std::vector<uint64_t> unsorted_;    // the full search's pairs as found
     std::vector<uint32_t> slotStart_;   // by volume slot: where its pairs go while sorting

@@ -372,6 +372,9 @@ TEST(PhysicsSpaceEnter, AMovingCrowdMatchesAllPairsCheckStepAfterStep) {
         {{300, 25, 0.3f, 7, 2.0f, 16}, 200},
         // Nothing runs; every jump moves most of the crowd at once.
         {{200, 15, 0.05f, 1000000, 1.0f, 10}, 100},
+        // A few volumes, each tested against each: on the steps a third moves, the moved ones
+        // are tested against the unmoved and against each other.
+        {{PhysicsSpace::kScanAtMost, 4, 0.1f, 5, 1.0f, 12}, 30},
     };
     for (const auto& c : cases) {
         std::vector<ContactEvent> log = checkMovingCrowd(c.moves, 90);
